@@ -1,0 +1,83 @@
+#include "cli/ConsoleWindow.h"
+
+#include "ui/MaterialCopyDlg.h"
+#include "ui/SortedInsert.h"
+
+namespace kestrin {
+
+ConsoleWindow::ConsoleWindow(QuestionAnswer answer, std::FILE* messages)
+    : answer_(std::move(answer)), messages_(messages)
+{
+}
+
+void ConsoleWindow::EnterText(ComboBox combo, std::string text)
+{
+    Text(combo) = std::move(text);
+}
+
+int ConsoleWindow::RunModal(CMaterialCopyDlg& dialog)
+{
+    dialog.Attach(*this);
+    dialog.OnInitDialog();
+    if (ended_) {
+        endedDuringInit_ = true;
+        return result_;
+    }
+    if (command_)
+        command_(dialog);
+    if (!ended_)
+        dialog.OnCommand(kIdCancel);
+    return result_;
+}
+
+std::optional<std::string> ConsoleWindow::GetComboText(ComboBox combo, std::size_t limit)
+{
+    const std::string& text = Text(combo);
+    return text.substr(0, limit > 0 ? limit - 1 : 0);
+}
+
+void ConsoleWindow::ResetCombo(ComboBox combo)
+{
+    List(combo).clear();
+    Text(combo).clear();
+}
+
+void ConsoleWindow::AddComboString(ComboBox combo, const std::string& text)
+{
+    std::vector<std::string>& list = List(combo);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(SortedInsertPosition(list, text)), text);
+}
+
+void ConsoleWindow::SetStatusText(const std::string&) {}
+
+MessageResult ConsoleWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                                            MessageButtons buttons)
+{
+    std::fprintf(messages_, "%s\n%s", caption.c_str(), text.c_str());
+    if (text.empty() || text.back() != '\n')
+        std::fputc('\n', messages_);
+    std::fflush(messages_);
+    if (icon == MessageIcon::Information)
+        successShown_ = true;
+    if (buttons == MessageButtons::YesNo)
+        return answer_ ? answer_(text) : MessageResult::No;
+    return MessageResult::Ok;
+}
+
+void ConsoleWindow::EndDialog(int result)
+{
+    ended_ = true;
+    result_ = result;
+}
+
+std::vector<std::string>& ConsoleWindow::List(ComboBox combo)
+{
+    return combo == ComboBox::Source ? sourceList_ : destinationList_;
+}
+
+std::string& ConsoleWindow::Text(ComboBox combo)
+{
+    return combo == ComboBox::Source ? sourceText_ : destinationText_;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/DialogHost.h"
+#include "ui/DialogWindow.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+
+// The dialog's window on a terminal: the combo texts come from the command
+// line, message boxes go to standard error, the question is answered by a
+// given policy.
+class ConsoleWindow : public DialogWindow, public DialogHost {
+public:
+    using QuestionAnswer = std::function<MessageResult(const std::string& text)>;
+
+    explicit ConsoleWindow(QuestionAnswer answer, std::FILE* messages = stderr);
+
+    // Puts a text into a combo box's edit field, as if typed.
+    void EnterText(ComboBox combo, std::string text);
+
+    // The dialog's lists after it initialised, in their sorted order.
+    const std::vector<std::string>& listedNames() const { return sourceList_; }
+    bool loadFailed() const { return endedDuringInit_; }
+    bool succeeded() const { return successShown_; }
+
+    // Runs OnInitDialog, then `command` unless the dialog ended while loading.
+    void SetCommand(std::function<void(CMaterialCopyDlg&)> command) { command_ = std::move(command); }
+    int RunModal(CMaterialCopyDlg& dialog) override;
+
+    std::optional<std::string> GetComboText(ComboBox combo, std::size_t limit) override;
+    void ResetCombo(ComboBox combo) override;
+    void AddComboString(ComboBox combo, const std::string& text) override;
+    void SetStatusText(const std::string& text) override;
+    MessageResult ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                                 MessageButtons buttons) override;
+    void EndDialog(int result) override;
+
+private:
+    std::vector<std::string>& List(ComboBox combo);
+    std::string& Text(ComboBox combo);
+
+    std::string sourceText_;
+    std::string destinationText_;
+    QuestionAnswer answer_;
+    std::FILE* messages_;
+    std::function<void(CMaterialCopyDlg&)> command_;
+    std::vector<std::string> sourceList_;
+    std::vector<std::string> destinationList_;
+    bool ended_ = false;
+    bool endedDuringInit_ = false;
+    bool successShown_ = false;
+    int result_ = 0;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/PropertyList.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrin {
+
+// The interaction of the owning material with the material `partnerId`.
+struct MaterialCell {
+    std::int32_t partnerId = 0;
+    PropertyList properties;
+};
+
+struct Material {
+    std::int32_t id = -1;
+    PropertyList properties;         // "active" first; its value begins with the id
+    std::vector<MaterialCell> cells;  // in settings-file order, later ones at the end
+
+    // The first cell for `partnerId`, or a new empty one appended for it.
+    MaterialCell& FindOrAddCell(std::int32_t partnerId);
+};
+
+}  // namespace kestrin

@@ -1,0 +1,44 @@
+#include "model/MaterialDatabase.h"
+
+#include <string>
+
+namespace kestrin {
+
+namespace {
+
+// New ids are taken from 0 to 9999.
+constexpr int kIdCandidates = 10000;
+
+}  // namespace
+
+int MaterialDatabase::FindFreeMaterialId() const
+{
+    for (int candidate = 0; candidate < kIdCandidates; ++candidate) {
+        bool used = false;
+        for (const Material& material : materials) {
+            if (material.id == candidate) {
+                used = true;
+                break;
+            }
+        }
+        if (!used)
+            return candidate;
+    }
+    return -1;
+}
+
+int MaterialDatabase::CreateMaterial(std::string_view name)
+{
+    const int id = FindFreeMaterialId();
+    if (id < 0)
+        return -1;
+    const int index = static_cast<int>(materials.size());
+    Material& material = materials.emplace_back();
+    material.id = id;
+    material.properties.SetValue("active", std::to_string(id));
+    material.properties.SetValue("name", name);
+    material.properties.SetValue("type", "0");
+    return index;
+}
+
+}  // namespace kestrin

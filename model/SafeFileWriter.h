@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrin {
+
+// The one way Kestrin writes a file. The bytes go to a new file beside the
+// target; only a complete, flushed and synced new file replaces the target,
+// in one step. On any failure the new file is removed and the target keeps
+// its exact bytes.
+//
+//   SafeFileWriter out(path);
+//   if (!out.Open()) ...;
+//   out.Write(...);  // buffered; a failure is remembered
+//   if (!out.Commit()) ...;
+class SafeFileWriter {
+public:
+    explicit SafeFileWriter(std::string targetPath);
+    ~SafeFileWriter();  // discards the new file unless committed
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // Refuses a target that exists but may not be written, and creates the
+    // new file. False when nothing can be written.
+    bool Open();
+    void Write(std::string_view bytes);
+    // Writes out, flushes to disk and replaces the target. False on failure.
+    bool Commit();
+
+private:
+    bool FlushBuffer();
+    void Discard();
+
+    std::string targetPath_;
+    std::string replacePath_;  // the file that is replaced: the target, or where its link points
+    std::string newPath_;
+    std::string buffer_;
+    std::intptr_t handle_ = -1;
+    bool failed_ = false;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace kestrin {
+
+// Every diagnostic line of the reader and the model goes through here, to
+// standard output unless a sink is installed (tests capture the exact bytes).
+void PrintDiagnostic(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+using DiagnosticSink = std::function<void(std::string_view)>;
+
+// Installs `sink` (an empty one restores standard output) and returns the
+// previous one.
+DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
+
+}  // namespace kestrin

@@ -1,0 +1,19 @@
+#include "script/FileBuffer.h"
+
+namespace kestrin {
+
+void FileBuffer::Reserve(std::uint32_t size)
+{
+    data.reset(size ? new unsigned char[size] : nullptr);
+    capacity = size;
+    length = 0;
+}
+
+void FileBuffer::Release()
+{
+    data.reset();
+    capacity = 0;
+    length = 0;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,145 @@
+#include "script/ScriptReader.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+using test::CapturedDiagnostics;
+using test::ScratchFolder;
+using test::WriteFile;
+using namespace std::string_literals;
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    ScriptLines expected;
+};
+
+// Every file here is at least 8 bytes, so the size check never interferes.
+const ReadCase kReadCases[] = {
+    {"one word per line", "alpha\nbeta\ngamma\n", {{"alpha"}, {"beta"}, {"gamma"}}},
+    {"CR LF, LF and lone CR end lines alike", "one two\r\nthree\nfour\rfive", {{"one", "two"}, {"three"}, {"four"}, {"five"}}},
+    {"blank lines and blank-only lines give nothing", "\r\n   \t \r\n\nword here\n\t\n", {{"word", "here"}}},
+    {"leading blanks and tabs are dropped", " \t  lead token\n", {{"lead", "token"}}},
+    {"two blanks: second word gets a leading blank", "alpha  beta\n", {{"alpha", " beta"}}},
+    {"three blanks: a one-blank token between", "alpha   beta\n", {{"alpha", " ", "beta"}}},
+    {"four blanks: one-blank token and leading blank", "alpha    beta\n", {{"alpha", " ", " beta"}}},
+    {"tab acts as a blank and opens a token", "alpha\t\tbeta\n", {{"alpha", "\tbeta"}}},
+    {"one trailing blank adds nothing", "alpha beta \n", {{"alpha", "beta"}}},
+    {"two trailing blanks add a one-blank token", "alpha beta  \n", {{"alpha", "beta", " "}}},
+    {"quotes are ordinary characters", "name \"Hard Rock\"\n", {{"name", "\"Hard", "Rock\""}}},
+    {"last line without a line end", "first\nsecond line", {{"first"}, {"second", "line"}}},
+    {"only blanks and line ends", " \t\r\n \r\n\t\t  ", {}},
+    {"byte-order mark is skipped", "\xEF\xBB\xBFMaterial.active 1\n", {{"Material.active", "1"}}},
+    {"high bytes may begin a line", "first\n\xE9t\xE9 rock\n\x01x y\nlast\n",
+     {{"first"}, {"\xE9t\xE9", "rock"}, {"\x01x", "y"}, {"last"}}},
+    {"control bytes inside a line belong to it", "ab\x05" "c d\x7F\n", {{"ab\x05" "c", "d\x7F"}}},
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReadScriptFileCases : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadScriptFileCases, CutsLinesIntoTokens)
+{
+    ScratchFolder folder;
+    WriteFile("script.con", GetParam().bytes);
+    CapturedDiagnostics diagnostics;
+    ScriptLines lines;
+    EXPECT_EQ(ReadScriptFile("script.con", lines), 0);
+    EXPECT_EQ(lines, GetParam().expected);
+    EXPECT_EQ(diagnostics.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, ReadScriptFileCases, ::testing::ValuesIn(kReadCases),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+struct FailureCase {
+    const char* name;
+    std::string bytes;  // empty name below means: no file at all
+    bool createFile;
+    std::string expectedOutput;
+    ScriptLines linesKept;
+};
+
+const FailureCase kFailureCases[] = {
+    {"missing_file", "", false, "", {}},
+    {"empty_file", "", true, "ERROR!: fileSize < 8\n", {}},
+    {"seven_bytes", "1234567", true, "ERROR!: fileSize < 8\n", {}},
+    {"line_of_500_bytes", "before\n" + std::string(500, 'x') + "\nafter\n", true, "ERROR! Line length > 500!\n",
+     {{"before"}}},
+    {"zero_byte", "first line\nsec\0ond\nthird\n"s, true, "ERROR!: file holds a zero byte\n", {}},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReadScriptFileFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ReadScriptFileFailures, ReportsFailure)
+{
+    ScratchFolder folder;
+    if (GetParam().createFile)
+        WriteFile("script.con", GetParam().bytes);
+    CapturedDiagnostics diagnostics;
+    ScriptLines lines;
+    EXPECT_EQ(ReadScriptFile("script.con", lines), -1);
+    EXPECT_EQ(diagnostics.text(), GetParam().expectedOutput);
+    EXPECT_EQ(lines, GetParam().linesKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, ReadScriptFileFailures, ::testing::ValuesIn(kFailureCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(ReadScriptFile, AcceptsEightBytesAndLinesOf499)
+{
+    ScratchFolder folder;
+    WriteFile("eight.con", "12345678");
+    WriteFile("long.con", std::string(499, 'y') + "\r\n");
+    ScriptLines eight;
+    ScriptLines longLine;
+    EXPECT_EQ(ReadScriptFile("eight.con", eight), 0);
+    EXPECT_EQ(eight, ScriptLines({{"12345678"}}));
+    EXPECT_EQ(ReadScriptFile("long.con", longLine), 0);
+    ASSERT_EQ(longLine.size(), 1u);
+    EXPECT_EQ(longLine[0][0].size(), 499u);
+}
+
+TEST(ReadScriptFile, ByteOrderMarkDoesNotCountTowardsLineLengthButTowardsFileSize)
+{
+    ScratchFolder folder;
+    WriteFile("bom.con", "\xEF\xBB\xBF" "abcd");  // 7 bytes in all
+    CapturedDiagnostics diagnostics;
+    ScriptLines lines;
+    EXPECT_EQ(ReadScriptFile("bom.con", lines), -1);
+    EXPECT_EQ(diagnostics.text(), "ERROR!: fileSize < 8\n");
+}
+
+TEST(NextLine, StopsOnTheLineFeedOfACrLfPair)
+{
+    const std::string data = "ab\r\ncd";
+    auto* scan = reinterpret_cast<const unsigned char*>(data.data());
+    const auto* end = scan + data.size();
+    const unsigned char* start = nullptr;
+    EXPECT_EQ(NextLine(scan, end, start), 2u);
+    EXPECT_EQ(*scan, '\n');
+    EXPECT_EQ(NextLine(scan, end, start), 2u);
+    EXPECT_EQ(*start, 'c');
+    EXPECT_EQ(NextLine(scan, end, start), 0u);
+    EXPECT_EQ(start, nullptr);
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,35 @@
+#pragma once
+
+// Every text the dialog shows, exactly as the user sees it.
+namespace kestrin::texts {
+
+inline constexpr char kErrorCaption[] = "ERROR!";
+inline constexpr char kQuestionCaption[] = "Create New?";
+inline constexpr char kSuccessCaption[] = "SUCCESS!";
+
+inline constexpr char kLoadDefineFailed[] = "ERROR! Unable to load file: MaterialManagerDefine.con\n";
+inline constexpr char kLoadSettingsFailed[] = "ERROR! Unable to load file: MaterialManagerSettings.con\n";
+inline constexpr char kStatusFormat[] = "--Status--\r\nMaterials Loaded: %d";
+
+inline constexpr char kNoSource[] = "ERROR! Please choose a source material name and try again.\n";
+inline constexpr char kNoDestination[] =
+    "ERROR! Please choose or name a destination material name and try again.\n";
+inline constexpr char kBadDestinationName[] =
+    "ERROR! A material name cannot contain double quotes or line breaks.\n";
+inline constexpr char kUnstorableName[] =
+    "ERROR! A material name holds a character that the material files cannot store.\n";
+inline constexpr char kSameMaterial[] =
+    "ERROR! Please choose two seperate materials\n"
+    "Your source material name cannot be the same as your destination material name.";
+inline constexpr char kSourceNotFound[] = "ERROR! Unable to find source material name!\n";
+inline constexpr char kCreateQuestionFormat[] =
+    "Unable to find destination material name!\n"
+    "Would you like to create this as a new material?\n"
+    "\n"
+    "New Material name: \"%s\"";
+inline constexpr char kCreateFailed[] = "ERROR! Unable to create the new material with the destination name!\n";
+inline constexpr char kSaveDefineFailed[] = "ERROR! Unable to save material define file!\n";
+inline constexpr char kSaveSettingsFailed[] = "ERROR! Unable to save material settings file!\n";
+inline constexpr char kCopySucceeded[] = "Copy and Save was a Success!\n";
+
+}  // namespace kestrin::texts

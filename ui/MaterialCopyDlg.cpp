@@ -1,0 +1,133 @@
+#include "ui/MaterialCopyDlg.h"
+
+#include "model/CaseFold.h"
+#include "ui/DialogTexts.h"
+
+#include <string>
+
+namespace kestrin {
+
+namespace {
+
+// GetWindowText's limit: at most 499 bytes of each name are used.
+constexpr std::size_t kNameTextLimit = 500;
+
+// The define file holds a name between double quotes on one line.
+bool FitsDefineFile(const std::string& name)
+{
+    return name.find_first_of("\"\r\n") == std::string::npos;
+}
+
+// Fills the one conversion (%s or %d) of a message format.
+std::string FormatText(const char* format, const char* conversion, const std::string& argument)
+{
+    std::string text = format;
+    text.replace(text.find(conversion), 2, argument);
+    return text;
+}
+
+}  // namespace
+
+bool CMaterialCopyDlg::OnInitDialog()
+{
+    if (m_database.LoadDefinitions(kDefineFileName) == -1) {
+        ShowError(texts::kLoadDefineFailed);
+        OnOK();
+        return true;
+    }
+    if (m_database.LoadSettings(kSettingsFileName) == -1) {
+        ShowError(texts::kLoadSettingsFailed);
+        OnOK();
+        return true;
+    }
+    RefreshMaterialLists();
+    return true;
+}
+
+void CMaterialCopyDlg::RefreshMaterialLists()
+{
+    m_window->ResetCombo(ComboBox::Source);
+    m_window->ResetCombo(ComboBox::Destination);
+    for (const Material& material : m_database.materials) {
+        if (const std::string* name = material.properties.GetValue("name")) {
+            m_window->AddComboString(ComboBox::Source, *name);
+            m_window->AddComboString(ComboBox::Destination, *name);
+        }
+    }
+    m_window->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(m_database.materials.size())));
+}
+
+void CMaterialCopyDlg::OnPerformCopy()
+{
+    const std::optional<std::string> sourceText = m_window->GetComboText(ComboBox::Source, kNameTextLimit);
+    const std::optional<std::string> destinationText = m_window->GetComboText(ComboBox::Destination, kNameTextLimit);
+    if (!sourceText || !destinationText)
+        return ShowError(texts::kUnstorableName);
+    const std::string& source = *sourceText;
+    const std::string& destination = *destinationText;
+
+    if (source.empty())
+        return ShowError(texts::kNoSource);
+    if (destination.empty())
+        return ShowError(texts::kNoDestination);
+    if (!FitsDefineFile(destination))
+        return ShowError(texts::kBadDestinationName);
+    if (EqualsNoCase(source, destination))
+        return ShowError(texts::kSameMaterial);
+    if (!m_database.FindMaterialByName(source))
+        return ShowError(texts::kSourceNotFound);
+    if (!m_database.FindMaterialByName(destination) && ConfirmCreate(destination) &&
+        m_database.CreateMaterial(destination) == -1)
+        return ShowError(texts::kCreateFailed);
+
+    if (m_database.CopyMaterial(source, destination) == -1)
+        return;
+    if (m_database.SaveDefinitions(kDefineFileName) == -1)
+        return ShowError(texts::kSaveDefineFailed);
+    if (m_database.SaveSettings(kSettingsFileName) == -1)
+        return ShowError(texts::kSaveSettingsFailed);
+
+    m_window->ShowMessageBox(texts::kCopySucceeded, texts::kSuccessCaption, MessageIcon::Information,
+                             MessageButtons::Ok);
+    RefreshMaterialLists();
+}
+
+void CMaterialCopyDlg::OnCommand(int id)
+{
+    switch (id) {
+    case kIdOk:
+        break;  // Enter never closes the dialog
+    case kIdCancel:
+        OnCancel();
+        break;
+    case kIdPerformCopy:
+        OnPerformCopy();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMaterialCopyDlg::OnOK()
+{
+    m_window->EndDialog(kIdOk);
+}
+
+void CMaterialCopyDlg::OnCancel()
+{
+    m_window->EndDialog(kIdCancel);
+}
+
+void CMaterialCopyDlg::ShowError(const char* text)
+{
+    m_window->ShowMessageBox(text, texts::kErrorCaption, MessageIcon::Error, MessageButtons::Ok);
+}
+
+bool CMaterialCopyDlg::ConfirmCreate(const std::string& destination)
+{
+    const std::string question = FormatText(texts::kCreateQuestionFormat, "%s", destination);
+    return m_window->ShowMessageBox(question, texts::kQuestionCaption, MessageIcon::Question,
+                                    MessageButtons::YesNo) == MessageResult::Yes;
+}
+
+}  // namespace kestrin
