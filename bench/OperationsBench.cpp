@@ -1,0 +1,146 @@
+// kestrin-bench-operations: the model's inner operations under Google
+// Benchmark, on the file pairs that bench/run generated.
+//
+//   kestrin-bench-operations DATA_FOLDER [--benchmark_... flags]
+//
+// DATA_FOLDER holds <size>/original/ for the sizes "large" and "ids"; a size
+// that is missing is skipped.
+#include "model/MaterialDatabase.h"
+#include "script/Diagnostics.h"
+#include "script/ScriptReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using kestrin::MaterialDatabase;
+namespace fs = std::filesystem;
+
+fs::path g_data;
+
+std::string Original(const std::string& size, const char* file)
+{
+    return (g_data / size / "original" / file).string();
+}
+
+// Loads both files of a size once per benchmark; loading prints nothing here.
+MaterialDatabase Load(const std::string& size, bool withSettings = true)
+{
+    MaterialDatabase database;
+    database.LoadDefinitions(Original(size, kestrin::kDefineFileName));
+    if (withSettings)
+        database.LoadSettings(Original(size, kestrin::kSettingsFileName));
+    return database;
+}
+
+void ReadDefineFile(benchmark::State& state, std::string size)
+{
+    for (auto _ : state) {
+        kestrin::ScriptLines lines;
+        kestrin::ReadScriptFile(Original(size, kestrin::kDefineFileName), lines);
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+
+void LoadDefinitions(benchmark::State& state, std::string size)
+{
+    for (auto _ : state) {
+        MaterialDatabase database;
+        database.LoadDefinitions(Original(size, kestrin::kDefineFileName));
+        benchmark::DoNotOptimize(database.materials.data());
+    }
+}
+
+void LoadSettings(benchmark::State& state, std::string size)
+{
+    const MaterialDatabase definitions = Load(size, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        MaterialDatabase database = definitions;
+        state.ResumeTiming();
+        database.LoadSettings(Original(size, kestrin::kSettingsFileName));
+        benchmark::DoNotOptimize(database.materials.data());
+        state.PauseTiming();
+        database = MaterialDatabase();  // freeing the cells is not the load's cost
+        state.ResumeTiming();
+    }
+}
+
+void FindFreeMaterialId(benchmark::State& state, std::string size)
+{
+    const MaterialDatabase database = Load(size, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(database.FindFreeMaterialId());
+}
+
+void CreateAndCopyMaterial(benchmark::State& state, std::string size)
+{
+    const MaterialDatabase loaded = Load(size);
+    const std::string source = *loaded.materials[loaded.materials.size() / 2].properties.GetValue("name");
+    for (auto _ : state) {
+        state.PauseTiming();
+        MaterialDatabase database = loaded;
+        state.ResumeTiming();
+        database.CreateMaterial("Bench Copy");
+        database.CopyMaterial(source, "Bench Copy");
+        state.PauseTiming();
+        database = MaterialDatabase();
+        state.ResumeTiming();
+    }
+}
+
+void SaveBoth(benchmark::State& state, std::string size)
+{
+    MaterialDatabase database = Load(size);
+    const fs::path folder = g_data / size / "saved";
+    fs::create_directories(folder);
+    for (auto _ : state) {
+        database.SaveDefinitions((folder / kestrin::kDefineFileName).string());
+        database.SaveSettings((folder / kestrin::kSettingsFileName).string());
+    }
+    fs::remove_all(folder);
+}
+
+void Register(const std::string& size)
+{
+    if (!fs::exists(Original(size, kestrin::kDefineFileName)))
+        return;
+    const auto name = [&size](const char* operation) { return std::string(operation) + "/" + size; };
+    benchmark::RegisterBenchmark(name("ReadScriptFile(define)").c_str(), ReadDefineFile, size)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("LoadDefinitions").c_str(), LoadDefinitions, size)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("LoadSettings").c_str(), LoadSettings, size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(name("FindFreeMaterialId").c_str(), FindFreeMaterialId, size)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name("CreateMaterial+CopyMaterial").c_str(), CreateAndCopyMaterial, size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(name("SaveDefinitions+SaveSettings").c_str(), SaveBoth, size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (argc != 2) {
+        std::fputs("Usage: kestrin-bench-operations DATA_FOLDER [--benchmark_... flags]\n", stderr);
+        return 2;
+    }
+    g_data = argv[1];
+    kestrin::SetDiagnosticSink([](std::string_view) {});
+    Register("large");
+    Register("ids");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
