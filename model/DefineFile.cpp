@@ -8,6 +8,8 @@
 #include "script/Diagnostics.h"
 #include "script/ScriptReader.h"
 
+#include <vector>
+
 namespace kestrin {
 
 namespace {
@@ -19,17 +21,17 @@ void WriteMaterial(const Material& material, SafeFileWriter& file)
 {
     // The name is written between double quotes; every other value as stored.
     const Property* name = material.properties.FindProperty("name");
-    std::string line;
+    std::string lines;
     for (const Property& property : material.properties) {
-        line.assign(kDefinePrefix).append(property.key).append(" ");
+        lines.append(kDefinePrefix).append(property.key).append(" ");
         if (&property == name)
-            line.append("\"").append(property.value).append("\"");
+            lines.append("\"").append(property.value).append("\"");
         else
-            line.append(property.value);
-        line.append("\r\n");
-        file.Write(line);
+            lines.append(property.value);
+        lines.append("\r\n");
     }
-    file.Write("\r\n");
+    lines.append("\r\n");
+    file.Write(lines);
 }
 
 }  // namespace
@@ -48,20 +50,22 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
 int MaterialDatabase::LoadDefinitions(const std::string& path)
 {
     materials.clear();
-    ScriptLines lines;
-    if (ReadScriptFile(path, lines) != 0) {
+    FileBuffer buffer;
+    if (ReadCheckedScriptFile(path, buffer) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
 
+    ScriptLineCursor cursor(buffer);
     Material* current = nullptr;
     int count = 0;
-    std::string value;
+    std::vector<std::string_view> tokens;
+    std::string joined;
     std::string name;
-    for (const ScriptLine& tokens : lines) {
+    while (cursor.Next(tokens)) {
         if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kDefinePrefix))
             continue;
-        const std::string_view key = std::string_view(tokens[0]).substr(kDefinePrefix.size());
+        const std::string_view key = tokens[0].substr(kDefinePrefix.size());
         if (EqualsNoCase(key, "active")) {
             current = &materials.emplace_back();
             current->id = ParseId(tokens[1]);
@@ -69,12 +73,13 @@ int MaterialDatabase::LoadDefinitions(const std::string& path)
         }
         if (!current)
             continue;
-        value = JoinTokens(tokens, 1);
+        const std::string_view value = JoinedTokens(tokens, 1, joined);
         if (EqualsNoCase(key, "name")) {
             StripQuotes(value, name, kNameLimit);
-            value.swap(name);
+            current->properties.SetValue(key, name);
+        } else {
+            current->properties.SetValue(key, value);
         }
-        current->properties.SetValue(key, value);
     }
     PrintDiagnostic(" # Materials: %d\n", count);
     return 0;

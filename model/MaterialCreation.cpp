@@ -1,5 +1,6 @@
 #include "model/MaterialDatabase.h"
 
+#include <bitset>
 #include <string>
 
 namespace kestrin {
@@ -13,15 +14,14 @@ constexpr int kIdCandidates = 10000;
 
 int MaterialDatabase::FindFreeMaterialId() const
 {
+    // One pass over the table instead of one per candidate.
+    std::bitset<kIdCandidates> used;
+    for (const Material& material : materials) {
+        if (material.id >= 0 && material.id < kIdCandidates)
+            used.set(static_cast<std::size_t>(material.id));
+    }
     for (int candidate = 0; candidate < kIdCandidates; ++candidate) {
-        bool used = false;
-        for (const Material& material : materials) {
-            if (material.id == candidate) {
-                used = true;
-                break;
-            }
-        }
-        if (!used)
+        if (!used.test(static_cast<std::size_t>(candidate)))
             return candidate;
     }
     return -1;

@@ -14,13 +14,4 @@ Material* MaterialDatabase::FindMaterialByName(std::string_view materialName)
     return nullptr;
 }
 
-Material* MaterialDatabase::FindMaterialById(std::int32_t id)
-{
-    for (Material& material : materials) {
-        if (material.id == id)
-            return &material;
-    }
-    return nullptr;
-}
-
 }  // namespace kestrin

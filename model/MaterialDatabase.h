@@ -35,9 +35,6 @@ public:
     int CreateMaterial(std::string_view name);
     // Makes the destination a copy of the source, cells included: 0, or -1.
     int CopyMaterial(std::string_view sourceName, std::string_view destinationName);
-
-private:
-    Material* FindMaterialById(std::int32_t id);
 };
 
 // Copies `source` without its double quotes into `destination`, writing at

@@ -3,12 +3,17 @@
 #include "model/MaterialDatabase.h"
 
 #include "model/CaseFold.h"
+#include "model/FlatIndex.h"
+#include "model/LoadedText.h"
 #include "model/ParseId.h"
 #include "model/SafeFileWriter.h"
 #include "script/Diagnostics.h"
 #include "script/ScriptReader.h"
 
+#include <charconv>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrin {
 
@@ -19,36 +24,92 @@ constexpr std::string_view kSettingsHeader =
     "Run ImpactSounds.con\r\n"
     "Run MaterialManagerdefine.con\r\n"
     "\r\n";
+// The writer gets the cells' lines in pieces of about this size.
+constexpr std::size_t kWriteChunk = std::size_t{256} << 10;
+
+// What a createCell line needs in one step: the first material with the
+// owner id, then that material's first cell for the partner id
+// (Material::FindOrAddCell), without scanning either list.
+class CellFinder {
+public:
+    explicit CellFinder(std::vector<Material>& materials)
+        : materials_(materials), byId_(materials.size()), indexed_(materials.size(), false)
+    {
+        for (std::size_t i = 0; i < materials.size(); ++i)
+            byId_.InsertFirst(IdKey(materials[i].id), static_cast<std::uint32_t>(i));
+    }
+
+    // The cell for `partnerId` of the first material with `ownerId`, added
+    // when the material has none; nullptr when no material has that id.
+    MaterialCell* FindOrAddCell(std::int32_t ownerId, std::int32_t partnerId)
+    {
+        const std::uint32_t* owner = byId_.Find(IdKey(ownerId));
+        if (!owner)
+            return nullptr;
+        std::vector<MaterialCell>& cells = materials_[*owner].cells;
+        if (!indexed_[*owner]) {
+            // Cells from before this load count as well.
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                byPartner_.InsertFirst(CellKey(*owner, cells[i].partnerId), static_cast<std::uint32_t>(i));
+            indexed_[*owner] = true;
+        }
+        const std::uint64_t key = CellKey(*owner, partnerId);
+        if (const std::uint32_t* cell = byPartner_.Find(key))
+            return &cells[*cell];
+        byPartner_.InsertFirst(key, static_cast<std::uint32_t>(cells.size()));
+        MaterialCell& cell = cells.emplace_back();
+        cell.partnerId = partnerId;
+        return &cell;
+    }
+
+private:
+    static std::uint64_t IdKey(std::int32_t id) { return static_cast<std::uint32_t>(id); }
+    static std::uint64_t CellKey(std::uint32_t owner, std::int32_t partnerId)
+    {
+        return (std::uint64_t{owner} << 32) | static_cast<std::uint32_t>(partnerId);
+    }
+
+    std::vector<Material>& materials_;
+    FlatIndex byId_;
+    FlatIndex byPartner_;
+    std::vector<bool> indexed_;
+};
 
 }  // namespace
 
 int MaterialDatabase::LoadSettings(const std::string& path)
 {
-    ScriptLines lines;
-    if (ReadScriptFile(path, lines) != 0) {
+    // Every line is checked before the first one is applied, so a file that
+    // cannot be read leaves every material as it was.
+    FileBuffer buffer;
+    if (ReadCheckedScriptFile(path, buffer) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
+    ScriptLineCursor cursor(buffer);
+    // The cells keep their texts in the file's bytes; the block itself does
+    // not move, so the cursor reads on from the same place.
+    const auto text = std::make_shared<LoadedText>(std::move(buffer));
 
+    CellFinder finder(materials);
     MaterialCell* current = nullptr;
-    for (const ScriptLine& tokens : lines) {
+    std::vector<std::string_view> tokens;
+    std::string joined;
+    while (cursor.Next(tokens)) {
         if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kSettingsPrefix))
             continue;
-        const std::string_view key = std::string_view(tokens[0]).substr(kSettingsPrefix.size());
+        const std::string_view key = tokens[0].substr(kSettingsPrefix.size());
         if (EqualsNoCase(key, "createCell")) {
             current = nullptr;
             if (tokens.size() < 3) {
                 PrintDiagnostic("ERROR! not enough arguments (3) on .createCell setting\n");
                 return -1;
             }
-            Material* owner = FindMaterialById(ParseId(tokens[1]));
-            if (!owner)
-                continue;
-            current = &owner->FindOrAddCell(ParseId(tokens[2]));
+            current = finder.FindOrAddCell(ParseId(tokens[1]), ParseId(tokens[2]));
         }
         if (!current)
             continue;
-        current->properties.SetValue(key, JoinTokens(tokens, 1), true);
+        current->properties.AppendLoaded(text, key, JoinedTokens(tokens, 1, joined));
     }
     return 0;
 }
@@ -60,14 +121,27 @@ int MaterialDatabase::SaveSettings(const std::string& path)
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;
     }
-    file.Write(kSettingsHeader);
+    std::string chunk;
+    chunk.reserve(kWriteChunk + 4096);
+    chunk.append(kSettingsHeader);
+    std::string ids;
+    char number[16];
     for (Material& material : materials) {
+        const char* ownerEnd = std::to_chars(number, number + sizeof number, material.id).ptr;
+        const std::string owner(number, static_cast<std::size_t>(ownerEnd - number));
         for (MaterialCell& cell : material.cells) {
-            cell.properties.SetValue("createCell",
-                                     std::to_string(material.id) + " " + std::to_string(cell.partnerId));
-            cell.properties.WriteProperties(&file, kSettingsPrefix);
+            // "%d %d": the owner's id and the partner's.
+            const char* partnerEnd = std::to_chars(number, number + sizeof number, cell.partnerId).ptr;
+            ids.assign(owner).append(1, ' ').append(number, static_cast<std::size_t>(partnerEnd - number));
+            cell.properties.SetValue("createCell", ids);
+            cell.properties.AppendLines(chunk, kSettingsPrefix);
+            if (chunk.size() >= kWriteChunk) {
+                file.Write(chunk);
+                chunk.clear();
+            }
         }
     }
+    file.Write(chunk);
     if (!file.Commit()) {
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;

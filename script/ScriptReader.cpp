@@ -103,7 +103,32 @@ std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd
     return length;
 }
 
-void CutTokens(std::string_view line, ScriptLine& tokens)
+namespace {
+
+// True when the data holds no line of kLineLengthLimit bytes or more. Lines
+// end at CR or LF and do not count their leading blanks and tabs, so a
+// stretch between two LFs that is shorter than the limit needs no closer look.
+bool AllLinesFit(const unsigned char* begin, const unsigned char* end)
+{
+    while (begin != end) {
+        const auto* lineFeed =
+            static_cast<const unsigned char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+        const unsigned char* stretchEnd = lineFeed ? lineFeed : end;
+        if (static_cast<std::size_t>(stretchEnd - begin) >= kLineLengthLimit) {
+            const unsigned char* scanPos = begin;
+            const unsigned char* lineStart = nullptr;
+            while (const std::size_t length = NextLine(scanPos, stretchEnd, lineStart)) {
+                if (length >= kLineLengthLimit)
+                    return false;
+            }
+        }
+        begin = lineFeed ? lineFeed + 1 : end;
+    }
+    return true;
+}
+
+template <typename Tokens>
+void CutInto(std::string_view line, Tokens& tokens)
 {
     // A blank closes an open token; with no token open it starts one, which
     // is why runs of blanks leave one-blank tokens behind.
@@ -121,17 +146,81 @@ void CutTokens(std::string_view line, ScriptLine& tokens)
         tokens.emplace_back(line.substr(open));
 }
 
+const unsigned char* DataStart(const FileBuffer& buffer)
+{
+    const unsigned char* start = buffer.data.get();
+    if (buffer.length >= sizeof kByteOrderMark && std::memcmp(start, kByteOrderMark, sizeof kByteOrderMark) == 0)
+        start += sizeof kByteOrderMark;
+    return start;
+}
+
+}  // namespace
+
+void CutTokens(std::string_view line, ScriptLine& tokens)
+{
+    CutInto(line, tokens);
+}
+
+void CutTokenViews(std::string_view line, std::vector<std::string_view>& tokens)
+{
+    CutInto(line, tokens);
+}
+
+std::string_view JoinedTokens(const std::vector<std::string_view>& tokens, std::size_t first, std::string& scratch)
+{
+    if (first >= tokens.size())
+        return {};
+    const char* begin = tokens[first].data();
+    const char* end = tokens.back().data() + tokens.back().size();
+    bool separatorIsTab = false;
+    for (std::size_t i = first + 1; i < tokens.size() && !separatorIsTab; ++i)
+        separatorIsTab = tokens[i].data()[-1] == '\t';
+    if (!separatorIsTab)
+        return std::string_view(begin, static_cast<std::size_t>(end - begin));
+    scratch.clear();
+    for (std::size_t i = first; i < tokens.size(); ++i) {
+        if (i > first)
+            scratch += ' ';
+        scratch.append(tokens[i]);
+    }
+    return scratch;
+}
+
+int ReadCheckedScriptFile(const std::string& fileName, FileBuffer& buffer)
+{
+    if (ReadWholeFile(fileName, buffer) != 0)
+        return -1;
+    if (!AllLinesFit(DataStart(buffer), buffer.data.get() + buffer.length)) {
+        PrintDiagnostic("ERROR! Line length > 500!\n");
+        return -1;
+    }
+    return 0;
+}
+
+ScriptLineCursor::ScriptLineCursor(const FileBuffer& buffer)
+    : scanPos_(DataStart(buffer)), dataEnd_(buffer.data.get() + buffer.length)
+{
+}
+
+bool ScriptLineCursor::Next(std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
+    const unsigned char* lineStart = nullptr;
+    const std::size_t length = NextLine(scanPos_, dataEnd_, lineStart);
+    if (length == 0)
+        return false;
+    CutTokenViews(std::string_view(reinterpret_cast<const char*>(lineStart), length), tokens);
+    return true;
+}
+
 int ReadScriptFile(const std::string& fileName, ScriptLines& lines)
 {
     FileBuffer buffer;
     if (ReadWholeFile(fileName, buffer) != 0)
         return -1;
 
-    const unsigned char* scanPos = buffer.data.get();
-    const unsigned char* dataEnd = scanPos + buffer.length;
-    if (buffer.length >= sizeof kByteOrderMark &&
-        std::memcmp(scanPos, kByteOrderMark, sizeof kByteOrderMark) == 0)
-        scanPos += sizeof kByteOrderMark;
+    const unsigned char* scanPos = DataStart(buffer);
+    const unsigned char* dataEnd = buffer.data.get() + buffer.length;
 
     const unsigned char* lineStart = nullptr;
     while (const std::size_t length = NextLine(scanPos, dataEnd, lineStart)) {
