@@ -44,8 +44,20 @@ void ConsoleWindow::ResetCombo(ComboBox combo)
 
 void ConsoleWindow::AddComboString(ComboBox combo, const std::string& text)
 {
-    std::vector<std::string>& list = List(combo);
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(SortedInsertPosition(list, text)), text);
+    // Only the source list is ever read back; sorting it on each insertion
+    // would move the whole list once per material.
+    List(combo).push_back(text);
+    if (combo == ComboBox::Source)
+        sourceSorted_ = false;
+}
+
+const std::vector<std::string>& ConsoleWindow::listedNames() const
+{
+    if (!sourceSorted_) {
+        SortAsInserted(sourceList_);
+        sourceSorted_ = true;
+    }
+    return sourceList_;
 }
 
 void ConsoleWindow::SetStatusText(const std::string&) {}

@@ -23,7 +23,7 @@ public:
     void EnterText(ComboBox combo, std::string text);
 
     // The dialog's lists after it initialised, in their sorted order.
-    const std::vector<std::string>& listedNames() const { return sourceList_; }
+    const std::vector<std::string>& listedNames() const;
     bool loadFailed() const { return endedDuringInit_; }
     bool succeeded() const { return successShown_; }
 
@@ -48,7 +48,9 @@ private:
     QuestionAnswer answer_;
     std::FILE* messages_;
     std::function<void(CMaterialCopyDlg&)> command_;
-    std::vector<std::string> sourceList_;
+    // Texts are appended as they come and sorted when the list is read.
+    mutable std::vector<std::string> sourceList_;
+    mutable bool sourceSorted_ = true;
     std::vector<std::string> destinationList_;
     bool ended_ = false;
     bool endedDuringInit_ = false;

@@ -18,4 +18,14 @@ inline std::size_t SortedInsertPosition(const std::vector<std::string>& list, co
     return static_cast<std::size_t>(place - list.begin());
 }
 
+// Puts texts appended in any order into the order that inserting them one by
+// one at SortedInsertPosition gives: a stable sort, without moving the list
+// once per text.
+inline void SortAsInserted(std::vector<std::string>& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+        return CompareNoCase(a, b) < 0;
+    });
+}
+
 }  // namespace kestrin
