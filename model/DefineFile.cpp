@@ -3,11 +3,13 @@
 #include "model/MaterialDatabase.h"
 
 #include "model/CaseFold.h"
+#include "model/LoadedText.h"
 #include "model/ParseId.h"
 #include "model/SafeFileWriter.h"
 #include "script/Diagnostics.h"
 #include "script/ScriptReader.h"
 
+#include <memory>
 #include <vector>
 
 namespace kestrin {
@@ -17,21 +19,24 @@ namespace {
 constexpr std::string_view kDefinePrefix = "Material.";
 constexpr std::size_t kNameLimit = 500;
 
-void WriteMaterial(const Material& material, SafeFileWriter& file)
+// The name is written between double quotes; every other value as stored.
+void WriteMaterial(const Material& material, SafeFileWriter& file, std::string& lines)
 {
-    // The name is written between double quotes; every other value as stored.
-    const Property* name = material.properties.FindProperty("name");
-    std::string lines;
-    for (const Property& property : material.properties) {
-        lines.append(kDefinePrefix).append(property.key).append(" ");
-        if (&property == name)
-            lines.append("\"").append(property.value).append("\"");
-        else
-            lines.append(property.value);
-        lines.append("\r\n");
-    }
+    lines.clear();
+    material.properties.AppendLines(lines, kDefinePrefix, "name");
     lines.append("\r\n");
     file.Write(lines);
+}
+
+// The stripped name as a view into the file where it stands there as it is
+// (quotes only around it), so that it needs no copy.
+std::string_view StrippedName(std::string_view value, const std::string& stripped)
+{
+    const std::size_t first = value.find_first_not_of('"');
+    if (first == std::string_view::npos)
+        return stripped;
+    const std::string_view inner = value.substr(first, value.find_last_not_of('"') - first + 1);
+    return inner == stripped ? inner : std::string_view(stripped);
 }
 
 }  // namespace
@@ -57,6 +62,9 @@ int MaterialDatabase::LoadDefinitions(const std::string& path)
     }
 
     ScriptLineCursor cursor(buffer);
+    // The properties keep their texts in the file's bytes; the block itself
+    // does not move, so the cursor reads on from the same place.
+    const auto text = std::make_shared<LoadedText>(std::move(buffer));
     Material* current = nullptr;
     int count = 0;
     std::vector<std::string_view> tokens;
@@ -73,13 +81,16 @@ int MaterialDatabase::LoadDefinitions(const std::string& path)
         }
         if (!current)
             continue;
-        const std::string_view value = JoinedTokens(tokens, 1, joined);
+        std::string_view value = JoinedTokens(tokens, 1, joined);
         if (EqualsNoCase(key, "name")) {
             StripQuotes(value, name, kNameLimit);
-            current->properties.SetValue(key, name);
-        } else {
-            current->properties.SetValue(key, value);
+            value = StrippedName(value, name);
         }
+        // Replace-or-append: a key the material holds already keeps its place.
+        if (current->properties.FindValue(key))
+            current->properties.SetValue(key, value);
+        else
+            current->properties.AppendLoaded(text, key, value);
     }
     PrintDiagnostic(" # Materials: %d\n", count);
     return 0;
@@ -92,8 +103,9 @@ int MaterialDatabase::SaveDefinitions(const std::string& path) const
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;
     }
+    std::string lines;
     for (const Material& material : materials)
-        WriteMaterial(material, file);
+        WriteMaterial(material, file, lines);
     if (!file.Commit()) {
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;

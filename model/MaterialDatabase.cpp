@@ -2,12 +2,14 @@
 
 #include "model/CaseFold.h"
 
+#include <optional>
+
 namespace kestrin {
 
 Material* MaterialDatabase::FindMaterialByName(std::string_view materialName)
 {
     for (Material& material : materials) {
-        const std::string* name = material.properties.GetValue("name");
+        const std::optional<std::string_view> name = material.properties.FindValue("name");
         if (name && EqualsNoCase(*name, materialName))
             return &material;
     }

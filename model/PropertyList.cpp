@@ -10,31 +10,40 @@ namespace kestrin {
 
 namespace {
 
-// Texts longer than this stay in Property records; the loaders' lines are
-// far shorter.
+// Longer texts stay in Property records; the loaders' lines are far shorter.
 constexpr std::size_t kPackedLengthLimit = std::numeric_limits<std::uint16_t>::max();
 
 }  // namespace
 
-std::string_view PropertyList::KeyOf(const PackedProperty& property) const
+template <typename Visitor>
+void PropertyList::ForEach(Visitor visit) const
 {
-    return text_->At(property.keyOffset, property.keyLength);
-}
-
-std::string_view PropertyList::ValueOf(const PackedProperty& property) const
-{
-    return text_->At(property.valueOffset, property.valueLength);
+    if (!text_) {
+        for (const Property& property : properties_) {
+            if (!visit(std::string_view(property.key), std::string_view(property.value)))
+                return;
+        }
+        return;
+    }
+    for (std::uint32_t i = first_; i < first_ + count_; ++i) {
+        const PackedProperty& entry = text_->Entry(i);
+        if (!visit(text_->At(entry.keyOffset, entry.keyLength), text_->At(entry.valueOffset, entry.valueLength)))
+            return;
+    }
 }
 
 void PropertyList::Unpack() const
 {
     if (!text_)
         return;
-    properties_.reserve(packed_.size());
-    for (const PackedProperty& property : packed_)
-        properties_.push_back(Property{std::string(KeyOf(property)), std::string(ValueOf(property))});
-    packed_ = {};
+    properties_.reserve(count_);
+    ForEach([this](std::string_view key, std::string_view value) {
+        properties_.push_back(Property{std::string(key), std::string(value)});
+        return true;
+    });
     text_.reset();
+    first_ = 0;
+    count_ = 0;
 }
 
 Property* PropertyList::FindProperty(std::string_view key)
@@ -58,19 +67,23 @@ const std::string* PropertyList::GetValue(std::string_view key) const
     return property ? &property->value : nullptr;
 }
 
+std::optional<std::string_view> PropertyList::FindValue(std::string_view key) const
+{
+    std::optional<std::string_view> found;
+    ForEach([&](std::string_view storedKey, std::string_view value) {
+        if (EqualsNoCase(storedKey, key))
+            found = value;
+        return !found;
+    });
+    return found;
+}
+
 void PropertyList::SetValue(std::string_view key, std::string_view value, bool alwaysAppend)
 {
-    if (text_ && !alwaysAppend) {
-        // SaveSettings sets every cell's "createCell" to the ids it mostly
-        // holds already; such a call leaves the list packed.
-        for (const PackedProperty& property : packed_) {
-            if (EqualsNoCase(KeyOf(property), key)) {
-                if (ValueOf(property) == value)
-                    return;
-                break;
-            }
-        }
-    }
+    // Setting a value to what it is already changes nothing; SaveSettings
+    // does so for nearly every cell, which then stays packed.
+    if (!alwaysAppend && FindValue(key) == value)
+        return;
     if (!alwaysAppend) {
         if (Property* property = FindProperty(key)) {
             property->value.assign(value);
@@ -85,21 +98,24 @@ void PropertyList::CopyTo(PropertyList& target) const
 {
     target.properties_ = properties_;
     target.text_ = text_;
-    target.packed_ = packed_;
+    target.first_ = first_;
+    target.count_ = count_;
 }
 
-void PropertyList::AppendLines(std::string& out, std::string_view prefix) const
+void PropertyList::AppendLines(std::string& out, std::string_view prefix,
+                               std::optional<std::string_view> quotedKey) const
 {
-    const auto appendLine = [&out, prefix](std::string_view key, std::string_view value) {
-        out.append(prefix).append(key).append(1, ' ').append(value).append("\r\n");
-    };
-    if (text_) {
-        for (const PackedProperty& property : packed_)
-            appendLine(KeyOf(property), ValueOf(property));
-    } else {
-        for (const Property& property : properties_)
-            appendLine(property.key, property.value);
-    }
+    ForEach([&](std::string_view key, std::string_view value) {
+        out.append(prefix).append(key).append(1, ' ');
+        if (quotedKey && EqualsNoCase(key, *quotedKey)) {
+            out.append(1, '"').append(value).append(1, '"');
+            quotedKey.reset();
+        } else {
+            out.append(value);
+        }
+        out.append("\r\n");
+        return true;
+    });
 }
 
 void PropertyList::WriteProperties(SafeFileWriter* file, std::string_view prefix) const
@@ -131,18 +147,22 @@ std::vector<Property>::const_iterator PropertyList::end() const
 
 void PropertyList::AppendLoaded(const std::shared_ptr<LoadedText>& text, std::string_view key, std::string_view value)
 {
+    // The run can grow in place only while it ends the table: entries after
+    // it belong to other lists.
     const bool packable = key.size() <= kPackedLengthLimit && value.size() <= kPackedLengthLimit &&
-                          (text_ ? text_ == text : properties_.empty());
-    PackedProperty property{};
-    if (packable && text->Place(key, property.keyOffset) && text->Place(value, property.valueOffset)) {
-        if (!text_) {
-            text_ = text;
-            packed_.reserve(8);  // a cell block holds a handful of lines
+                          (text_ ? text_ == text && first_ + count_ == text->entryCount() : properties_.empty());
+    PackedProperty entry{};
+    if (packable && text->Place(key, entry.keyOffset) && text->Place(value, entry.valueOffset)) {
+        entry.keyLength = static_cast<std::uint16_t>(key.size());
+        entry.valueLength = static_cast<std::uint16_t>(value.size());
+        if (text->AppendEntry(entry)) {
+            if (!text_) {
+                text_ = text;
+                first_ = text->entryCount() - 1;
+            }
+            ++count_;
+            return;
         }
-        property.keyLength = static_cast<std::uint16_t>(key.size());
-        property.valueLength = static_cast<std::uint16_t>(value.size());
-        packed_.push_back(property);
-        return;
     }
     SetValue(key, value, true);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,12 @@ struct Property {
 // more than once; every lookup sees the first, compared without regard to
 // letter case.
 //
-// A list filled by the settings loader keeps its texts packed: offsets into
-// the loaded file, shared by every cell of that file and by their copies.
-// The operations that hand out a Property (FindProperty, GetValue,
-// operator[], begin) turn the list into ordinary Property records first;
-// appending, replacing a value with an equal one, copying and writing work on
-// the packed form as it is.
+// A list filled by a loader keeps its properties packed: a run of the loaded
+// file's property table (see LoadedText), shared with the list's copies. The
+// operations that hand out a Property (FindProperty, GetValue, operator[],
+// begin, end) turn the list into Property records first; the rest work on
+// the packed form as it is, and a change turns the list into records only
+// when it really changes something.
 class PropertyList {
 public:
     Property* FindProperty(std::string_view key);
@@ -47,35 +48,36 @@ public:
     // One line "<prefix><key> <value>" CR LF per property; nothing without a file.
     void WriteProperties(SafeFileWriter* file, std::string_view prefix) const;
 
-    std::size_t size() const { return text_ ? packed_.size() : properties_.size(); }
+    std::size_t size() const { return text_ ? count_ : properties_.size(); }
     bool empty() const { return size() == 0; }
     const Property& operator[](std::size_t index) const;
     std::vector<Property>::const_iterator begin() const;
     std::vector<Property>::const_iterator end() const;
 
-    // The settings loader's append: `key` lies in `text`'s file, `value` in
-    // it or anywhere else. The same as SetValue(key, value, true).
+    // What GetValue finds, as a view that stays valid until the list changes;
+    // the list stays packed.
+    std::optional<std::string_view> FindValue(std::string_view key) const;
+
+    // The loaders' append: the same as SetValue(key, value, true). `key` and
+    // `value` lie in `text`'s file or anywhere else.
     void AppendLoaded(const std::shared_ptr<LoadedText>& text, std::string_view key, std::string_view value);
 
-    // The lines WriteProperties writes, appended to `out`.
-    void AppendLines(std::string& out, std::string_view prefix) const;
+    // The lines WriteProperties writes, appended to `out`; the value of the
+    // first property whose key matches `quotedKey` goes between double quotes.
+    void AppendLines(std::string& out, std::string_view prefix,
+                     std::optional<std::string_view> quotedKey = std::nullopt) const;
 
 private:
-    struct PackedProperty {
-        std::uint32_t keyOffset;
-        std::uint32_t valueOffset;
-        std::uint16_t keyLength;
-        std::uint16_t valueLength;
-    };
-
-    std::string_view KeyOf(const PackedProperty& property) const;
-    std::string_view ValueOf(const PackedProperty& property) const;
+    // Calls visit(key, value) for each property in order until it returns false.
+    template <typename Visitor>
+    void ForEach(Visitor visit) const;
     // Turns a packed list into Property records; the contents stay the same.
     void Unpack() const;
 
     mutable std::vector<Property> properties_;  // empty while the list is packed
-    mutable std::shared_ptr<const LoadedText> text_;  // set while the list is packed
-    mutable std::vector<PackedProperty> packed_;
+    mutable std::shared_ptr<LoadedText> text_;   // set while the list is packed
+    mutable std::uint32_t first_ = 0;            // the run of text_'s table
+    mutable std::uint32_t count_ = 0;
 };
 
 }  // namespace kestrin

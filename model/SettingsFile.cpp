@@ -24,16 +24,16 @@ constexpr std::string_view kSettingsHeader =
     "Run ImpactSounds.con\r\n"
     "Run MaterialManagerdefine.con\r\n"
     "\r\n";
-// The writer gets the cells' lines in pieces of about this size.
-constexpr std::size_t kWriteChunk = std::size_t{256} << 10;
 
 // What a createCell line needs in one step: the first material with the
 // owner id, then that material's first cell for the partner id
-// (Material::FindOrAddCell), without scanning either list.
+// (Material::FindOrAddCell), without scanning either list. Each material's
+// cells get their own index, small enough to stay in the cache while the
+// file fills that material.
 class CellFinder {
 public:
     explicit CellFinder(std::vector<Material>& materials)
-        : materials_(materials), byId_(materials.size()), indexed_(materials.size(), false)
+        : materials_(materials), byId_(materials.size()), byPartner_(materials.size())
     {
         for (std::size_t i = 0; i < materials.size(); ++i)
             byId_.InsertFirst(IdKey(materials[i].id), static_cast<std::uint32_t>(i));
@@ -47,16 +47,16 @@ public:
         if (!owner)
             return nullptr;
         std::vector<MaterialCell>& cells = materials_[*owner].cells;
-        if (!indexed_[*owner]) {
+        std::unique_ptr<FlatIndex>& byPartner = byPartner_[*owner];
+        if (!byPartner) {
             // Cells from before this load count as well.
+            byPartner = std::make_unique<FlatIndex>(cells.size());
             for (std::size_t i = 0; i < cells.size(); ++i)
-                byPartner_.InsertFirst(CellKey(*owner, cells[i].partnerId), static_cast<std::uint32_t>(i));
-            indexed_[*owner] = true;
+                byPartner->InsertFirst(IdKey(cells[i].partnerId), static_cast<std::uint32_t>(i));
         }
-        const std::uint64_t key = CellKey(*owner, partnerId);
-        if (const std::uint32_t* cell = byPartner_.Find(key))
+        if (const std::uint32_t* cell = byPartner->Find(IdKey(partnerId)))
             return &cells[*cell];
-        byPartner_.InsertFirst(key, static_cast<std::uint32_t>(cells.size()));
+        byPartner->InsertFirst(IdKey(partnerId), static_cast<std::uint32_t>(cells.size()));
         MaterialCell& cell = cells.emplace_back();
         cell.partnerId = partnerId;
         return &cell;
@@ -64,15 +64,10 @@ public:
 
 private:
     static std::uint64_t IdKey(std::int32_t id) { return static_cast<std::uint32_t>(id); }
-    static std::uint64_t CellKey(std::uint32_t owner, std::int32_t partnerId)
-    {
-        return (std::uint64_t{owner} << 32) | static_cast<std::uint32_t>(partnerId);
-    }
 
     std::vector<Material>& materials_;
     FlatIndex byId_;
-    FlatIndex byPartner_;
-    std::vector<bool> indexed_;
+    std::vector<std::unique_ptr<FlatIndex>> byPartner_;
 };
 
 }  // namespace
@@ -121,10 +116,9 @@ int MaterialDatabase::SaveSettings(const std::string& path)
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;
     }
-    std::string chunk;
-    chunk.reserve(kWriteChunk + 4096);
-    chunk.append(kSettingsHeader);
+    file.Write(kSettingsHeader);
     std::string ids;
+    std::string block;
     char number[16];
     for (Material& material : materials) {
         const char* ownerEnd = std::to_chars(number, number + sizeof number, material.id).ptr;
@@ -134,14 +128,11 @@ int MaterialDatabase::SaveSettings(const std::string& path)
             const char* partnerEnd = std::to_chars(number, number + sizeof number, cell.partnerId).ptr;
             ids.assign(owner).append(1, ' ').append(number, static_cast<std::size_t>(partnerEnd - number));
             cell.properties.SetValue("createCell", ids);
-            cell.properties.AppendLines(chunk, kSettingsPrefix);
-            if (chunk.size() >= kWriteChunk) {
-                file.Write(chunk);
-                chunk.clear();
-            }
+            block.clear();
+            cell.properties.AppendLines(block, kSettingsPrefix);
+            file.Write(block);
         }
     }
-    file.Write(chunk);
     if (!file.Commit()) {
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;

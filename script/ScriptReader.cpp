@@ -105,24 +105,43 @@ std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd
 
 namespace {
 
+// The last LF in [begin, end), or nullptr.
+const unsigned char* LastLineFeed(const unsigned char* begin, const unsigned char* end)
+{
+#if defined(__GLIBC__)
+    return static_cast<const unsigned char*>(memrchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+#else
+    while (end != begin) {
+        if (*--end == '\n')
+            return end;
+    }
+    return nullptr;
+#endif
+}
+
 // True when the data holds no line of kLineLengthLimit bytes or more. Lines
-// end at CR or LF and do not count their leading blanks and tabs, so a
-// stretch between two LFs that is shorter than the limit needs no closer look.
+// end at CR or LF and do not count their leading blanks and tabs, so only a
+// stretch of that many bytes without an LF needs a closer look; the scan
+// jumps from the last LF of each window to the next window.
 bool AllLinesFit(const unsigned char* begin, const unsigned char* end)
 {
-    while (begin != end) {
-        const auto* lineFeed =
-            static_cast<const unsigned char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-        const unsigned char* stretchEnd = lineFeed ? lineFeed : end;
-        if (static_cast<std::size_t>(stretchEnd - begin) >= kLineLengthLimit) {
-            const unsigned char* scanPos = begin;
-            const unsigned char* lineStart = nullptr;
-            while (const std::size_t length = NextLine(scanPos, stretchEnd, lineStart)) {
-                if (length >= kLineLengthLimit)
-                    return false;
-            }
+    while (static_cast<std::size_t>(end - begin) >= kLineLengthLimit) {
+        const unsigned char* windowEnd = begin + kLineLengthLimit;
+        if (const unsigned char* lineFeed = LastLineFeed(begin, windowEnd)) {
+            begin = lineFeed + 1;
+            continue;
         }
-        begin = lineFeed ? lineFeed + 1 : end;
+        // No LF in the window: the stretch runs on to the next LF, or the end.
+        const auto* lineFeed =
+            static_cast<const unsigned char*>(std::memchr(windowEnd, '\n', static_cast<std::size_t>(end - windowEnd)));
+        const unsigned char* stretchEnd = lineFeed ? lineFeed : end;
+        const unsigned char* scanPos = begin;
+        const unsigned char* lineStart = nullptr;
+        while (const std::size_t length = NextLine(scanPos, stretchEnd, lineStart)) {
+            if (length >= kLineLengthLimit)
+                return false;
+        }
+        begin = stretchEnd;
     }
     return true;
 }

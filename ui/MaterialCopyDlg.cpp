@@ -3,6 +3,7 @@
 #include "model/CaseFold.h"
 #include "ui/DialogTexts.h"
 
+#include <optional>
 #include <string>
 
 namespace kestrin {
@@ -49,9 +50,10 @@ void CMaterialCopyDlg::RefreshMaterialLists()
     m_window->ResetCombo(ComboBox::Source);
     m_window->ResetCombo(ComboBox::Destination);
     for (const Material& material : m_database.materials) {
-        if (const std::string* name = material.properties.GetValue("name")) {
-            m_window->AddComboString(ComboBox::Source, *name);
-            m_window->AddComboString(ComboBox::Destination, *name);
+        if (const std::optional<std::string_view> found = material.properties.FindValue("name")) {
+            const std::string name(*found);
+            m_window->AddComboString(ComboBox::Source, name);
+            m_window->AddComboString(ComboBox::Destination, name);
         }
     }
     m_window->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(m_database.materials.size())));
