@@ -2,6 +2,7 @@
 
 #include "script/Diagnostics.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -146,8 +147,17 @@ bool AllLinesFit(const unsigned char* begin, const unsigned char* end)
     return true;
 }
 
-template <typename Tokens>
-void CutInto(std::string_view line, Tokens& tokens)
+const unsigned char* DataStart(const FileBuffer& buffer)
+{
+    const unsigned char* start = buffer.data.get();
+    if (buffer.length >= sizeof kByteOrderMark && std::memcmp(start, kByteOrderMark, sizeof kByteOrderMark) == 0)
+        start += sizeof kByteOrderMark;
+    return start;
+}
+
+}  // namespace
+
+void CutTokens(std::string_view line, ScriptLine& tokens)
 {
     // A blank closes an open token; with no token open it starts one, which
     // is why runs of blanks leave one-blank tokens behind.
@@ -163,26 +173,6 @@ void CutInto(std::string_view line, Tokens& tokens)
     }
     if (open != kNone)
         tokens.emplace_back(line.substr(open));
-}
-
-const unsigned char* DataStart(const FileBuffer& buffer)
-{
-    const unsigned char* start = buffer.data.get();
-    if (buffer.length >= sizeof kByteOrderMark && std::memcmp(start, kByteOrderMark, sizeof kByteOrderMark) == 0)
-        start += sizeof kByteOrderMark;
-    return start;
-}
-
-}  // namespace
-
-void CutTokens(std::string_view line, ScriptLine& tokens)
-{
-    CutInto(line, tokens);
-}
-
-void CutTokenViews(std::string_view line, std::vector<std::string_view>& tokens)
-{
-    CutInto(line, tokens);
 }
 
 std::string_view JoinedTokens(const std::vector<std::string_view>& tokens, std::size_t first, std::string& scratch)
@@ -205,33 +195,6 @@ std::string_view JoinedTokens(const std::vector<std::string_view>& tokens, std::
     return scratch;
 }
 
-int ReadCheckedScriptFile(const std::string& fileName, FileBuffer& buffer)
-{
-    if (ReadWholeFile(fileName, buffer) != 0)
-        return -1;
-    if (!AllLinesFit(DataStart(buffer), buffer.data.get() + buffer.length)) {
-        PrintDiagnostic("ERROR! Line length > 500!\n");
-        return -1;
-    }
-    return 0;
-}
-
-ScriptLineCursor::ScriptLineCursor(const FileBuffer& buffer)
-    : scanPos_(DataStart(buffer)), dataEnd_(buffer.data.get() + buffer.length)
-{
-}
-
-bool ScriptLineCursor::Next(std::vector<std::string_view>& tokens)
-{
-    tokens.clear();
-    const unsigned char* lineStart = nullptr;
-    const std::size_t length = NextLine(scanPos_, dataEnd_, lineStart);
-    if (length == 0)
-        return false;
-    CutTokenViews(std::string_view(reinterpret_cast<const char*>(lineStart), length), tokens);
-    return true;
-}
-
 int ReadScriptFile(const std::string& fileName, ScriptLines& lines)
 {
     FileBuffer buffer;
@@ -251,6 +214,70 @@ int ReadScriptFile(const std::string& fileName, ScriptLines& lines)
         CutTokens(std::string_view(reinterpret_cast<const char*>(lineStart), length), tokens);
     }
     return 0;
+}
+
+int ReadCheckedScriptFile(const std::string& fileName, FileBuffer& buffer)
+{
+    if (ReadWholeFile(fileName, buffer) != 0)
+        return -1;
+    if (!AllLinesFit(DataStart(buffer), buffer.data.get() + buffer.length)) {
+        PrintDiagnostic("ERROR! Line length > 500!\n");
+        return -1;
+    }
+    return 0;
+}
+
+ScriptLineCursor::ScriptLineCursor(const FileBuffer& buffer)
+    : scanPos_(DataStart(buffer)), dataEnd_(buffer.data.get() + buffer.length)
+{
+}
+
+bool ScriptLineCursor::Next(std::vector<std::string_view>& tokens)
+{
+    // NextLine and CutTokens in one pass over the line's bytes.
+    enum : unsigned char { kOrdinary, kBlank, kLineEnd };
+    static constexpr auto kClasses = [] {
+        std::array<unsigned char, 256> classes{};
+        classes['\t'] = classes[' '] = kBlank;
+        classes['\r'] = classes['\n'] = kLineEnd;
+        return classes;
+    }();
+
+    tokens.clear();
+    const unsigned char* scanPos = scanPos_;
+    while (scanPos != dataEnd_ && IsLineSpace(*scanPos))
+        ++scanPos;
+    if (scanPos == dataEnd_) {
+        scanPos_ = scanPos;
+        return false;
+    }
+    const auto emit = [&tokens](const unsigned char* start, const unsigned char* end) {
+        tokens.emplace_back(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+    };
+    const unsigned char* open = nullptr;
+    while (scanPos != dataEnd_) {
+        const unsigned char byteClass = kClasses[*scanPos];
+        if (byteClass == kLineEnd)
+            break;
+        if (byteClass == kBlank) {
+            if (open)
+                emit(open, scanPos);
+            open = open ? nullptr : scanPos;
+            ++scanPos;
+            continue;
+        }
+        if (!open)
+            open = scanPos;
+        ++scanPos;
+        while (scanPos != dataEnd_ && kClasses[*scanPos] == kOrdinary)
+            ++scanPos;
+    }
+    if (open)
+        emit(open, scanPos);
+    if (scanPos != dataEnd_)
+        ++scanPos;  // past the CR or LF that ended the line
+    scanPos_ = scanPos;
+    return true;
 }
 
 }  // namespace kestrin

@@ -42,17 +42,14 @@ class ScriptLineCursor {
 public:
     explicit ScriptLineCursor(const FileBuffer& buffer);
 
-    // Cuts the next non-blank line into `tokens` (emptied first); false when
-    // no line is left.
+    // Cuts the next non-blank line into `tokens` (emptied first), as
+    // NextLine and CutTokens would; false when no line is left.
     bool Next(std::vector<std::string_view>& tokens);
 
 private:
     const unsigned char* scanPos_;
     const unsigned char* dataEnd_;
 };
-
-// Cuts one line into tokens exactly as CutTokens does, as views into `line`.
-void CutTokenViews(std::string_view line, std::vector<std::string_view>& tokens);
 
 // The tokens from `first` on joined with one blank between each two, as
 // JoinTokens gives them. Tokens cut from one line lie one separator apart, so
