@@ -16,7 +16,8 @@ constexpr bool EqualsNoCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldLetter(static_cast<unsigned char>(a[i])) != FoldLetter(static_cast<unsigned char>(b[i])))
+        if (a[i] != b[i] &&
+            FoldLetter(static_cast<unsigned char>(a[i])) != FoldLetter(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
@@ -37,9 +38,13 @@ constexpr int CompareNoCase(std::string_view a, std::string_view b)
 }
 
 // True when `text` begins with `prefix`, compared without regard to case.
+// The prefix as written is by far the most common case and is tried first.
 constexpr bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+    if (text.size() < prefix.size())
+        return false;
+    const std::string_view head = text.substr(0, prefix.size());
+    return head == prefix || EqualsNoCase(head, prefix);
 }
 
 }  // namespace kestrin

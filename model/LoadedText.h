@@ -33,7 +33,16 @@ public:
 
     // The offset of `text`: where it lies in the file, or where it was
     // copied to among the extra texts. False when offsets run out of 32 bits.
-    bool Place(std::string_view text, std::uint32_t& offset);
+    bool Place(std::string_view text, std::uint32_t& offset)
+    {
+        const auto file = reinterpret_cast<std::uintptr_t>(bytes_.get());
+        const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+        if (start >= file && start + text.size() <= file + length_) {
+            offset = static_cast<std::uint32_t>(start - file);
+            return true;
+        }
+        return PlaceExtra(text, offset);
+    }
     std::string_view At(std::uint32_t offset, std::uint32_t length) const
     {
         if (offset < length_)
@@ -41,15 +50,29 @@ public:
         return std::string_view(extra_.data() + (offset - length_), length);
     }
 
+    // The file's own bytes.
+    std::string_view fileBytes() const { return std::string_view(reinterpret_cast<const char*>(bytes_.get()), length_); }
+
     const PackedProperty& Entry(std::uint32_t index) const
     {
         return reinterpret_cast<const PackedProperty*>(blocks_[index / kEntriesPerBlock].get())[index % kEntriesPerBlock];
     }
     std::uint32_t entryCount() const { return entryCount_; }
     // Appends an entry to the table; false when the table is full.
-    bool AppendEntry(const PackedProperty& entry);
+    bool AppendEntry(const PackedProperty& entry)
+    {
+        const std::uint32_t slot = entryCount_ % kEntriesPerBlock;
+        if (slot == 0 && !AddBlock())
+            return false;
+        reinterpret_cast<PackedProperty*>(blocks_.back().get())[slot] = entry;
+        ++entryCount_;
+        return true;
+    }
 
 private:
+    bool PlaceExtra(std::string_view text, std::uint32_t& offset);
+    bool AddBlock();
+
     static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
     static constexpr std::uint32_t kEntriesPerBlock = kBlockBytes / sizeof(PackedProperty);
 

@@ -105,7 +105,7 @@ void PropertyList::CopyTo(PropertyList& target) const
 void PropertyList::AppendLines(std::string& out, std::string_view prefix,
                                std::optional<std::string_view> quotedKey) const
 {
-    ForEach([&](std::string_view key, std::string_view value) {
+    const auto appendLine = [&](std::string_view key, std::string_view value) {
         out.append(prefix).append(key).append(1, ' ');
         if (quotedKey && EqualsNoCase(key, *quotedKey)) {
             out.append(1, '"').append(value).append(1, '"');
@@ -114,8 +114,32 @@ void PropertyList::AppendLines(std::string& out, std::string_view prefix,
             out.append(value);
         }
         out.append("\r\n");
-        return true;
-    });
+    };
+    if (!text_) {
+        for (const Property& property : properties_)
+            appendLine(property.key, property.value);
+        return;
+    }
+    // Most loaded lines stand in the file just as they are written: prefix,
+    // key, one blank, value. Those are copied in one piece.
+    const std::string_view file = text_->fileBytes();
+    for (std::uint32_t i = first_; i < first_ + count_; ++i) {
+        const PackedProperty& entry = text_->Entry(i);
+        const std::size_t lineLength = prefix.size() + entry.keyLength + 1 + entry.valueLength;
+        if (!quotedKey && entry.keyOffset >= prefix.size() &&
+            entry.valueOffset == entry.keyOffset + entry.keyLength + 1 &&
+            std::size_t{entry.valueOffset} + entry.valueLength <= file.size()) {
+            const std::string_view line = file.substr(entry.keyOffset - prefix.size(), lineLength + 2);
+            if (line[prefix.size() + entry.keyLength] == ' ' && line.substr(0, prefix.size()) == prefix) {
+                if (line.size() == lineLength + 2 && line.substr(lineLength) == "\r\n")
+                    out.append(line);
+                else
+                    out.append(line.substr(0, lineLength)).append("\r\n");
+                continue;
+            }
+        }
+        appendLine(text_->At(entry.keyOffset, entry.keyLength), text_->At(entry.valueOffset, entry.valueLength));
+    }
 }
 
 void PropertyList::WriteProperties(SafeFileWriter* file, std::string_view prefix) const

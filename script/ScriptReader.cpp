@@ -3,9 +3,14 @@
 #include "script/Diagnostics.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace kestrin {
 
@@ -232,17 +237,45 @@ ScriptLineCursor::ScriptLineCursor(const FileBuffer& buffer)
 {
 }
 
+namespace {
+
+enum : unsigned char { kOrdinary, kBlank, kLineEnd };
+constexpr auto kClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    classes['\t'] = classes[' '] = kBlank;
+    classes['\r'] = classes['\n'] = kLineEnd;
+    return classes;
+}();
+
+// The first blank, tab, CR or LF at or after `scanPos`, or `end`; sixteen
+// bytes at a time where the processor allows.
+const unsigned char* SkipOrdinary(const unsigned char* scanPos, const unsigned char* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (end - scanPos >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scanPos));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed)));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)))
+            return scanPos + std::countr_zero(mask);
+        scanPos += 16;
+    }
+#endif
+    while (scanPos != end && kClasses[*scanPos] == kOrdinary)
+        ++scanPos;
+    return scanPos;
+}
+
+}  // namespace
+
 bool ScriptLineCursor::Next(std::vector<std::string_view>& tokens)
 {
     // NextLine and CutTokens in one pass over the line's bytes.
-    enum : unsigned char { kOrdinary, kBlank, kLineEnd };
-    static constexpr auto kClasses = [] {
-        std::array<unsigned char, 256> classes{};
-        classes['\t'] = classes[' '] = kBlank;
-        classes['\r'] = classes['\n'] = kLineEnd;
-        return classes;
-    }();
-
     tokens.clear();
     const unsigned char* scanPos = scanPos_;
     while (scanPos != dataEnd_ && IsLineSpace(*scanPos))
@@ -268,9 +301,7 @@ bool ScriptLineCursor::Next(std::vector<std::string_view>& tokens)
         }
         if (!open)
             open = scanPos;
-        ++scanPos;
-        while (scanPos != dataEnd_ && kClasses[*scanPos] == kOrdinary)
-            ++scanPos;
+        scanPos = SkipOrdinary(scanPos + 1, dataEnd_);
     }
     if (open)
         emit(open, scanPos);
