@@ -9,6 +9,7 @@
 #include "script/Diagnostics.h"
 #include "script/ScriptReader.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::string_view kDefinePrefix = "Material.";
 constexpr std::size_t kNameLimit = 500;
+constexpr std::size_t kReservedMaterialsLimit = 1 << 20;
 
 // The name is written between double quotes; every other value as stored.
 void WriteMaterial(const Material& material, SafeFileWriter& file, std::string& lines)
@@ -61,6 +63,9 @@ int MaterialDatabase::LoadDefinitions(const std::string& path)
         return -1;
     }
 
+    // Room for as many materials as the file could hold (its shortest
+    // "active" line has 18 bytes); pages that are never used cost nothing.
+    materials.reserve(std::min<std::size_t>(buffer.length / 18 + 1, kReservedMaterialsLimit));
     ScriptLineCursor cursor(buffer);
     // The properties keep their texts in the file's bytes; the block itself
     // does not move, so the cursor reads on from the same place.

@@ -6,7 +6,7 @@
 
 namespace kestrin {
 
-// A small open-addressing map from 64-bit keys to 32-bit values, for the
+// A small open-addressing map from 32-bit keys to 32-bit values, for the
 // lookups that would otherwise scan a list once per line of a file. The first
 // value stored for a key stays, as the first match of a scan in list order.
 class FlatIndex {
@@ -14,7 +14,7 @@ public:
     explicit FlatIndex(std::size_t expected = 0) { Rehash(SlotsFor(expected)); }
 
     // The value stored for `key`, or nullptr.
-    const std::uint32_t* Find(std::uint64_t key) const
+    const std::uint32_t* Find(std::uint32_t key) const
     {
         for (std::size_t slot = Home(key);; slot = (slot + 1) & mask_) {
             const Slot& entry = slots_[slot];
@@ -26,7 +26,7 @@ public:
     }
 
     // Stores `value` for `key` unless the key has one already.
-    void InsertFirst(std::uint64_t key, std::uint32_t value)
+    void InsertFirst(std::uint32_t key, std::uint32_t value)
     {
         if ((count_ + 1) * 2 > slots_.size())
             Rehash(slots_.size() * 2);
@@ -45,7 +45,7 @@ public:
 private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
     struct Slot {
-        std::uint64_t key = 0;
+        std::uint32_t key = 0;
         std::uint32_t value = kEmpty;
     };
 
@@ -57,12 +57,11 @@ private:
         return slots;
     }
 
-    std::size_t Home(std::uint64_t key) const
+    std::size_t Home(std::uint32_t key) const
     {
-        key ^= key >> 33;
-        key *= 0xFF51AFD7ED558CCDull;
-        key ^= key >> 33;
-        return static_cast<std::size_t>(key) & mask_;
+        std::uint64_t mixed = key * 0x9E3779B97F4A7C15ull;
+        mixed ^= mixed >> 32;
+        return static_cast<std::size_t>(mixed) & mask_;
     }
 
     void Rehash(std::size_t slots)

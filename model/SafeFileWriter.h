@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/FileBuffer.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,7 +38,7 @@ private:
     std::string targetPath_;
     std::string replacePath_;  // the file that is replaced: the target, or where its link points
     std::string newPath_;
-    std::string buffer_;
+    std::basic_string<char, std::char_traits<char>, BlockAllocator<char>> buffer_;
     std::intptr_t handle_ = -1;
     bool failed_ = false;
 };

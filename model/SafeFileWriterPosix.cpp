@@ -76,6 +76,7 @@ bool SafeFileWriter::Open()
         return false;
     newPath_ = std::move(pattern);
     handle_ = fd;
+    buffer_.reserve(2 * kFlushThreshold);  // grown step by step, it would be copied and faulted in again and again
 
     const mode_t mode = exists ? (info.st_mode & 07777) : (0666 & ~CurrentUmask());
     if (fchmod(fd, mode) != 0) {

@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    static std::uint64_t IdKey(std::int32_t id) { return static_cast<std::uint32_t>(id); }
+    static std::uint32_t IdKey(std::int32_t id) { return static_cast<std::uint32_t>(id); }
 
     std::vector<Material>& materials_;
     FlatIndex byId_;

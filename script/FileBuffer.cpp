@@ -11,8 +11,10 @@ namespace kestrin {
 namespace {
 
 #if defined(__linux__)
-// A huge page; smaller blocks come from the ordinary heap.
+// Blocks from half a huge page up are mapped whole huge pages: zeroing one
+// huge page costs less than faulting in a few hundred small ones.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kMappedMinimum = kHugePage / 2;
 
 std::size_t MappedSize(std::size_t size)
 {
@@ -25,7 +27,7 @@ std::size_t MappedSize(std::size_t size)
 void FileBlockDeleter::operator()(unsigned char* block) const
 {
 #if defined(__linux__)
-    if (size >= kHugePage) {
+    if (size >= kMappedMinimum) {
         munmap(block, MappedSize(size));
         return;
     }
@@ -38,7 +40,7 @@ FileBlock AllocateFileBlock(std::size_t size)
     if (size == 0)
         return FileBlock();
 #if defined(__linux__)
-    if (size >= kHugePage) {
+    if (size >= kMappedMinimum) {
         const std::size_t mapped = MappedSize(size);
         void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED)

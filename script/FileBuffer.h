@@ -19,6 +19,23 @@ using FileBlock = std::unique_ptr<unsigned char[], FileBlockDeleter>;
 // small pages.
 FileBlock AllocateFileBlock(std::size_t size);
 
+// An allocator that takes large blocks from AllocateFileBlock, for buffers
+// that grow to a few megabytes.
+template <typename T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <typename U>
+    BlockAllocator(const BlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return reinterpret_cast<T*>(AllocateFileBlock(count * sizeof(T)).release()); }
+    void deallocate(T* block, std::size_t count) noexcept
+    {
+        FileBlockDeleter{count * sizeof(T)}(reinterpret_cast<unsigned char*>(block));
+    }
+    template <typename U>
+    bool operator==(const BlockAllocator<U>&) const noexcept { return true; }
+};
+
 // One file's bytes in one block. No terminating zero is stored: the data
 // ends at data + length and every scan is bounded there.
 struct FileBuffer {
