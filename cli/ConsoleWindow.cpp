@@ -38,17 +38,20 @@ std::optional<std::string> ConsoleWindow::GetComboText(ComboBox combo, std::size
 
 void ConsoleWindow::ResetCombo(ComboBox combo)
 {
-    List(combo).clear();
+    if (combo == ComboBox::Source)
+        sourceList_.clear();
     Text(combo).clear();
 }
 
 void ConsoleWindow::AddComboString(ComboBox combo, const std::string& text)
 {
-    // Only the source list is ever read back; sorting it on each insertion
-    // would move the whole list once per material.
-    List(combo).push_back(text);
-    if (combo == ComboBox::Source)
-        sourceSorted_ = false;
+    // Only the source list is ever read back (both lists hold the same
+    // names), so only it is kept; sorting it on each insertion would move the
+    // whole list once per material.
+    if (combo != ComboBox::Source)
+        return;
+    sourceList_.push_back(text);
+    sourceSorted_ = false;
 }
 
 const std::vector<std::string>& ConsoleWindow::listedNames() const
@@ -80,11 +83,6 @@ void ConsoleWindow::EndDialog(int result)
 {
     ended_ = true;
     result_ = result;
-}
-
-std::vector<std::string>& ConsoleWindow::List(ComboBox combo)
-{
-    return combo == ComboBox::Source ? sourceList_ : destinationList_;
 }
 
 std::string& ConsoleWindow::Text(ComboBox combo)

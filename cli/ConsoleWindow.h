@@ -40,7 +40,6 @@ public:
     void EndDialog(int result) override;
 
 private:
-    std::vector<std::string>& List(ComboBox combo);
     std::string& Text(ComboBox combo);
 
     std::string sourceText_;
@@ -51,7 +50,6 @@ private:
     // Texts are appended as they come and sorted when the list is read.
     mutable std::vector<std::string> sourceList_;
     mutable bool sourceSorted_ = true;
-    std::vector<std::string> destinationList_;
     bool ended_ = false;
     bool endedDuringInit_ = false;
     bool successShown_ = false;
