@@ -53,15 +53,21 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, const TemplateRect& rect
     return combo;
 }
 
+// Static text as SS_LEFT draws it: top left, wrapped at word breaks. A
+// label of one line is widened to its text where this desktop's font runs
+// wider than the template's, rather than wrapping into the control below.
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const TemplateRect& rect,
-                  const DialogUnits& units)
+                  const DialogUnits& units, bool oneLine)
 {
     auto* label = new QLabel(QLatin1String(text), parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setGeometry(units.ToPixels(rect));
+    label->setWordWrap(!oneLine);
+    QRect area = units.ToPixels(rect);
+    if (oneLine)
+        area.setWidth(std::max(area.width(), label->sizeHint().width()));
+    label->setGeometry(area);
     return label;
 }
 
@@ -96,14 +102,14 @@ QtDialogWindow::QtDialogWindow(CMaterialCopyDlg& dialog)
     // Template order, which is also the tab order.
     m_sourceCombo = MakeCombo(this, "sourceCombo", kSourceComboRect, units);
     m_destCombo = MakeCombo(this, "destCombo", kDestComboRect, units);
-    MakeLabel(this, "arrowLabel", "-->", kArrowRect, units);
+    MakeLabel(this, "arrowLabel", "-->", kArrowRect, units, true);
     m_performCopy = new QPushButton(QStringLiteral("Perform Copy Operation"), this);
     m_performCopy->setObjectName(QStringLiteral("performCopy"));
     m_performCopy->setAutoDefault(false);
     m_performCopy->setGeometry(units.ToPixels(kPerformCopyRect));
-    m_statusText = MakeLabel(this, "statusText", "Status:", kStatusRect, units);
-    MakeLabel(this, "sourceLabel", "Source Material Name:", kSourceLabelRect, units);
-    MakeLabel(this, "destLabel", "Destination Material Name:", kDestLabelRect, units);
+    m_statusText = MakeLabel(this, "statusText", "Status:", kStatusRect, units, false);
+    MakeLabel(this, "sourceLabel", "Source Material Name:", kSourceLabelRect, units, true);
+    MakeLabel(this, "destLabel", "Destination Material Name:", kDestLabelRect, units, true);
     setTabOrder(m_sourceCombo, m_destCombo);
     setTabOrder(m_destCombo, m_performCopy);
     m_sourceCombo->setFocus(Qt::OtherFocusReason);
