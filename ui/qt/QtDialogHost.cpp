@@ -14,8 +14,7 @@ int QtDialogHost::RunModal(CMaterialCopyDlg& dialog)
     // window never appears.
     if (window.ended())
         return window.endResult();
-    window.exec();
-    return window.endResult();
+    return window.exec();
 }
 
 }  // namespace kestrin
