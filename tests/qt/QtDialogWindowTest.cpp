@@ -136,6 +136,8 @@ void QtDialogWindowTest::typedTextIsNotCompleted()
     QtDialogWindow window(m_dialog);
     for (const char* name : {"Water", "Wood"})
         window.AddComboString(ComboBox::Source, name);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClicks(SourceCombo(window)->lineEdit(), "wa");
     QCOMPARE(window.GetComboText(ComboBox::Source, 500), std::optional<std::string>("wa"));
 }
