@@ -86,8 +86,11 @@ QMessageBox::Icon IconOf(MessageIcon icon)
 
 }  // namespace
 
+// The template's frame: caption, system menu and close box, no minimise or
+// maximise box. WS_EX_APPWINDOW makes it the application's own top-level
+// window (with a taskbar entry) rather than a dialog that belongs to another.
 QtDialogWindow::QtDialogWindow(CMaterialCopyDlg& dialog)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       m_dialog(dialog)
 {
