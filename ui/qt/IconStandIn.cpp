@@ -30,11 +30,14 @@ int main(int argc, char** argv)
         painter.setBrush(QColor(70, 130, 200));
         painter.drawRoundedRect(QRectF(23, 23, 22, 22), 4, 4);
         QPainterPath arrow;
-        arrow.moveTo(14, 30);
-        arrow.lineTo(14, 40);
-        arrow.lineTo(18, 40);
+        arrow.moveTo(9, 28);
+        arrow.lineTo(9, 38);
+        arrow.lineTo(19, 38);
+        arrow.moveTo(15, 34);
+        arrow.lineTo(19, 38);
+        arrow.lineTo(15, 42);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Qt::white, 3));
+        painter.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(arrow);
         painter.end();
         const QString path = QStringLiteral("%1/kestrin-%2.png").arg(folder).arg(size);
