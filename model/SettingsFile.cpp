@@ -49,13 +49,20 @@ public:
         std::vector<MaterialCell>& cells = materials_[*owner].cells;
         std::unique_ptr<FlatIndex>& byPartner = byPartner_[*owner];
         if (!byPartner) {
+            // Files tend to give each material about as many cells as the
+            // ones before it; room for that many spares the list and its
+            // index growing (and being copied and faulted in) step by step.
+            const std::size_t expected = touched_ > 0 ? added_ / touched_ + 1 : 0;
+            ++touched_;
+            cells.reserve(cells.size() + expected);
             // Cells from before this load count as well.
-            byPartner = std::make_unique<FlatIndex>(cells.size());
+            byPartner = std::make_unique<FlatIndex>(cells.size() + expected);
             for (std::size_t i = 0; i < cells.size(); ++i)
                 byPartner->InsertFirst(IdKey(cells[i].partnerId), static_cast<std::uint32_t>(i));
         }
         if (const std::uint32_t* cell = byPartner->Find(IdKey(partnerId)))
             return &cells[*cell];
+        ++added_;
         byPartner->InsertFirst(IdKey(partnerId), static_cast<std::uint32_t>(cells.size()));
         MaterialCell& cell = cells.emplace_back();
         cell.partnerId = partnerId;
@@ -68,6 +75,8 @@ private:
     std::vector<Material>& materials_;
     FlatIndex byId_;
     std::vector<std::unique_ptr<FlatIndex>> byPartner_;
+    std::size_t touched_ = 0;  // materials that this load gave cells
+    std::size_t added_ = 0;    // cells that this load added
 };
 
 }  // namespace

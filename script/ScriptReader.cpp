@@ -133,6 +133,10 @@ bool AllLinesFit(const unsigned char* begin, const unsigned char* end)
 {
     while (static_cast<std::size_t>(end - begin) >= kLineLengthLimit) {
         const unsigned char* windowEnd = begin + kLineLengthLimit;
+#if defined(__GNUC__)
+        // The jumps are too far apart for the processor to see the pattern.
+        __builtin_prefetch(begin + 8 * kLineLengthLimit);
+#endif
         if (const unsigned char* lineFeed = LastLineFeed(begin, windowEnd)) {
             begin = lineFeed + 1;
             continue;
