@@ -25,3 +25,7 @@ find_program(KESTRIN_WINE NAMES wine wine64)
 if(KESTRIN_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRIN_WINE})
 endif()
+
+# Release programs carry no symbol table.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
