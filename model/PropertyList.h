@@ -12,6 +12,8 @@ class SafeFileWriter;
 struct Property {
     std::string key;
     std::string value;
+
+    bool operator==(const Property&) const = default;
 };
 
 // Key/value pairs in the order they were read or appended. A key may stand

@@ -1,0 +1,167 @@
+#include "model/MaterialDatabase.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+using test::CapturedDiagnostics;
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+// A define file as years of hand editing leave it, and what a save makes of it.
+const std::string kMessyDefine =
+    "rem a comment line\r\n"
+    "Material.name \"Orphan\"\r\n"
+    "material.ACTIVE 5 extra words\r\n"
+    "  Material.name \"Hard \"Rock\"\n"
+    "Material.type 1\n"
+    "Material.type 2\r"
+    "Material.lonely\r\n"
+    "MATERIAL.Friction 0.5\t0.6\r\n"
+    "Material.note two  blanks\r\n"
+    "Material.trail x \r\n"
+    "\r\n"
+    "Material.active\r\n"
+    "Material.extra y\r\n"
+    "Material.active abc\r\n"
+    "Material. emptykey\r\n"
+    "Material.NAME \"\"\r\n"
+    "Other.line 1\r\n"
+    "\tMaterial.active -3\r\n"
+    "Material.type 0";
+
+const std::string kMessyDefineSaved =
+    "Material.ACTIVE 5 extra words\r\n"
+    "Material.name \"Hard Rock\"\r\n"
+    "Material.type 2\r\n"
+    "Material.Friction 0.5 0.6\r\n"
+    "Material.note two  blanks\r\n"
+    "Material.trail x\r\n"
+    "Material.extra y\r\n"
+    "\r\n"
+    "Material.active abc\r\n"
+    "Material. emptykey\r\n"
+    "Material.NAME \"\"\r\n"
+    "\r\n"
+    "Material.active -3\r\n"
+    "Material.type 0\r\n"
+    "\r\n";
+
+TEST(DefineFile, LoadKeepsWhatTheFormatHoldsAndSaveWritesItBack)
+{
+    ScratchFolder folder;
+    WriteFile(kDefineFileName, kMessyDefine);
+    MaterialDatabase database;
+    CapturedDiagnostics diagnostics;
+    ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
+    EXPECT_EQ(diagnostics.text(), " # Materials: 3\n");
+
+    ASSERT_EQ(database.materials.size(), 3u);
+    EXPECT_EQ(database.materials[0].id, 5);
+    EXPECT_EQ(database.materials[1].id, 0);
+    EXPECT_EQ(database.materials[2].id, -3);
+    EXPECT_EQ(*database.materials[0].properties.GetValue("name"), "Hard Rock");
+    EXPECT_EQ(database.materials[0].properties[0].key, "ACTIVE");
+    EXPECT_EQ(*database.materials[1].properties.GetValue("name"), "");
+    EXPECT_EQ(database.materials[2].properties.GetValue("name"), nullptr);
+
+    diagnostics.clear();
+    ASSERT_EQ(database.SaveDefinitions(kDefineFileName), 0);
+    EXPECT_EQ(diagnostics.text(), "");
+    EXPECT_EQ(ReadFile(kDefineFileName), kMessyDefineSaved);
+    // The save quotes the name in the file only; the table keeps it unquoted.
+    EXPECT_EQ(*database.materials[0].properties.GetValue("name"), "Hard Rock");
+
+    MaterialDatabase reloaded;
+    ASSERT_EQ(reloaded.LoadDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(reloaded.SaveDefinitions("again.con"), 0);
+    EXPECT_EQ(ReadFile("again.con"), kMessyDefineSaved);
+}
+
+TEST(DefineFile, ExamplesRoundTripToTheSameBytes)
+{
+    const std::string original = ReadFile(std::string(KESTRIN_EXAMPLES_DIR) + "/" + kDefineFileName);
+    ASSERT_FALSE(original.empty());
+    ScratchFolder folder;
+    WriteFile(kDefineFileName, original);
+    CapturedDiagnostics diagnostics;
+    MaterialDatabase database;
+    ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(database.SaveDefinitions("first.con"), 0);
+    ASSERT_EQ(database.LoadDefinitions("first.con"), 0);
+    ASSERT_EQ(database.SaveDefinitions("second.con"), 0);
+    EXPECT_EQ(ReadFile("first.con"), ReadFile("second.con"));
+    EXPECT_EQ(diagnostics.text(), " # Materials: 7\n # Materials: 7\n");
+}
+
+TEST(DefineFile, FailedLoadEmptiesTheTable)
+{
+    ScratchFolder folder;
+    MaterialDatabase database;
+    database.materials.resize(2);
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(database.LoadDefinitions("missing.con"), -1);
+    EXPECT_TRUE(database.materials.empty());
+    EXPECT_EQ(diagnostics.text(), " ERROR! Unable to parse file: missing.con\n");
+
+    WriteFile("long.con", "Material.active 1\r\nMaterial.name " + std::string(490, 'n') + "\r\n");
+    diagnostics.clear();
+    EXPECT_EQ(database.LoadDefinitions("long.con"), -1);
+    EXPECT_TRUE(database.materials.empty());
+    EXPECT_EQ(diagnostics.text(), "ERROR! Line length > 500!\n ERROR! Unable to parse file: long.con\n");
+}
+
+TEST(DefineFile, FileWithoutMaterialsLoadsEmptyAndEmptyTableSavesEmptyFile)
+{
+    ScratchFolder folder;
+    WriteFile("none.con", "rem nothing here\r\nMaterial.name x\r\n");
+    MaterialDatabase database;
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(database.LoadDefinitions("none.con"), 0);
+    EXPECT_TRUE(database.materials.empty());
+    EXPECT_EQ(database.SaveDefinitions("none.con"), 0);
+    EXPECT_EQ(ReadFile("none.con"), "");
+    EXPECT_EQ(database.LoadDefinitions("none.con"), -1);
+    EXPECT_EQ(diagnostics.text(),
+              " # Materials: 0\nERROR!: fileSize < 8\n ERROR! Unable to parse file: none.con\n");
+}
+
+TEST(DefineFile, SaveThatCannotOpenTheTargetChangesNothing)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directory(kDefineFileName);  // a folder where the file should be
+    MaterialDatabase database;
+    database.CreateMaterial("Rock");
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(database.SaveDefinitions(kDefineFileName), -1);
+    EXPECT_EQ(diagnostics.text(), "ERROR! Unable to write to file: MaterialManagerDefine.con\n");
+    EXPECT_TRUE(std::filesystem::is_directory(kDefineFileName));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(DefineFile, NameTypedWithQuoteIsWrittenUnescaped)
+{
+    ScratchFolder folder;
+    MaterialDatabase database;
+    database.CreateMaterial("Say \"hi\"\tthere");
+    ASSERT_EQ(database.SaveDefinitions("out.con"), 0);
+    EXPECT_EQ(ReadFile("out.con"),
+              "Material.active 0\r\nMaterial.name \"Say \"hi\"\tthere\"\r\nMaterial.type 0\r\n\r\n");
+}
+
+TEST(StripQuotes, DropsQuotesAndWritesAtMostLimitPlusOne)
+{
+    std::string out;
+    StripQuotes("\"Hard\" \"Rock\"", out, 500);
+    EXPECT_EQ(out, "Hard Rock");
+    StripQuotes("\"\"", out, 500);
+    EXPECT_EQ(out, "");
+    StripQuotes("abcdefgh", out, 4);
+    EXPECT_EQ(out, "abcde");
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,171 @@
+#include "model/MaterialDatabase.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace kestrin {
+namespace {
+
+using test::CapturedDiagnostics;
+
+Material& AddMaterial(MaterialDatabase& database, int id, const std::string& name)
+{
+    Material& material = database.materials.emplace_back();
+    material.id = id;
+    material.properties.SetValue("active", std::to_string(id));
+    material.properties.SetValue("name", name);
+    return material;
+}
+
+void AddCell(Material& owner, int partnerId, const std::string& tag)
+{
+    MaterialCell& cell = owner.cells.emplace_back();
+    cell.partnerId = partnerId;
+    cell.properties.SetValue("createCell", std::to_string(owner.id) + " " + std::to_string(partnerId), true);
+    cell.properties.SetValue("tag", tag, true);
+}
+
+std::vector<std::pair<int, std::string>> Cells(const Material& material)
+{
+    std::vector<std::pair<int, std::string>> cells;
+    for (const MaterialCell& cell : material.cells)
+        cells.emplace_back(cell.partnerId, *cell.properties.GetValue("tag"));
+    return cells;
+}
+
+TEST(FindFreeMaterialId, ReturnsLowestUnusedFromZeroTo9999)
+{
+    MaterialDatabase database;
+    EXPECT_EQ(database.FindFreeMaterialId(), 0);
+    for (const int id : {3, 0, 1})
+        AddMaterial(database, id, "m" + std::to_string(id));
+    EXPECT_EQ(database.FindFreeMaterialId(), 2);
+
+    MaterialDatabase full;
+    std::vector<int> ids(10001);
+    for (int i = 0; i <= 10000; ++i)
+        ids[i] = i == 10000 ? -1 : i;
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    for (const int id : ids)
+        full.materials.emplace_back().id = id;
+    EXPECT_EQ(full.FindFreeMaterialId(), -1);
+    EXPECT_EQ(full.CreateMaterial("none"), -1);
+    EXPECT_EQ(full.materials.size(), 10001u);
+
+    // Once 9999 is free it is found; 10000 is never a candidate.
+    std::find_if(full.materials.begin(), full.materials.end(), [](const Material& m) { return m.id == 9999; })->id =
+        10000;
+    EXPECT_EQ(full.FindFreeMaterialId(), 9999);
+}
+
+TEST(CreateMaterial, AppendsActiveNameTypeWithTheLowestFreeId)
+{
+    MaterialDatabase database;
+    for (int id = 0; id < 12; ++id)
+        AddMaterial(database, id, "m");
+    EXPECT_EQ(database.CreateMaterial("New \"One\" "), 12);
+    const Material& created = database.materials.back();
+    EXPECT_EQ(created.id, 12);
+    EXPECT_EQ(std::vector<Property>(created.properties.begin(), created.properties.end()),
+              (std::vector<Property>{{"active", "12"}, {"name", "New \"One\" "}, {"type", "0"}}));
+    EXPECT_TRUE(created.cells.empty());
+}
+
+class CopyMaterialTest : public ::testing::Test {
+protected:
+    // Source S (1) has cells for 4, 9 and itself; A (4) has two cells for S;
+    // B (9) has a cell for S and one for the destination D (20), which has old cells.
+    void SetUp() override
+    {
+        Material& source = AddMaterial(database, 1, "Stone");
+        source.properties.SetValue("type", "3");
+        source.properties.SetValue("friction", "0.9");
+        AddCell(source, 4, "S-A");
+        AddCell(source, 9, "S-B");
+        AddCell(source, 1, "S-S");
+        Material& a = AddMaterial(database, 4, "Alpha");
+        AddCell(a, 1, "A-S1");
+        AddCell(a, 7, "A-7");
+        AddCell(a, 1, "A-S2");
+        Material& b = AddMaterial(database, 9, "Beta");
+        AddCell(b, 1, "B-S");
+        AddCell(b, 20, "B-D");
+        Material& destination = AddMaterial(database, 20, "Dest");
+        destination.properties.SetValue("extra", "gone");
+        AddCell(destination, 4, "D-old");
+    }
+
+    MaterialDatabase database;
+    CapturedDiagnostics diagnostics;
+};
+
+TEST_F(CopyMaterialTest, CopiesPropertiesAndCellsAndTwinsOtherMaterialsCells)
+{
+    ASSERT_EQ(database.CopyMaterial("stone", "DEST"), 0);
+    EXPECT_EQ(diagnostics.text(), "CopyMaterial( stone, DEST )\n srcID: 1 -> destID: 20\n");
+
+    const Material& destination = database.materials[3];
+    EXPECT_EQ(destination.id, 20);
+    EXPECT_EQ(std::vector<Property>(destination.properties.begin(), destination.properties.end()),
+              (std::vector<Property>{{"active", "20"}, {"name", "DEST"}, {"type", "3"}, {"friction", "0.9"}}));
+    EXPECT_EQ(Cells(destination), (std::vector<std::pair<int, std::string>>{{4, "S-A"}, {9, "S-B"}, {1, "S-S"}}));
+    // Copied cells keep the createCell text of their originals until the next save.
+    EXPECT_EQ(*destination.cells[0].properties.GetValue("createCell"), "1 4");
+
+    EXPECT_EQ(Cells(database.materials[0]),
+              (std::vector<std::pair<int, std::string>>{{4, "S-A"}, {9, "S-B"}, {1, "S-S"}, {20, "S-S"}}));
+    EXPECT_EQ(Cells(database.materials[1]), (std::vector<std::pair<int, std::string>>{
+                                                {1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}, {20, "A-S1"}, {20, "A-S2"}}));
+    EXPECT_EQ(Cells(database.materials[2]),
+              (std::vector<std::pair<int, std::string>>{{1, "B-S"}, {20, "B-D"}, {20, "B-S"}}));
+    EXPECT_EQ(*database.materials[0].properties.GetValue("name"), "Stone");
+}
+
+TEST_F(CopyMaterialTest, SourceCellForTheDestinationBecomesACellForItself)
+{
+    AddCell(database.materials[0], 20, "S-D");
+    ASSERT_EQ(database.CopyMaterial("Stone", "Dest"), 0);
+    EXPECT_EQ(Cells(database.materials[3]).back(), (std::pair<int, std::string>{20, "S-D"}));
+}
+
+TEST_F(CopyMaterialTest, MissingNamesChangeNothing)
+{
+    const std::vector<std::pair<int, std::string>> before = Cells(database.materials[1]);
+    EXPECT_EQ(database.CopyMaterial("Nope", "Dest"), -1);
+    EXPECT_EQ(database.CopyMaterial("Stone", "Nowhere"), -1);
+    EXPECT_EQ(diagnostics.text(),
+              "CopyMaterial( Nope, Dest )\n ERROR! Unable to find a material defined of the name: Nope\n"
+              "CopyMaterial( Stone, Nowhere )\n ERROR! Unable to find a material defined of the name: Nowhere\n");
+    EXPECT_EQ(Cells(database.materials[1]), before);
+    EXPECT_EQ(*database.materials[3].properties.GetValue("extra"), "gone");
+}
+
+TEST_F(CopyMaterialTest, SharedIdTwinsCellsForThatIdInOtherMaterials)
+{
+    Material& twin = AddMaterial(database, 1, "Twin");
+    AddCell(twin, 4, "T-A");
+    ASSERT_EQ(database.CopyMaterial("Stone", "Twin"), 0);
+    EXPECT_EQ(diagnostics.text(), "CopyMaterial( Stone, Twin )\n srcID: 1 -> destID: 1\n");
+    // Materials with id 1 are passed over; the others twin each cell for 1.
+    EXPECT_EQ(Cells(database.materials[0]).size(), 3u);
+    EXPECT_EQ(Cells(database.materials[2]),
+              (std::vector<std::pair<int, std::string>>{{1, "B-S"}, {20, "B-D"}, {1, "B-S"}}));
+    EXPECT_EQ(Cells(database.materials[4]), Cells(database.materials[0]));
+}
+
+TEST_F(CopyMaterialTest, CreatedDestinationTakesEveryPropertyOfTheSource)
+{
+    ASSERT_EQ(database.CreateMaterial("Fresh"), 4);
+    ASSERT_EQ(database.CopyMaterial("Stone", "Fresh"), 0);
+    const Material& created = database.materials[4];
+    EXPECT_EQ(created.id, 0);
+    EXPECT_EQ(*created.properties.GetValue("type"), "3");
+    EXPECT_EQ(*created.properties.GetValue("active"), "0");
+    EXPECT_EQ(Cells(created).size(), 3u);
+}
+
+}  // namespace
+}  // namespace kestrin

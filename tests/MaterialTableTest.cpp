@@ -1,0 +1,142 @@
+#include "model/CaseFold.h"
+#include "model/MaterialDatabase.h"
+#include "model/ParseId.h"
+#include "model/SafeFileWriter.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace kestrin {
+namespace {
+
+using test::ReadFile;
+using test::ScratchFolder;
+
+PropertyList MakeList(std::initializer_list<Property> properties)
+{
+    PropertyList list;
+    for (const Property& property : properties)
+        list.SetValue(property.key, property.value, true);
+    return list;
+}
+
+std::vector<Property> Items(const PropertyList& list)
+{
+    return {list.begin(), list.end()};
+}
+
+TEST(CaseFold, FoldsOnlyAsciiLetters)
+{
+    EXPECT_TRUE(EqualsNoCase("Hard Rock", "hARD rOCK"));
+    EXPECT_FALSE(EqualsNoCase("rock", "rocks"));
+    EXPECT_FALSE(EqualsNoCase("\xC9t\xE9", "\xE9t\xE9"));  // no folding beyond A-Z
+    EXPECT_FALSE(EqualsNoCase("[", "{"));                  // 0x5B and 0x7B differ by 0x20 but are not letters
+    EXPECT_TRUE(EqualsNoCase("", ""));
+    EXPECT_LT(CompareNoCase("apple", "Banana"), 0);
+    EXPECT_LT(CompareNoCase("_x", "ax"), 0);  // letters fold down to lower case before comparing
+    EXPECT_EQ(CompareNoCase("ROCK", "rock"), 0);
+    EXPECT_LT(CompareNoCase("rock", "rocks"), 0);
+}
+
+TEST(ParseId, ReadsLeadingDecimalAndClamps)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"42", 42},          {"-7", -7},        {"+8", 8},          {"  \t12", 12},
+        {"12abc", 12},       {"abc", 0},        {"", 0},            {"-", 0},
+        {"--3", 0},          {"0x10", 0},       {"007", 7},         {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX}, {"99999999999999999999", INT_MAX}, {"-2147483648", INT_MIN},
+        {"-99999999999999999999", INT_MIN},
+    };
+    for (const auto& [token, expected] : cases)
+        EXPECT_EQ(ParseId(token), expected) << token;
+}
+
+TEST(PropertyList, LookupsSeeTheFirstKeyWithoutRegardToCase)
+{
+    PropertyList list;
+    EXPECT_EQ(list.GetValue("name"), nullptr);
+    EXPECT_EQ(list.FindProperty("name"), nullptr);
+
+    list = MakeList({{"Name", "Rock"}, {"empty", ""}, {"NAME", "Second"}});
+    ASSERT_NE(list.GetValue("name"), nullptr);
+    EXPECT_EQ(*list.GetValue("name"), "Rock");
+    ASSERT_NE(list.GetValue("EMPTY"), nullptr);
+    EXPECT_EQ(*list.GetValue("EMPTY"), "");
+    EXPECT_EQ(list.GetValue("nam"), nullptr);
+}
+
+TEST(PropertyList, SetValueReplacesFirstInPlaceOrAppends)
+{
+    PropertyList list = MakeList({{"Active", "1"}, {"name", "a"}, {"NAME", "b"}});
+    list.SetValue("ACTIVE", "2");
+    list.SetValue("Name", "c");
+    list.SetValue("type", "0");
+    EXPECT_EQ(Items(list), (std::vector<Property>{{"Active", "2"}, {"name", "c"}, {"NAME", "b"}, {"type", "0"}}));
+
+    list.SetValue("type", "1", true);
+    EXPECT_EQ(Items(list).back(), (Property{"type", "1"}));
+    EXPECT_EQ(*list.GetValue("type"), "0");
+}
+
+TEST(PropertyList, CopyToReplacesTheTargetExactly)
+{
+    const PropertyList source = MakeList({{"k", "1"}, {"K", "2"}});
+    PropertyList target = MakeList({{"a", "x"}, {"b", "y"}, {"c", "z"}});
+    source.CopyTo(target);
+    EXPECT_EQ(Items(target), Items(source));
+
+    PropertyList().CopyTo(target);
+    EXPECT_TRUE(target.empty());
+}
+
+TEST(PropertyList, WritePropertiesWritesPrefixKeyBlankValueCrLf)
+{
+    ScratchFolder folder;
+    const PropertyList list = MakeList({{"active", "3"}, {"note", ""}, {"", "bare"}});
+    list.WriteProperties(nullptr, "Material.");  // no file: nothing happens
+
+    SafeFileWriter file("out.con");
+    ASSERT_TRUE(file.Open());
+    list.WriteProperties(&file, "Material.");
+    PropertyList().WriteProperties(&file, "Material.");
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ReadFile("out.con"), "Material.active 3\r\nMaterial.note \r\nMaterial. bare\r\n");
+}
+
+TEST(Material, FindOrAddCellReturnsFirstOrAppendsOne)
+{
+    Material material;
+    material.cells.push_back({4, {}});
+    material.cells.push_back({9, {}});
+    material.cells.push_back({4, MakeList({{"x", "second"}})});
+
+    EXPECT_EQ(&material.FindOrAddCell(4), &material.cells[0]);
+    EXPECT_EQ(material.cells.size(), 3u);
+
+    MaterialCell& added = material.FindOrAddCell(7);
+    EXPECT_EQ(material.cells.size(), 4u);
+    EXPECT_EQ(added.partnerId, 7);
+    EXPECT_TRUE(added.properties.empty());
+    EXPECT_EQ(&material.FindOrAddCell(7), &material.cells[3]);
+}
+
+TEST(MaterialDatabase, FindMaterialByNameTakesFirstMatchAndSkipsNameless)
+{
+    MaterialDatabase database;
+    EXPECT_EQ(database.FindMaterialByName(""), nullptr);
+
+    database.materials.resize(4);
+    database.materials[0].properties = MakeList({{"active", "0"}});
+    database.materials[1].properties = MakeList({{"active", "1"}, {"NAME", "Rock"}});
+    database.materials[2].properties = MakeList({{"active", "2"}, {"name", "ROCK"}});
+    database.materials[3].properties = MakeList({{"active", "3"}, {"name", ""}});
+
+    EXPECT_EQ(database.FindMaterialByName("rock"), &database.materials[1]);
+    EXPECT_EQ(database.FindMaterialByName(""), &database.materials[3]);
+    EXPECT_EQ(database.FindMaterialByName("Rock "), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrin
