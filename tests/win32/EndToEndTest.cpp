@@ -182,6 +182,46 @@ TEST_F(KestrinEndToEnd, CopyOntoANewNameAnsweredYesWritesBothFiles)
     EXPECT_EQ(Output(), expected.output);
 }
 
+// The edit fields are read in the ANSI code page, cut to 499 bytes; a name
+// that the code page cannot hold is refused instead of being saved altered.
+TEST_F(KestrinEndToEnd, NamesAreReadAsTheMaterialFilesCanHoldThem)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the names below are chosen for code page 1252";
+    CopyExamples();
+    const std::vector<FolderFile> before = FolderContents(work_);
+
+    KestrinProcess kestrin(work_, output_);
+    const HWND dialog = kestrin.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    const HWND destinationCombo = GetDlgItem(dialog, IDC_DEST_COMBO);
+    test::SetWindowTextTo(GetDlgItem(dialog, IDC_SOURCE_COMBO), "Concrete");
+
+    // U+03A9 has no place in code page 1252; typed into the field it must
+    // not become "?" or "O" on the way to the files.
+    SendMessageW(destinationCombo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"\x03A9mega"));
+    test::ClickButton(dialog, IDC_PERFORM_COPY);
+    MessageBoxView box = kestrin.WaitForMessageBox();
+    ExpectBox(box, "ERROR!",
+              "ERROR! A material name holds a character that the material files cannot store.\n", {IDOK});
+    kestrin.Answer(box, IDOK);
+
+    // "Caf\xE9" is code page 1252's; the question shows the first 499 bytes.
+    const std::string longName = "Caf\xE9" + std::string(600, 'x');
+    test::SetWindowTextTo(destinationCombo, longName);
+    test::ClickButton(dialog, IDC_PERFORM_COPY);
+    box = kestrin.WaitForMessageBox();
+    ExpectBox(box, "Create New?",
+              "Unable to find destination material name!\nWould you like to create this as a new material?\n\n"
+              "New Material name: \"" + longName.substr(0, 499) + "\"",
+              {IDYES, IDNO});
+    kestrin.Answer(box, IDNO);
+
+    test::PressKeyInCombo(destinationCombo, VK_ESCAPE);
+    EXPECT_EQ(kestrin.WaitForExit(), 0u);
+    EXPECT_EQ(FolderContents(work_), before);
+}
+
 struct LoadFailure {
     const char* name;
     std::vector<const char*> files;
