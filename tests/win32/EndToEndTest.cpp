@@ -23,7 +23,7 @@ using test::MessageBoxView;
 using test::ReadFile;
 using test::ScratchFolder;
 
-const fs::path kExamples = KESTRIN_EXAMPLES;
+const fs::path kExamples = KESTRIN_EXAMPLES_DIR;
 
 struct FolderFile {
     std::string name;
