@@ -30,17 +30,6 @@ void WriteMaterial(const Material& material, SafeFileWriter& file, std::string& 
     file.Write(lines);
 }
 
-// The stripped name as a view into the file where it stands there as it is
-// (quotes only around it), so that it needs no copy.
-std::string_view StrippedName(std::string_view value, const std::string& stripped)
-{
-    const std::size_t first = value.find_first_not_of('"');
-    if (first == std::string_view::npos)
-        return stripped;
-    const std::string_view inner = value.substr(first, value.find_last_not_of('"') - first + 1);
-    return inner == stripped ? inner : std::string_view(stripped);
-}
-
 }  // namespace
 
 void StripQuotes(std::string_view source, std::string& destination, std::size_t limit)
@@ -57,25 +46,23 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
 int MaterialDatabase::LoadDefinitions(const std::string& path)
 {
     materials.clear();
-    FileBuffer buffer;
-    if (ReadCheckedScriptFile(path, buffer) != 0) {
+    ScriptStream stream;
+    if (stream.Open(path) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
-
     // Room for as many materials as the file could hold (its shortest
     // "active" line has 18 bytes); pages that are never used cost nothing.
-    materials.reserve(std::min<std::size_t>(buffer.length / 18 + 1, kReservedMaterialsLimit));
-    ScriptLineCursor cursor(buffer);
-    // The properties keep their texts in the file's bytes; the block itself
-    // does not move, so the cursor reads on from the same place.
-    const auto text = std::make_shared<LoadedText>(std::move(buffer));
+    materials.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stream.fileSize() / 18 + 1, kReservedMaterialsLimit)));
+
+    const auto text = std::make_shared<LoadedText>();
     Material* current = nullptr;
     int count = 0;
     std::vector<std::string_view> tokens;
     std::string joined;
     std::string name;
-    while (cursor.Next(tokens)) {
+    int read = 0;
+    while ((read = stream.Next(tokens)) == 1) {
         if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kDefinePrefix))
             continue;
         const std::string_view key = tokens[0].substr(kDefinePrefix.size());
@@ -89,13 +76,18 @@ int MaterialDatabase::LoadDefinitions(const std::string& path)
         std::string_view value = JoinedTokens(tokens, 1, joined);
         if (EqualsNoCase(key, "name")) {
             StripQuotes(value, name, kNameLimit);
-            value = StrippedName(value, name);
+            value = name;
         }
         // Replace-or-append: a key the material holds already keeps its place.
         if (current->properties.FindValue(key))
             current->properties.SetValue(key, value);
         else
             current->properties.AppendLoaded(text, key, value);
+    }
+    if (read < 0) {
+        materials.clear();
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        return -1;
     }
     PrintDiagnostic(" # Materials: %d\n", count);
     return 0;

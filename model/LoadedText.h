@@ -2,9 +2,10 @@
 
 #include "script/FileBuffer.h"
 
+#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrin {
@@ -17,70 +18,60 @@ struct PackedProperty {
     std::uint16_t valueLength;
 };
 
-// The bytes of a loaded file, kept for as long as a property points into
-// them, together with the properties read from it.
+// The texts of the properties that one load read from a file, and a table of
+// those properties, kept for as long as a PropertyList refers to them.
 //
-// Texts are known by their offset: first the file's own bytes, then the few
-// texts that do not stand in the file as they are (a value whose tokens were
-// separated by a tab, a name without its quotes).
-//
-// The properties lie in one table that only grows. A PropertyList holds a
-// run of it; runs may be shared by copies of a list, so an entry is never
-// changed once written.
+// Texts are copied into large blocks and known by their offset; a key, which
+// repeats on every few lines, is stored once. The property table only grows:
+// a PropertyList holds a run of it, runs may be shared by copies of a list,
+// and an entry is never changed once written.
 class LoadedText {
 public:
-    explicit LoadedText(FileBuffer&& file);
+    // Stores a copy of `text` and gives its offset; false when the blocks are
+    // full (4 GB of texts).
+    bool Store(std::string_view text, std::uint32_t& offset);
+    // The same for a key: an equal key stored before gives its offset.
+    bool StoreKey(std::string_view key, std::uint32_t& offset);
 
-    // The offset of `text`: where it lies in the file, or where it was
-    // copied to among the extra texts. False when offsets run out of 32 bits.
-    bool Place(std::string_view text, std::uint32_t& offset)
-    {
-        const auto file = reinterpret_cast<std::uintptr_t>(bytes_.get());
-        const auto start = reinterpret_cast<std::uintptr_t>(text.data());
-        if (start >= file && start + text.size() <= file + length_) {
-            offset = static_cast<std::uint32_t>(start - file);
-            return true;
-        }
-        return PlaceExtra(text, offset);
-    }
     std::string_view At(std::uint32_t offset, std::uint32_t length) const
     {
-        if (offset < length_)
-            return std::string_view(reinterpret_cast<const char*>(bytes_.get()) + offset, length);
-        return std::string_view(extra_.data() + (offset - length_), length);
+        return std::string_view(reinterpret_cast<const char*>(textBlocks_[offset >> kTextBlockBits].get()) +
+                                    (offset & (kTextBlockBytes - 1)),
+                                length);
     }
-
-    // The file's own bytes.
-    std::string_view fileBytes() const { return std::string_view(reinterpret_cast<const char*>(bytes_.get()), length_); }
 
     const PackedProperty& Entry(std::uint32_t index) const
     {
-        return reinterpret_cast<const PackedProperty*>(blocks_[index / kEntriesPerBlock].get())[index % kEntriesPerBlock];
+        return reinterpret_cast<const PackedProperty*>(entryBlocks_[index / kEntriesPerBlock].get())[index % kEntriesPerBlock];
     }
     std::uint32_t entryCount() const { return entryCount_; }
     // Appends an entry to the table; false when the table is full.
     bool AppendEntry(const PackedProperty& entry)
     {
         const std::uint32_t slot = entryCount_ % kEntriesPerBlock;
-        if (slot == 0 && !AddBlock())
+        if (slot == 0 && !AddEntryBlock())
             return false;
-        reinterpret_cast<PackedProperty*>(blocks_.back().get())[slot] = entry;
+        reinterpret_cast<PackedProperty*>(entryBlocks_.back().get())[slot] = entry;
         ++entryCount_;
         return true;
     }
 
 private:
-    bool PlaceExtra(std::string_view text, std::uint32_t& offset);
-    bool AddBlock();
+    bool AddEntryBlock();
 
-    static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
-    static constexpr std::uint32_t kEntriesPerBlock = kBlockBytes / sizeof(PackedProperty);
+    static constexpr unsigned kTextBlockBits = 21;
+    static constexpr std::size_t kTextBlockBytes = std::size_t{1} << kTextBlockBits;
+    static constexpr std::size_t kEntryBlockBytes = std::size_t{2} << 20;
+    static constexpr std::uint32_t kEntriesPerBlock = kEntryBlockBytes / sizeof(PackedProperty);
 
-    FileBlock bytes_;
-    std::uint32_t length_;
-    std::string extra_;
-    std::vector<FileBlock> blocks_;
+    std::vector<FileBlock> textBlocks_;
+    std::size_t textUsed_ = kTextBlockBytes;  // in the last block
+    std::vector<FileBlock> entryBlocks_;
     std::uint32_t entryCount_ = 0;
+    // Every key stored, and the last few looked up, by a cheap hash.
+    std::unordered_map<std::string_view, std::uint32_t> keys_;
+    std::array<std::uint32_t, 64> recentKeys_{};
+    std::array<std::uint16_t, 64> recentLengths_{};
 };
 
 }  // namespace kestrin

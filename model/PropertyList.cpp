@@ -120,24 +120,8 @@ void PropertyList::AppendLines(std::string& out, std::string_view prefix,
             appendLine(property.key, property.value);
         return;
     }
-    // Most loaded lines stand in the file just as they are written: prefix,
-    // key, one blank, value. Those are copied in one piece.
-    const std::string_view file = text_->fileBytes();
     for (std::uint32_t i = first_; i < first_ + count_; ++i) {
         const PackedProperty& entry = text_->Entry(i);
-        const std::size_t lineLength = prefix.size() + entry.keyLength + 1 + entry.valueLength;
-        if (!quotedKey && entry.keyOffset >= prefix.size() &&
-            entry.valueOffset == entry.keyOffset + entry.keyLength + 1 &&
-            std::size_t{entry.valueOffset} + entry.valueLength <= file.size()) {
-            const std::string_view line = file.substr(entry.keyOffset - prefix.size(), lineLength + 2);
-            if (line[prefix.size() + entry.keyLength] == ' ' && line.substr(0, prefix.size()) == prefix) {
-                if (line.size() == lineLength + 2 && line.substr(lineLength) == "\r\n")
-                    out.append(line);
-                else
-                    out.append(line.substr(0, lineLength)).append("\r\n");
-                continue;
-            }
-        }
         appendLine(text_->At(entry.keyOffset, entry.keyLength), text_->At(entry.valueOffset, entry.valueLength));
     }
 }
@@ -169,6 +153,21 @@ std::vector<Property>::const_iterator PropertyList::end() const
     return properties_.end();
 }
 
+void PropertyList::Truncate(std::size_t count)
+{
+    if (!text_) {
+        if (count < properties_.size())
+            properties_.resize(count);
+        return;
+    }
+    if (count < count_)
+        count_ = static_cast<std::uint32_t>(count);
+    if (count_ == 0) {
+        text_.reset();
+        first_ = 0;
+    }
+}
+
 void PropertyList::AppendLoaded(const std::shared_ptr<LoadedText>& text, std::string_view key, std::string_view value)
 {
     // The run can grow in place only while it ends the table: entries after
@@ -176,7 +175,7 @@ void PropertyList::AppendLoaded(const std::shared_ptr<LoadedText>& text, std::st
     const bool packable = key.size() <= kPackedLengthLimit && value.size() <= kPackedLengthLimit &&
                           (text_ ? text_ == text && first_ + count_ == text->entryCount() : properties_.empty());
     PackedProperty entry{};
-    if (packable && text->Place(key, entry.keyOffset) && text->Place(value, entry.valueOffset)) {
+    if (packable && text->StoreKey(key, entry.keyOffset) && text->Store(value, entry.valueOffset)) {
         entry.keyLength = static_cast<std::uint16_t>(key.size());
         entry.valueLength = static_cast<std::uint16_t>(value.size());
         if (text->AppendEntry(entry)) {

@@ -24,8 +24,8 @@ struct Property {
 // more than once; every lookup sees the first, compared without regard to
 // letter case.
 //
-// A list filled by a loader keeps its properties packed: a run of the loaded
-// file's property table (see LoadedText), shared with the list's copies. The
+// A list filled by a loader keeps its properties packed: a run of the load's
+// property table (see LoadedText), shared with the list's copies. The
 // operations that hand out a Property (FindProperty, GetValue, operator[],
 // begin, end) turn the list into Property records first; the rest work on
 // the packed form as it is, and a change turns the list into records only
@@ -58,9 +58,12 @@ public:
     // the list stays packed.
     std::optional<std::string_view> FindValue(std::string_view key) const;
 
-    // The loaders' append: the same as SetValue(key, value, true). `key` and
-    // `value` lie in `text`'s file or anywhere else.
+    // The loaders' append: the same as SetValue(key, value, true), with the
+    // texts copied into `text`.
     void AppendLoaded(const std::shared_ptr<LoadedText>& text, std::string_view key, std::string_view value);
+
+    // Drops the properties from position `count` on; a failed load's undo.
+    void Truncate(std::size_t count);
 
     // The lines WriteProperties writes, appended to `out`; the value of the
     // first property whose key matches `quotedKey` goes between double quotes.

@@ -30,10 +30,14 @@ constexpr std::string_view kSettingsHeader =
 // (Material::FindOrAddCell), without scanning either list. Each material's
 // cells get their own index, small enough to stay in the cache while the
 // file fills that material.
+//
+// It also notes what a load changes, so that a load whose file turns out to
+// be unreadable half-way can leave every material as it was.
 class CellFinder {
 public:
     explicit CellFinder(std::vector<Material>& materials)
-        : materials_(materials), byId_(materials.size()), byPartner_(materials.size())
+        : materials_(materials), byId_(materials.size()), byPartner_(materials.size()),
+          oldCellCount_(materials.size(), 0)
     {
         for (std::size_t i = 0; i < materials.size(); ++i)
             byId_.InsertFirst(IdKey(materials[i].id), static_cast<std::uint32_t>(i));
@@ -49,19 +53,24 @@ public:
         std::vector<MaterialCell>& cells = materials_[*owner].cells;
         std::unique_ptr<FlatIndex>& byPartner = byPartner_[*owner];
         if (!byPartner) {
+            touched_.push_back(*owner);
+            oldCellCount_[*owner] = static_cast<std::uint32_t>(cells.size());
             // Files tend to give each material about as many cells as the
             // ones before it; room for that many spares the list and its
             // index growing (and being copied and faulted in) step by step.
-            const std::size_t expected = touched_ > 0 ? added_ / touched_ + 1 : 0;
-            ++touched_;
+            const std::size_t expected = added_ / touched_.size() + 1;
             cells.reserve(cells.size() + expected);
             // Cells from before this load count as well.
             byPartner = std::make_unique<FlatIndex>(cells.size() + expected);
             for (std::size_t i = 0; i < cells.size(); ++i)
                 byPartner->InsertFirst(IdKey(cells[i].partnerId), static_cast<std::uint32_t>(i));
         }
-        if (const std::uint32_t* cell = byPartner->Find(IdKey(partnerId)))
-            return &cells[*cell];
+        if (const std::uint32_t* cell = byPartner->Find(IdKey(partnerId))) {
+            MaterialCell& found = cells[*cell];
+            if (*cell < oldCellCount_[*owner])
+                reopened_.push_back({*owner, *cell, static_cast<std::uint32_t>(found.properties.size())});
+            return &found;
+        }
         ++added_;
         byPartner->InsertFirst(IdKey(partnerId), static_cast<std::uint32_t>(cells.size()));
         MaterialCell& cell = cells.emplace_back();
@@ -69,43 +78,66 @@ public:
         return &cell;
     }
 
+    // Takes back every cell and property this load added.
+    void Undo()
+    {
+        for (auto change = reopened_.rbegin(); change != reopened_.rend(); ++change)
+            materials_[change->material].cells[change->cell].properties.Truncate(change->count);
+        for (const std::uint32_t material : touched_)
+            materials_[material].cells.resize(oldCellCount_[material]);
+    }
+
 private:
+    struct Reopened {
+        std::uint32_t material;
+        std::uint32_t cell;
+        std::uint32_t count;  // properties before this load
+    };
+
     static std::uint32_t IdKey(std::int32_t id) { return static_cast<std::uint32_t>(id); }
 
     std::vector<Material>& materials_;
     FlatIndex byId_;
     std::vector<std::unique_ptr<FlatIndex>> byPartner_;
-    std::size_t touched_ = 0;  // materials that this load gave cells
-    std::size_t added_ = 0;    // cells that this load added
+    std::vector<std::uint32_t> touched_;        // materials given cells, in order
+    std::vector<std::uint32_t> oldCellCount_;   // their cell counts before this load
+    std::vector<Reopened> reopened_;
+    std::size_t added_ = 0;  // cells that this load added
 };
 
 }  // namespace
 
 int MaterialDatabase::LoadSettings(const std::string& path)
 {
-    // Every line is checked before the first one is applied, so a file that
-    // cannot be read leaves every material as it was.
-    FileBuffer buffer;
-    if (ReadCheckedScriptFile(path, buffer) != 0) {
+    ScriptStream stream;
+    if (stream.Open(path) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
-    ScriptLineCursor cursor(buffer);
-    // The cells keep their texts in the file's bytes; the block itself does
-    // not move, so the cursor reads on from the same place.
-    const auto text = std::make_shared<LoadedText>(std::move(buffer));
-
+    // Lines are applied as they are read. A file that cannot be read to its
+    // end leaves every material as it was: what was applied is taken back.
+    const auto text = std::make_shared<LoadedText>();
     CellFinder finder(materials);
+    const auto unreadable = [&] {
+        finder.Undo();
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        return -1;
+    };
+
     MaterialCell* current = nullptr;
     std::vector<std::string_view> tokens;
     std::string joined;
-    while (cursor.Next(tokens)) {
+    int read = 0;
+    while ((read = stream.Next(tokens)) == 1) {
         if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kSettingsPrefix))
             continue;
         const std::string_view key = tokens[0].substr(kSettingsPrefix.size());
         if (EqualsNoCase(key, "createCell")) {
             current = nullptr;
             if (tokens.size() < 3) {
+                // Only a file that reads to its end gets this far.
+                if (stream.Finish() != 0)
+                    return unreadable();
                 PrintDiagnostic("ERROR! not enough arguments (3) on .createCell setting\n");
                 return -1;
             }
@@ -115,6 +147,8 @@ int MaterialDatabase::LoadSettings(const std::string& path)
             continue;
         current->properties.AppendLoaded(text, key, JoinedTokens(tokens, 1, joined));
     }
+    if (read < 0)
+        return unreadable();
     return 0;
 }
 

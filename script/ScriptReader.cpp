@@ -111,51 +111,6 @@ std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd
 
 namespace {
 
-// The last LF in [begin, end), or nullptr.
-const unsigned char* LastLineFeed(const unsigned char* begin, const unsigned char* end)
-{
-#if defined(__GLIBC__)
-    return static_cast<const unsigned char*>(memrchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-#else
-    while (end != begin) {
-        if (*--end == '\n')
-            return end;
-    }
-    return nullptr;
-#endif
-}
-
-// True when the data holds no line of kLineLengthLimit bytes or more. Lines
-// end at CR or LF and do not count their leading blanks and tabs, so only a
-// stretch of that many bytes without an LF needs a closer look; the scan
-// jumps from the last LF of each window to the next window.
-bool AllLinesFit(const unsigned char* begin, const unsigned char* end)
-{
-    while (static_cast<std::size_t>(end - begin) >= kLineLengthLimit) {
-        const unsigned char* windowEnd = begin + kLineLengthLimit;
-#if defined(__GNUC__)
-        // The jumps are too far apart for the processor to see the pattern.
-        __builtin_prefetch(begin + 8 * kLineLengthLimit);
-#endif
-        if (const unsigned char* lineFeed = LastLineFeed(begin, windowEnd)) {
-            begin = lineFeed + 1;
-            continue;
-        }
-        // No LF in the window: the stretch runs on to the next LF, or the end.
-        const auto* lineFeed =
-            static_cast<const unsigned char*>(std::memchr(windowEnd, '\n', static_cast<std::size_t>(end - windowEnd)));
-        const unsigned char* stretchEnd = lineFeed ? lineFeed : end;
-        const unsigned char* scanPos = begin;
-        const unsigned char* lineStart = nullptr;
-        while (const std::size_t length = NextLine(scanPos, stretchEnd, lineStart)) {
-            if (length >= kLineLengthLimit)
-                return false;
-        }
-        begin = stretchEnd;
-    }
-    return true;
-}
-
 const unsigned char* DataStart(const FileBuffer& buffer)
 {
     const unsigned char* start = buffer.data.get();
@@ -225,22 +180,6 @@ int ReadScriptFile(const std::string& fileName, ScriptLines& lines)
     return 0;
 }
 
-int ReadCheckedScriptFile(const std::string& fileName, FileBuffer& buffer)
-{
-    if (ReadWholeFile(fileName, buffer) != 0)
-        return -1;
-    if (!AllLinesFit(DataStart(buffer), buffer.data.get() + buffer.length)) {
-        PrintDiagnostic("ERROR! Line length > 500!\n");
-        return -1;
-    }
-    return 0;
-}
-
-ScriptLineCursor::ScriptLineCursor(const FileBuffer& buffer)
-    : scanPos_(DataStart(buffer)), dataEnd_(buffer.data.get() + buffer.length)
-{
-}
-
 namespace {
 
 enum : unsigned char { kOrdinary, kBlank, kLineEnd };
@@ -251,15 +190,16 @@ constexpr auto kClasses = [] {
     return classes;
 }();
 
-// The first blank, tab, CR or LF at or after `scanPos`, or `end`; sixteen
-// bytes at a time where the processor allows.
-const unsigned char* SkipOrdinary(const unsigned char* scanPos, const unsigned char* end)
+// The first byte at or after `scanPos` of the class `stop` (or higher), or
+// `end`; sixteen bytes at a time where the processor allows.
+template <unsigned char stop>
+const unsigned char* SkipBelow(const unsigned char* scanPos, const unsigned char* end)
 {
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i blank = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
     const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i blank = _mm_set1_epi8(stop == kBlank ? ' ' : '\r');
+    const __m128i tab = _mm_set1_epi8(stop == kBlank ? '\t' : '\n');
     while (end - scanPos >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scanPos));
         const __m128i found =
@@ -270,33 +210,20 @@ const unsigned char* SkipOrdinary(const unsigned char* scanPos, const unsigned c
         scanPos += 16;
     }
 #endif
-    while (scanPos != end && kClasses[*scanPos] == kOrdinary)
+    while (scanPos != end && kClasses[*scanPos] < stop)
         ++scanPos;
     return scanPos;
 }
 
-}  // namespace
-
-bool ScriptLineCursor::Next(std::vector<std::string_view>& tokens)
+// CutTokens on a line that holds no CR or LF, as views into it.
+void CutTokenViews(const unsigned char* scanPos, const unsigned char* end, std::vector<std::string_view>& tokens)
 {
-    // NextLine and CutTokens in one pass over the line's bytes.
-    tokens.clear();
-    const unsigned char* scanPos = scanPos_;
-    while (scanPos != dataEnd_ && IsLineSpace(*scanPos))
-        ++scanPos;
-    if (scanPos == dataEnd_) {
-        scanPos_ = scanPos;
-        return false;
-    }
-    const auto emit = [&tokens](const unsigned char* start, const unsigned char* end) {
-        tokens.emplace_back(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+    const auto emit = [&tokens](const unsigned char* start, const unsigned char* stop) {
+        tokens.emplace_back(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
     };
     const unsigned char* open = nullptr;
-    while (scanPos != dataEnd_) {
-        const unsigned char byteClass = kClasses[*scanPos];
-        if (byteClass == kLineEnd)
-            break;
-        if (byteClass == kBlank) {
+    while (scanPos != end) {
+        if (kClasses[*scanPos] == kBlank) {
             if (open)
                 emit(open, scanPos);
             open = open ? nullptr : scanPos;
@@ -305,14 +232,129 @@ bool ScriptLineCursor::Next(std::vector<std::string_view>& tokens)
         }
         if (!open)
             open = scanPos;
-        scanPos = SkipOrdinary(scanPos + 1, dataEnd_);
+        scanPos = SkipBelow<kBlank>(scanPos + 1, end);
     }
     if (open)
-        emit(open, scanPos);
-    if (scanPos != dataEnd_)
-        ++scanPos;  // past the CR or LF that ended the line
-    scanPos_ = scanPos;
-    return true;
+        emit(open, end);
+}
+
+// The bytes read in one piece; a line left unfinished at the end of a piece
+// is carried over to the front of the next.
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
+}  // namespace
+
+ScriptStream::ScriptStream() = default;
+ScriptStream::~ScriptStream() = default;
+
+int ScriptStream::Open(const std::string& fileName)
+{
+    file_.reset(std::fopen(fileName.c_str(), "rb"));
+    if (!file_)
+        return -1;
+    const long long size = MeasureFile(file_.get());
+    if (size >= 0 && size < 8) {
+        PrintDiagnostic("ERROR!: %s\n", "fileSize < 8");
+        file_.reset();
+        return -1;
+    }
+    if (size < 0 || size > UINT32_MAX) {
+        PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
+        file_.reset();
+        return -1;
+    }
+    unread_ = fileSize_ = static_cast<std::uint64_t>(size);
+    buffer_ = AllocateFileBlock(kPieceSize + kLineLengthLimit);
+    scanPos_ = dataEnd_ = buffer_.get();
+    atStart_ = true;
+    return 0;
+}
+
+ScriptStream::Fault ScriptStream::ReadPiece()
+{
+    const std::size_t kept = static_cast<std::size_t>(dataEnd_ - scanPos_);
+    std::memmove(buffer_.get(), scanPos_, kept);
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(unread_, kPieceSize));
+    unsigned char* piece = buffer_.get() + kept;
+    if (std::fread(piece, 1, wanted, file_.get()) != wanted)
+        return Fault::Read;
+    unread_ -= wanted;
+    scanPos_ = buffer_.get();
+    dataEnd_ = piece + wanted;
+    // A zero byte would end the data early; saving what came before it would
+    // silently drop the rest of the user's file.
+    if (std::memchr(piece, 0, wanted) != nullptr)
+        return Fault::ZeroByte;
+    if (atStart_) {
+        atStart_ = false;
+        if (wanted >= sizeof kByteOrderMark && std::memcmp(piece, kByteOrderMark, sizeof kByteOrderMark) == 0)
+            scanPos_ += sizeof kByteOrderMark;
+    }
+    return Fault::None;
+}
+
+int ScriptStream::Fail(Fault fault)
+{
+    // ReadScriptFile reads the whole file before it looks at a line, so a read
+    // failure anywhere is reported before a zero byte, and both before a line
+    // that is too long.
+    while (fault != Fault::Read && unread_ > 0) {
+        scanPos_ = dataEnd_;
+        const Fault later = ReadPiece();
+        if (later == Fault::Read || (later == Fault::ZeroByte && fault == Fault::LineLength))
+            fault = later;
+    }
+    file_.reset();
+    buffer_.reset();
+    switch (fault) {
+    case Fault::Read:
+        PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
+        break;
+    case Fault::ZeroByte:
+        PrintDiagnostic("ERROR!: %s\n", "file holds a zero byte");
+        break;
+    default:
+        PrintDiagnostic("ERROR! Line length > 500!\n");
+        break;
+    }
+    return -1;
+}
+
+int ScriptStream::Next(std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
+    if (!file_)
+        return 0;
+    for (;;) {
+        while (scanPos_ != dataEnd_ && IsLineSpace(*scanPos_))
+            ++scanPos_;
+        if (scanPos_ == dataEnd_ && unread_ == 0) {
+            file_.reset();
+            buffer_.reset();
+            return 0;
+        }
+        const unsigned char* lineEnd = scanPos_ == dataEnd_ ? dataEnd_ : SkipBelow<kLineEnd>(scanPos_, dataEnd_);
+        if (static_cast<std::size_t>(lineEnd - scanPos_) >= kLineLengthLimit)
+            return Fail(Fault::LineLength);
+        if (lineEnd == dataEnd_ && unread_ > 0) {
+            // The line may go on in the next piece.
+            if (const Fault fault = ReadPiece(); fault != Fault::None)
+                return Fail(fault);
+            continue;
+        }
+        CutTokenViews(scanPos_, lineEnd, tokens);
+        scanPos_ = lineEnd == dataEnd_ ? lineEnd : lineEnd + 1;  // past the CR or LF that ended the line
+        return 1;
+    }
+}
+
+int ScriptStream::Finish()
+{
+    std::vector<std::string_view> tokens;
+    int result = 0;
+    while ((result = Next(tokens)) == 1) {
+    }
+    return result;
 }
 
 }  // namespace kestrin

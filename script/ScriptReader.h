@@ -4,6 +4,9 @@
 #include "script/ScriptLines.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,25 +33,49 @@ void CutTokens(std::string_view line, ScriptLine& tokens);
 // Returns 0, or -1 on any failure; lines read before a refused line remain.
 int ReadScriptFile(const std::string& fileName, ScriptLines& lines);
 
-// The loaders' road to the same lines without copying them. Reads the file
-// into `buffer` and checks every line's length before any line is used:
-// 0 when ReadScriptFile would succeed on this file, otherwise -1 after the
-// same message ReadScriptFile prints.
-int ReadCheckedScriptFile(const std::string& fileName, FileBuffer& buffer);
-
-// Walks the lines of a buffer that ReadCheckedScriptFile accepted, in file
-// order, yielding each line's tokens as views into the buffer.
-class ScriptLineCursor {
+// The loaders' road to the same lines: the file is read piece by piece and
+// each line's tokens are handed out as views, so no copy of the whole file or
+// of its lines is ever made. The same checks as ReadScriptFile's apply, with
+// one difference a caller must allow for: a failure (a read error, a zero
+// byte or a line that is too long) may come after earlier lines were handed
+// out. The message printed is the one ReadScriptFile would print.
+class ScriptStream {
 public:
-    explicit ScriptLineCursor(const FileBuffer& buffer);
+    ScriptStream();
+    ~ScriptStream();
+    ScriptStream(const ScriptStream&) = delete;
+    ScriptStream& operator=(const ScriptStream&) = delete;
 
-    // Cuts the next non-blank line into `tokens` (emptied first), as
-    // NextLine and CutTokens would; false when no line is left.
-    bool Next(std::vector<std::string_view>& tokens);
+    // 0, or -1 when the file cannot be opened (silently), is shorter than 8
+    // bytes or cannot be measured (with ReadWholeFile's message).
+    int Open(const std::string& fileName);
+
+    // 1 with the next non-blank line cut into `tokens` (views valid until the
+    // next call), 0 when no line is left, -1 when the read failed.
+    int Next(std::vector<std::string_view>& tokens);
+
+    // Reads the lines not handed out yet: 0 when ReadScriptFile would have
+    // read the whole file, -1 (after its message) when not.
+    int Finish();
+
+    // The file's size as measured when it was opened.
+    std::uint64_t fileSize() const { return fileSize_; }
 
 private:
-    const unsigned char* scanPos_;
-    const unsigned char* dataEnd_;
+    enum class Fault { None, Read, ZeroByte, LineLength };
+    Fault ReadPiece();
+    int Fail(Fault fault);
+
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    FileBlock buffer_;
+    const unsigned char* scanPos_ = nullptr;
+    const unsigned char* dataEnd_ = nullptr;
+    std::uint64_t unread_ = 0;
+    std::uint64_t fileSize_ = 0;
+    bool atStart_ = true;
 };
 
 // The tokens from `first` on joined with one blank between each two, as

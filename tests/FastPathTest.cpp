@@ -1,5 +1,5 @@
-// The loaders' fast road must give exactly what the plain one gives: the line
-// cursor the same tokens as ReadScriptFile, the indexes the first match in
+// The loaders' fast road must give exactly what the plain one gives: the
+// script stream the same tokens and failures as ReadScriptFile, the indexes the first match in
 // list order, packed property lists the same contents as Property records.
 #include "model/MaterialDatabase.h"
 #include "script/ScriptReader.h"
@@ -19,8 +19,22 @@ using test::ReadFile;
 using test::ScratchFolder;
 using test::WriteFile;
 
+// A file cut by the reader's first piece of 1 MiB `before` bytes before
+// "\r\n split line\r\n": a CR LF pair or a line cut in two.
+std::string AcrossPieces(std::size_t before)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < (std::size_t{1} << 20); ++i)
+        bytes += "MaterialManager.k" + std::to_string(i % 97) + std::string(i % 7, ' ') + "v\t" + std::to_string(i) + "\r\n";
+    bytes.resize((std::size_t{1} << 20) - before);
+    bytes += "\r\n split line\r\n";
+    for (int i = 0; i < 1000; ++i)
+        bytes += "after " + std::to_string(i) + "\n";
+    return bytes;
+}
+
 // Every file here is at least 8 bytes, so the size check never interferes.
-const std::string kCursorCases[] = {
+const std::string kStreamCases[] = {
     "alpha beta\r\ngamma\n\n  delta\r\repsilon",
     "two  blanks   three    four\ttab\t\ttabs \t mixed\n",
     "trailing one \ntrailing two  \ntrailing three   \n",
@@ -29,24 +43,25 @@ const std::string kCursorCases[] = {
     "   \t \r\n\r\n\t\t",
     "key \"quoted name\" \t\"\"\n",
     std::string(499, 'x') + "\n" + std::string(200, ' ') + std::string(499, 'y'),
+    AcrossPieces(1),
+    AcrossPieces(6),
 };
 
-class LineCursorCases : public ::testing::TestWithParam<std::string> {};
+class ScriptStreamCases : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(LineCursorCases, GivesTheTokensAndValuesOfReadScriptFile)
+TEST_P(ScriptStreamCases, GivesTheTokensAndValuesOfReadScriptFile)
 {
     ScratchFolder folder;
     WriteFile("script.con", GetParam());
     ScriptLines expected;
     ASSERT_EQ(ReadScriptFile("script.con", expected), 0);
 
-    FileBuffer buffer;
-    ASSERT_EQ(ReadCheckedScriptFile("script.con", buffer), 0);
-    ScriptLineCursor cursor(buffer);
+    ScriptStream stream;
+    ASSERT_EQ(stream.Open("script.con"), 0);
     std::vector<std::string_view> tokens;
     std::string scratch;
     ScriptLines got;
-    while (cursor.Next(tokens)) {
+    while (stream.Next(tokens) == 1) {
         got.emplace_back(tokens.begin(), tokens.end());
         for (std::size_t first = 0; first <= tokens.size(); ++first)
             EXPECT_EQ(JoinedTokens(tokens, first, scratch), JoinTokens(got.back(), first));
@@ -54,20 +69,23 @@ TEST_P(LineCursorCases, GivesTheTokensAndValuesOfReadScriptFile)
     EXPECT_EQ(got, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reader, LineCursorCases, ::testing::ValuesIn(kCursorCases));
+INSTANTIATE_TEST_SUITE_P(Reader, ScriptStreamCases, ::testing::ValuesIn(kStreamCases));
 
-TEST(ReadCheckedScriptFile, RefusesWhatReadScriptFileRefusesBeforeAnyLineIsUsed)
+TEST(ScriptStream, FailsAsReadScriptFileDoesWhateverLinesCameFirst)
 {
+    using namespace std::string_literals;
     ScratchFolder folder;
     std::string manyLines;
-    for (int i = 0; i < 2000; ++i)
+    while (manyLines.size() < (std::size_t{3} << 19))
         manyLines += "MaterialManager.friction 0.5\r\n";
     const std::pair<std::string, bool> cases[] = {
-        {manyLines + std::string(500, 'z') + "\r\n", false},             // late, after many short lines
-        {manyLines + "a\r" + std::string(500, 'z') + "\rb", false},      // lone CRs end the lines around it
-        {manyLines + std::string(300, 'a') + "\r" + std::string(300, 'b') + "\n", true},
-        {manyLines + "\t  " + std::string(499, 'z'), true},              // leading blanks do not count
-        {std::string(1000, 'q'), false},                                  // one line, no line end at all
+        {manyLines + std::string(500, 'z') + "\r\n", false},               // late, in a later piece
+        {manyLines + "a\r" + std::string(500, 'z') + "\rb", false},        // lone CRs end the lines around it
+        {std::string(300, 'a') + "\r" + std::string(300, 'b') + "\n" + manyLines, true},
+        {manyLines + "\t  " + std::string(499, 'z'), true},                // leading blanks do not count
+        {std::string(1000, 'q'), false},                                    // one line, no line end at all
+        {std::string(600, 'q') + "\n" + manyLines + "zero\0byte"s, false}, // the zero byte is reported, not the line
+        {"zero\0byte\n"s + manyLines + std::string(600, 'q'), false},
     };
     for (const auto& [bytes, accepted] : cases) {
         WriteFile("script.con", bytes);
@@ -77,10 +95,15 @@ TEST(ReadCheckedScriptFile, RefusesWhatReadScriptFileRefusesBeforeAnyLineIsUsed)
         const std::string expectedOutput = plain.text();
         EXPECT_EQ(expected, accepted ? 0 : -1);
 
-        CapturedDiagnostics checked;
-        FileBuffer buffer;
-        EXPECT_EQ(ReadCheckedScriptFile("script.con", buffer), expected);
-        EXPECT_EQ(checked.text(), expectedOutput);
+        CapturedDiagnostics streamed;
+        ScriptStream stream;
+        ASSERT_EQ(stream.Open("script.con"), 0);
+        std::vector<std::string_view> tokens;
+        int result = 0;
+        while ((result = stream.Next(tokens)) == 1) {
+        }
+        EXPECT_EQ(result, expected);
+        EXPECT_EQ(streamed.text(), expectedOutput);
     }
 }
 
@@ -237,6 +260,20 @@ TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
               "MaterialManager.key second\r\n");
 }
 
+TEST(SettingsLoad, CreateCellErrorBeforeAnUnreadablePartChangesNothing)
+{
+    ScratchFolder folder;
+    MaterialDatabase database = TableWithRepeatedIds();
+    WriteFile(kSettingsFileName, "MaterialManager.createCell 3 5\r\nMaterialManager.a 1\r\n"
+                                 "MaterialManager.createCell 5\r\n" +
+                                     std::string(500, 'x') + "\r\n");
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(database.LoadSettings(kSettingsFileName), -1);
+    EXPECT_EQ(diagnostics.text(), "ERROR! Line length > 500!\n ERROR! Unable to parse file: " +
+                                      std::string(kSettingsFileName) + "\n");
+    EXPECT_TRUE(database.materials[0].cells.empty());
+}
+
 TEST(PackedProperties, FailedSecondLoadLeavesLoadedCellsAsTheyWere)
 {
     ScratchFolder folder;
@@ -245,7 +282,7 @@ TEST(PackedProperties, FailedSecondLoadLeavesLoadedCellsAsTheyWere)
     ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
 
     std::string late = "MaterialManager.createCell 3 5\r\nMaterialManager.b 2\r\n";
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 60000; ++i)
         late += "MaterialManager.createCell 5 " + std::to_string(i) + "\r\n";
     WriteFile(kSettingsFileName, late + std::string(500, 'x') + "\r\n");
     CapturedDiagnostics diagnostics;
