@@ -4,6 +4,7 @@
 #include "model/LoadedText.h"
 #include "model/SafeFileWriter.h"
 
+#include <cstring>
 #include <limits>
 
 namespace kestrin {
@@ -106,14 +107,28 @@ void PropertyList::AppendLines(std::string& out, std::string_view prefix,
                                std::optional<std::string_view> quotedKey) const
 {
     const auto appendLine = [&](std::string_view key, std::string_view value) {
-        out.append(prefix).append(key).append(1, ' ');
-        if (quotedKey && EqualsNoCase(key, *quotedKey)) {
-            out.append(1, '"').append(value).append(1, '"');
+        const bool quoted = quotedKey && EqualsNoCase(key, *quotedKey);
+        if (quoted)
             quotedKey.reset();
-        } else {
-            out.append(value);
-        }
-        out.append("\r\n");
+        // One resize and plain copies: this runs once per line of a file.
+        const std::size_t start = out.size();
+        out.resize(start + prefix.size() + key.size() + value.size() + (quoted ? 5 : 3));
+        char* next = out.data() + start;
+        const auto put = [&next](std::string_view text) {
+            if (!text.empty())
+                std::memcpy(next, text.data(), text.size());
+            next += text.size();
+        };
+        put(prefix);
+        put(key);
+        *next++ = ' ';
+        if (quoted)
+            *next++ = '"';
+        put(value);
+        if (quoted)
+            *next++ = '"';
+        *next++ = '\r';
+        *next = '\n';
     };
     if (!text_) {
         for (const Property& property : properties_)

@@ -215,29 +215,6 @@ const unsigned char* SkipBelow(const unsigned char* scanPos, const unsigned char
     return scanPos;
 }
 
-// CutTokens on a line that holds no CR or LF, as views into it.
-void CutTokenViews(const unsigned char* scanPos, const unsigned char* end, std::vector<std::string_view>& tokens)
-{
-    const auto emit = [&tokens](const unsigned char* start, const unsigned char* stop) {
-        tokens.emplace_back(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
-    };
-    const unsigned char* open = nullptr;
-    while (scanPos != end) {
-        if (kClasses[*scanPos] == kBlank) {
-            if (open)
-                emit(open, scanPos);
-            open = open ? nullptr : scanPos;
-            ++scanPos;
-            continue;
-        }
-        if (!open)
-            open = scanPos;
-        scanPos = SkipBelow<kBlank>(scanPos + 1, end);
-    }
-    if (open)
-        emit(open, end);
-}
-
 // The bytes read in one piece; a line left unfinished at the end of a piece
 // is carried over to the front of the next.
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
@@ -322,10 +299,15 @@ int ScriptStream::Fail(Fault fault)
 
 int ScriptStream::Next(std::vector<std::string_view>& tokens)
 {
-    tokens.clear();
-    if (!file_)
+    if (!file_) {
+        tokens.clear();
         return 0;
+    }
+    const auto emit = [&tokens](const unsigned char* start, const unsigned char* stop) {
+        tokens.emplace_back(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
+    };
     for (;;) {
+        tokens.clear();
         while (scanPos_ != dataEnd_ && IsLineSpace(*scanPos_))
             ++scanPos_;
         if (scanPos_ == dataEnd_ && unread_ == 0) {
@@ -333,17 +315,35 @@ int ScriptStream::Next(std::vector<std::string_view>& tokens)
             buffer_.reset();
             return 0;
         }
-        const unsigned char* lineEnd = scanPos_ == dataEnd_ ? dataEnd_ : SkipBelow<kLineEnd>(scanPos_, dataEnd_);
-        if (static_cast<std::size_t>(lineEnd - scanPos_) >= kLineLengthLimit)
+        // NextLine and CutTokens in one pass over the line's bytes.
+        const unsigned char* scanPos = scanPos_;
+        const unsigned char* open = nullptr;
+        while (scanPos != dataEnd_) {
+            const unsigned char byteClass = kClasses[*scanPos];
+            if (byteClass == kLineEnd)
+                break;
+            if (byteClass == kBlank) {
+                if (open)
+                    emit(open, scanPos);
+                open = open ? nullptr : scanPos;
+                ++scanPos;
+                continue;
+            }
+            if (!open)
+                open = scanPos;
+            scanPos = SkipBelow<kBlank>(scanPos + 1, dataEnd_);
+        }
+        if (static_cast<std::size_t>(scanPos - scanPos_) >= kLineLengthLimit)
             return Fail(Fault::LineLength);
-        if (lineEnd == dataEnd_ && unread_ > 0) {
-            // The line may go on in the next piece.
+        if (scanPos == dataEnd_ && unread_ > 0) {
+            // The line may go on in the next piece: read it again from there.
             if (const Fault fault = ReadPiece(); fault != Fault::None)
                 return Fail(fault);
             continue;
         }
-        CutTokenViews(scanPos_, lineEnd, tokens);
-        scanPos_ = lineEnd == dataEnd_ ? lineEnd : lineEnd + 1;  // past the CR or LF that ended the line
+        if (open)
+            emit(open, scanPos);
+        scanPos_ = scanPos == dataEnd_ ? scanPos : scanPos + 1;  // past the CR or LF that ended the line
         return 1;
     }
 }
