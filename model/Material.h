@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PooledAllocator.h"
 #include "model/PropertyList.h"
 
 #include <cstdint>
@@ -16,7 +17,9 @@ struct MaterialCell {
 struct Material {
     std::int32_t id = -1;
     PropertyList properties;         // "active" first; its value begins with the id
-    std::vector<MaterialCell> cells;  // in settings-file order, later ones at the end
+    // In settings-file order, later ones at the end; pooled, as a large
+    // settings file gives every material hundreds of cells.
+    std::vector<MaterialCell, PooledAllocator<MaterialCell>> cells;
 
     // The first cell for `partnerId`, or a new empty one appended for it.
     MaterialCell& FindOrAddCell(std::int32_t partnerId);

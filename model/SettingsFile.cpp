@@ -50,7 +50,7 @@ public:
         const std::uint32_t* owner = byId_.Find(IdKey(ownerId));
         if (!owner)
             return nullptr;
-        std::vector<MaterialCell>& cells = materials_[*owner].cells;
+        auto& cells = materials_[*owner].cells;
         std::unique_ptr<FlatIndex>& byPartner = byPartner_[*owner];
         if (!byPartner) {
             touched_.push_back(*owner);
