@@ -55,7 +55,7 @@ int MaterialDatabase::LoadDefinitions(const std::string& path)
     // "active" line has 18 bytes); pages that are never used cost nothing.
     materials.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stream.fileSize() / 18 + 1, kReservedMaterialsLimit)));
 
-    const auto text = std::make_shared<LoadedText>();
+    const LoadedTextHolder text;
     Material* current = nullptr;
     int count = 0;
     std::vector<std::string_view> tokens;
@@ -82,7 +82,7 @@ int MaterialDatabase::LoadDefinitions(const std::string& path)
         if (current->properties.FindValue(key))
             current->properties.SetValue(key, value);
         else
-            current->properties.AppendLoaded(text, key, value);
+            current->properties.AppendLoaded(*text, key, value);
     }
     if (read < 0) {
         materials.clear();

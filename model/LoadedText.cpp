@@ -21,28 +21,28 @@ bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
     return true;
 }
 
-bool LoadedText::StoreKey(std::string_view key, std::uint32_t& offset)
+bool LoadedText::StoreKey(std::string_view key, std::uint16_t& index)
 {
     // A file uses a handful of keys over and over; most are found here.
     std::size_t slot = key.size();
     if (!key.empty())
         slot = slot * 31 + static_cast<unsigned char>(key[0]) * 7 + static_cast<unsigned char>(key.back());
     slot %= recentKeys_.size();
-    if (recentLengths_[slot] == key.size() + 1 && At(recentKeys_[slot], static_cast<std::uint32_t>(key.size())) == key) {
-        offset = recentKeys_[slot];
+    if (const std::uint32_t recent = recentKeys_[slot]; recent != 0 && Key(static_cast<std::uint16_t>(recent - 1)) == key) {
+        index = static_cast<std::uint16_t>(recent - 1);
         return true;
     }
-    if (const auto known = keys_.find(key); known != keys_.end()) {
-        offset = known->second;
+    if (const auto known = keyIndexes_.find(key); known != keyIndexes_.end()) {
+        index = known->second;
     } else {
-        if (!Store(key, offset))
+        std::uint32_t offset = 0;
+        if (keys_.size() > UINT16_MAX || !Store(key, offset))
             return false;
-        keys_.emplace(At(offset, static_cast<std::uint32_t>(key.size())), offset);
+        index = static_cast<std::uint16_t>(keys_.size());
+        keys_.push_back({offset, static_cast<std::uint32_t>(key.size())});
+        keyIndexes_.emplace(Key(index), index);
     }
-    if (key.size() < UINT16_MAX) {
-        recentKeys_[slot] = offset;
-        recentLengths_[slot] = static_cast<std::uint16_t>(key.size() + 1);
-    }
+    recentKeys_[slot] = std::uint32_t{index} + 1;
     return true;
 }
 

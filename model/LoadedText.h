@@ -10,11 +10,11 @@
 
 namespace kestrin {
 
-// One property as the loaders store it: where its key and value lie.
+// One property as the loaders store it: its key by number, and where its
+// value lies.
 struct PackedProperty {
-    std::uint32_t keyOffset;
     std::uint32_t valueOffset;
-    std::uint16_t keyLength;
+    std::uint16_t keyIndex;
     std::uint16_t valueLength;
 };
 
@@ -27,11 +27,22 @@ struct PackedProperty {
 // and an entry is never changed once written.
 class LoadedText {
 public:
+    // Counted references: each packed PropertyList holds one, and the loader
+    // one while it runs; the last to let go deletes the texts.
+    void Retain() { ++references_; }
+    void Release()
+    {
+        if (--references_ == 0)
+            delete this;
+    }
+
     // Stores a copy of `text` and gives its offset; false when the blocks are
     // full (4 GB of texts).
     bool Store(std::string_view text, std::uint32_t& offset);
-    // The same for a key: an equal key stored before gives its offset.
-    bool StoreKey(std::string_view key, std::uint32_t& offset);
+    // Numbers a key: an equal key stored before gives its number. False when
+    // the load has more distinct keys than a number holds.
+    bool StoreKey(std::string_view key, std::uint16_t& index);
+    std::string_view Key(std::uint16_t index) const { return At(keys_[index].offset, keys_[index].length); }
 
     std::string_view At(std::uint32_t offset, std::uint32_t length) const
     {
@@ -64,14 +75,33 @@ private:
     static constexpr std::size_t kEntryBlockBytes = std::size_t{2} << 20;
     static constexpr std::uint32_t kEntriesPerBlock = kEntryBlockBytes / sizeof(PackedProperty);
 
+    std::size_t references_ = 0;
     std::vector<FileBlock> textBlocks_;
     std::size_t textUsed_ = kTextBlockBytes;  // in the last block
     std::vector<FileBlock> entryBlocks_;
     std::uint32_t entryCount_ = 0;
-    // Every key stored, and the last few looked up, by a cheap hash.
-    std::unordered_map<std::string_view, std::uint32_t> keys_;
-    std::array<std::uint32_t, 64> recentKeys_{};
-    std::array<std::uint16_t, 64> recentLengths_{};
+    // Every key stored, by number and by text, and the last few looked up,
+    // by a cheap hash.
+    struct StoredKey {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    std::vector<StoredKey> keys_;
+    std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
+    std::array<std::uint32_t, 64> recentKeys_{};  // key number + 1; 0 for none
+};
+
+// The loader's own reference to the texts of one load.
+class LoadedTextHolder {
+public:
+    LoadedTextHolder() : text_(new LoadedText) { text_->Retain(); }
+    ~LoadedTextHolder() { text_->Release(); }
+    LoadedTextHolder(const LoadedTextHolder&) = delete;
+    LoadedTextHolder& operator=(const LoadedTextHolder&) = delete;
+    LoadedText& operator*() const { return *text_; }
+
+private:
+    LoadedText* text_;
 };
 
 }  // namespace kestrin

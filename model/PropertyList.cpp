@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace kestrin {
 
@@ -16,11 +17,67 @@ constexpr std::size_t kPackedLengthLimit = std::numeric_limits<std::uint16_t>::m
 
 }  // namespace
 
+PropertyList::PropertyList(const PropertyList& other)
+    : records_(other.records_ ? std::make_unique<std::vector<Property>>(*other.records_) : nullptr),
+      text_(other.text_), first_(other.first_), count_(other.count_)
+{
+    if (text_)
+        text_->Retain();
+}
+
+PropertyList::PropertyList(PropertyList&& other) noexcept
+    : records_(std::move(other.records_)), text_(std::exchange(other.text_, nullptr)),
+      first_(std::exchange(other.first_, 0)), count_(std::exchange(other.count_, 0))
+{
+}
+
+PropertyList& PropertyList::operator=(const PropertyList& other)
+{
+    if (this != &other)
+        *this = PropertyList(other);
+    return *this;
+}
+
+PropertyList& PropertyList::operator=(PropertyList&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        records_ = std::move(other.records_);
+        text_ = std::exchange(other.text_, nullptr);
+        first_ = std::exchange(other.first_, 0);
+        count_ = std::exchange(other.count_, 0);
+    }
+    return *this;
+}
+
+PropertyList::~PropertyList()
+{
+    Release();
+}
+
+void PropertyList::Release() const
+{
+    if (text_)
+        text_->Release();
+    text_ = nullptr;
+    first_ = 0;
+    count_ = 0;
+}
+
+std::vector<Property>& PropertyList::Records() const
+{
+    if (!records_)
+        records_ = std::make_unique<std::vector<Property>>();
+    return *records_;
+}
+
 template <typename Visitor>
 void PropertyList::ForEach(Visitor visit) const
 {
     if (!text_) {
-        for (const Property& property : properties_) {
+        if (!records_)
+            return;
+        for (const Property& property : *records_) {
             if (!visit(std::string_view(property.key), std::string_view(property.value)))
                 return;
         }
@@ -28,7 +85,7 @@ void PropertyList::ForEach(Visitor visit) const
     }
     for (std::uint32_t i = first_; i < first_ + count_; ++i) {
         const PackedProperty& entry = text_->Entry(i);
-        if (!visit(text_->At(entry.keyOffset, entry.keyLength), text_->At(entry.valueOffset, entry.valueLength)))
+        if (!visit(text_->Key(entry.keyIndex), text_->At(entry.valueOffset, entry.valueLength)))
             return;
     }
 }
@@ -37,20 +94,20 @@ void PropertyList::Unpack() const
 {
     if (!text_)
         return;
-    properties_.reserve(count_);
-    ForEach([this](std::string_view key, std::string_view value) {
-        properties_.push_back(Property{std::string(key), std::string(value)});
+    auto records = std::make_unique<std::vector<Property>>();
+    records->reserve(count_);
+    ForEach([&records](std::string_view key, std::string_view value) {
+        records->push_back(Property{std::string(key), std::string(value)});
         return true;
     });
-    text_.reset();
-    first_ = 0;
-    count_ = 0;
+    Release();
+    records_ = std::move(records);
 }
 
 Property* PropertyList::FindProperty(std::string_view key)
 {
     Unpack();
-    for (Property& property : properties_) {
+    for (Property& property : Records()) {
         if (EqualsNoCase(property.key, key))
             return &property;
     }
@@ -92,15 +149,12 @@ void PropertyList::SetValue(std::string_view key, std::string_view value, bool a
         }
     }
     Unpack();
-    properties_.push_back(Property{std::string(key), std::string(value)});
+    Records().push_back(Property{std::string(key), std::string(value)});
 }
 
 void PropertyList::CopyTo(PropertyList& target) const
 {
-    target.properties_ = properties_;
-    target.text_ = text_;
-    target.first_ = first_;
-    target.count_ = count_;
+    target = *this;
 }
 
 void PropertyList::AppendLines(std::string& out, std::string_view prefix,
@@ -131,13 +185,13 @@ void PropertyList::AppendLines(std::string& out, std::string_view prefix,
         *next = '\n';
     };
     if (!text_) {
-        for (const Property& property : properties_)
+        for (const Property& property : Records())
             appendLine(property.key, property.value);
         return;
     }
     for (std::uint32_t i = first_; i < first_ + count_; ++i) {
         const PackedProperty& entry = text_->Entry(i);
-        appendLine(text_->At(entry.keyOffset, entry.keyLength), text_->At(entry.valueOffset, entry.valueLength));
+        appendLine(text_->Key(entry.keyIndex), text_->At(entry.valueOffset, entry.valueLength));
     }
 }
 
@@ -153,50 +207,49 @@ void PropertyList::WriteProperties(SafeFileWriter* file, std::string_view prefix
 const Property& PropertyList::operator[](std::size_t index) const
 {
     Unpack();
-    return properties_[index];
+    return Records()[index];
 }
 
 std::vector<Property>::const_iterator PropertyList::begin() const
 {
     Unpack();
-    return properties_.begin();
+    return Records().begin();
 }
 
 std::vector<Property>::const_iterator PropertyList::end() const
 {
     Unpack();
-    return properties_.end();
+    return Records().end();
 }
 
 void PropertyList::Truncate(std::size_t count)
 {
     if (!text_) {
-        if (count < properties_.size())
-            properties_.resize(count);
+        if (records_ && count < records_->size())
+            records_->resize(count);
         return;
     }
     if (count < count_)
         count_ = static_cast<std::uint32_t>(count);
-    if (count_ == 0) {
-        text_.reset();
-        first_ = 0;
-    }
+    if (count_ == 0)
+        Release();
 }
 
-void PropertyList::AppendLoaded(const std::shared_ptr<LoadedText>& text, std::string_view key, std::string_view value)
+void PropertyList::AppendLoaded(LoadedText& text, std::string_view key, std::string_view value)
 {
     // The run can grow in place only while it ends the table: entries after
     // it belong to other lists.
     const bool packable = key.size() <= kPackedLengthLimit && value.size() <= kPackedLengthLimit &&
-                          (text_ ? text_ == text && first_ + count_ == text->entryCount() : properties_.empty());
+                          (text_ ? text_ == &text && first_ + count_ == text.entryCount() : size() == 0);
     PackedProperty entry{};
-    if (packable && text->StoreKey(key, entry.keyOffset) && text->Store(value, entry.valueOffset)) {
-        entry.keyLength = static_cast<std::uint16_t>(key.size());
+    if (packable && text.StoreKey(key, entry.keyIndex) && text.Store(value, entry.valueOffset)) {
         entry.valueLength = static_cast<std::uint16_t>(value.size());
-        if (text->AppendEntry(entry)) {
+        if (text.AppendEntry(entry)) {
             if (!text_) {
-                text_ = text;
-                first_ = text->entryCount() - 1;
+                text.Retain();
+                text_ = &text;
+                first_ = text.entryCount() - 1;
+                records_.reset();
             }
             ++count_;
             return;

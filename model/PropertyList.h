@@ -32,6 +32,13 @@ struct Property {
 // when it really changes something.
 class PropertyList {
 public:
+    PropertyList() = default;
+    PropertyList(const PropertyList& other);
+    PropertyList(PropertyList&& other) noexcept;
+    PropertyList& operator=(const PropertyList& other);
+    PropertyList& operator=(PropertyList&& other) noexcept;
+    ~PropertyList();
+
     Property* FindProperty(std::string_view key);
     const Property* FindProperty(std::string_view key) const;
 
@@ -48,7 +55,7 @@ public:
     // One line "<prefix><key> <value>" CR LF per property; nothing without a file.
     void WriteProperties(SafeFileWriter* file, std::string_view prefix) const;
 
-    std::size_t size() const { return text_ ? count_ : properties_.size(); }
+    std::size_t size() const { return text_ ? count_ : (records_ ? records_->size() : 0); }
     bool empty() const { return size() == 0; }
     const Property& operator[](std::size_t index) const;
     std::vector<Property>::const_iterator begin() const;
@@ -60,7 +67,7 @@ public:
 
     // The loaders' append: the same as SetValue(key, value, true), with the
     // texts copied into `text`.
-    void AppendLoaded(const std::shared_ptr<LoadedText>& text, std::string_view key, std::string_view value);
+    void AppendLoaded(LoadedText& text, std::string_view key, std::string_view value);
 
     // Drops the properties from position `count` on; a failed load's undo.
     void Truncate(std::size_t count);
@@ -76,10 +83,15 @@ private:
     void ForEach(Visitor visit) const;
     // Turns a packed list into Property records; the contents stay the same.
     void Unpack() const;
+    // The Property records, made when first asked for.
+    std::vector<Property>& Records() const;
+    void Release() const;
 
-    mutable std::vector<Property> properties_;  // empty while the list is packed
-    mutable std::shared_ptr<LoadedText> text_;   // set while the list is packed
-    mutable std::uint32_t first_ = 0;            // the run of text_'s table
+    // A settings file gives every material hundreds of cells, each with a
+    // list: the list is kept to 24 bytes.
+    mutable std::unique_ptr<std::vector<Property>> records_;  // empty while packed
+    mutable LoadedText* text_ = nullptr;  // while packed: the load's texts, counted
+    mutable std::uint32_t first_ = 0;     // the run of text_'s table
     mutable std::uint32_t count_ = 0;
 };
 

@@ -116,7 +116,7 @@ int MaterialDatabase::LoadSettings(const std::string& path)
     }
     // Lines are applied as they are read. A file that cannot be read to its
     // end leaves every material as it was: what was applied is taken back.
-    const auto text = std::make_shared<LoadedText>();
+    const LoadedTextHolder text;
     CellFinder finder(materials);
     const auto unreadable = [&] {
         finder.Undo();
@@ -145,7 +145,7 @@ int MaterialDatabase::LoadSettings(const std::string& path)
         }
         if (!current)
             continue;
-        current->properties.AppendLoaded(text, key, JoinedTokens(tokens, 1, joined));
+        current->properties.AppendLoaded(*text, key, JoinedTokens(tokens, 1, joined));
     }
     if (read < 0)
         return unreadable();
