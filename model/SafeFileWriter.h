@@ -1,10 +1,22 @@
 #pragma once
 
+#include "script/FileFingerprint.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kestrin {
+
+// The steps of a save that can fail, in the order they run: one Create, one
+// Write per block handed to the system, then Sync, Close and Replace.
+enum class SaveStep { Create, Write, Sync, Close, Replace };
+
+// Asked before each step; true makes the step fail as its system call would.
+// Only tests set one.
+using SaveFaultHook = std::function<bool(SaveStep step)>;
+void SetSaveFaultHook(SaveFaultHook hook);
 
 // The one way Kestrin writes a file. The bytes go to a new file beside the
 // target; only a complete, flushed and synced new file replaces the target,
@@ -28,8 +40,11 @@ public:
     void Write(std::string_view bytes);
     // Writes out, flushes to disk and replaces the target. False on failure.
     bool Commit();
+    // The target as written, once Commit succeeded.
+    const FileFingerprint& fingerprint() const { return fingerprint_; }
 
 private:
+    static bool StepFails(SaveStep step);
     bool FlushBuffer();
     void Discard();
 
@@ -37,6 +52,8 @@ private:
     std::string replacePath_;  // the file that is replaced: the target, or where its link points
     std::string newPath_;
     std::string buffer_;
+    ByteHasher written_;
+    FileFingerprint fingerprint_;
     std::intptr_t handle_ = -1;
     bool failed_ = false;
 };

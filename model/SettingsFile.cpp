@@ -22,10 +22,10 @@ constexpr std::string_view kSettingsHeader =
 
 }  // namespace
 
-int MaterialDatabase::LoadSettings(const std::string& path)
+int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint)
 {
     ScriptLines lines;
-    if (ReadScriptFile(path, lines) != 0) {
+    if (ReadScriptFile(path, lines, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
@@ -53,7 +53,7 @@ int MaterialDatabase::LoadSettings(const std::string& path)
     return 0;
 }
 
-int MaterialDatabase::SaveSettings(const std::string& path)
+int MaterialDatabase::SaveSettings(const std::string& path, FileFingerprint* fingerprint)
 {
     SafeFileWriter file(path);
     if (!file.Open()) {
@@ -72,6 +72,8 @@ int MaterialDatabase::SaveSettings(const std::string& path)
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;
     }
+    if (fingerprint)
+        *fingerprint = file.fingerprint();
     return 0;
 }
 

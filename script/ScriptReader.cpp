@@ -50,7 +50,7 @@ bool IsBlank(char c)
 
 }  // namespace
 
-int ReadWholeFile(const std::string& fileName, FileBuffer& buffer)
+int ReadWholeFile(const std::string& fileName, FileBuffer& buffer, FileFingerprint* fingerprint)
 {
     FileHandle file(std::fopen(fileName.c_str(), "rb"));
     if (!file)
@@ -82,6 +82,11 @@ int ReadWholeFile(const std::string& fileName, FileBuffer& buffer)
         return -1;
     }
     buffer.length = fileSize;
+    if (fingerprint) {
+        ByteHasher hasher;
+        hasher.Update(buffer.data.get(), fileSize);
+        *fingerprint = TakeFingerprint(fileName, fileSize, hasher.Digest());
+    }
     return 0;
 }
 
@@ -121,10 +126,10 @@ void CutTokens(std::string_view line, ScriptLine& tokens)
         tokens.emplace_back(line.substr(open));
 }
 
-int ReadScriptFile(const std::string& fileName, ScriptLines& lines)
+int ReadScriptFile(const std::string& fileName, ScriptLines& lines, FileFingerprint* fingerprint)
 {
     FileBuffer buffer;
-    if (ReadWholeFile(fileName, buffer) != 0)
+    if (ReadWholeFile(fileName, buffer, fingerprint) != 0)
         return -1;
 
     const unsigned char* scanPos = buffer.data.get();
