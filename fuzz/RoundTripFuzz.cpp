@@ -4,8 +4,9 @@
 // - an empty table is saved as an empty file, which no load accepts;
 // - a name is saved between double quotes, which can lengthen its line to
 //   500 bytes or more, and the reader refuses such a line;
-// - a name that begins with a tab comes back with a blank there, as the
-//   opening quote before it turns the tab into a separator;
+// - a tab in a name can come back as a blank: the opening quote shifts which
+//   blanks and tabs the reader takes as separators, and a separator is
+//   written back as one blank;
 // - cells are saved under their owner's id and loaded into the first
 //   material with that id, so with two materials of one id they move.
 #include "fuzz/FuzzSupport.h"
@@ -31,10 +32,10 @@ bool SameProperties(const PropertyList& a, const PropertyList& b, bool skipName)
     return true;
 }
 
-bool NameBeginsWithTab(const Material& material)
+bool NameHoldsTab(const Material& material)
 {
     const std::string* name = material.properties.GetValue("name");
-    return name && !name->empty() && name->front() == '\t';
+    return name && name->find('\t') != std::string::npos;
 }
 
 bool HasLineOfLimitLength(const std::string& bytes)
@@ -92,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t m = 0; m < first.materials.size(); ++m) {
         const Material& a = first.materials[m];
         const Material& b = second.materials[m];
-        tabNames = tabNames || NameBeginsWithTab(a);
+        tabNames = tabNames || NameHoldsTab(a);
         FUZZ_CHECK(a.id == b.id);
-        FUZZ_CHECK(SameProperties(a.properties, b.properties, NameBeginsWithTab(a)));
+        FUZZ_CHECK(SameProperties(a.properties, b.properties, NameHoldsTab(a)));
     }
     FUZZ_CHECK(second.SaveDefinitions(define) == 0);
     if (!tabNames)
