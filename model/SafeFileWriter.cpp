@@ -19,10 +19,10 @@ void SetSaveFaultHook(SaveFaultHook hook)
     FaultHook() = std::move(hook);
 }
 
-bool SafeFileWriter::StepFails(SaveStep step)
+bool SafeFileWriter::StepFails(SaveStep step) const
 {
     const SaveFaultHook& hook = FaultHook();
-    return hook && hook(step);
+    return hook && hook(step, targetPath_);
 }
 
 }  // namespace kestrin

@@ -13,9 +13,9 @@ namespace kestrin {
 // Write per block handed to the system, then Sync, Close and Replace.
 enum class SaveStep { Create, Write, Sync, Close, Replace };
 
-// Asked before each step; true makes the step fail as its system call would.
-// Only tests set one.
-using SaveFaultHook = std::function<bool(SaveStep step)>;
+// Asked before each step of saving `target`; true makes the step fail as its
+// system call would. Only tests set one.
+using SaveFaultHook = std::function<bool(SaveStep step, const std::string& target)>;
 void SetSaveFaultHook(SaveFaultHook hook);
 
 // The one way Kestrin writes a file. The bytes go to a new file beside the
@@ -44,7 +44,7 @@ public:
     const FileFingerprint& fingerprint() const { return fingerprint_; }
 
 private:
-    static bool StepFails(SaveStep step);
+    bool StepFails(SaveStep step) const;
     bool FlushBuffer();
     void Discard();
 

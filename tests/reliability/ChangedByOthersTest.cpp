@@ -89,7 +89,7 @@ TEST_P(ChangedByOthers, CopyWritesNeitherFileWhenEitherChanged)
     }
     CapturedDiagnostics quiet;
     test::ScriptedDialog scripted;
-    const std::vector<std::string> listedBefore = scripted.window.listedNames;
+    const std::vector<std::string> listedBefore = scripted.window.sourceList;
 
     Apply(c.change, c.file);
     const std::string defineBefore = ReadFile(kDefineFileName);
@@ -111,7 +111,7 @@ TEST_P(ChangedByOthers, CopyWritesNeitherFileWhenEitherChanged)
     // the lists do not show the new material.
     ASSERT_EQ(scripted.dialog.database().materials.size(), 8u);
     EXPECT_EQ(*scripted.dialog.database().materials.back().properties.GetValue("name"), "Changed Copy");
-    EXPECT_EQ(scripted.window.listedNames, listedBefore);
+    EXPECT_EQ(scripted.window.sourceList, listedBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reliability, ChangedByOthers, ::testing::ValuesIn(kChanges),

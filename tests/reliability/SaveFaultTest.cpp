@@ -23,7 +23,7 @@ class InjectedFault {
 public:
     explicit InjectedFault(int failAt = -1)
     {
-        SetSaveFaultHook([this, failAt](SaveStep step) {
+        SetSaveFaultHook([this, failAt](SaveStep step, const std::string&) {
             steps.push_back(step);
             return static_cast<int>(steps.size()) - 1 == failAt;
         });
@@ -152,7 +152,7 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
         test::CopyExamplesHere();
         CapturedDiagnostics diagnostics;
         test::ScriptedDialog scripted;
-        const std::vector<std::string> listedBefore = scripted.window.listedNames;
+        const std::vector<std::string> listedBefore = scripted.window.sourceList;
         {
             InjectedFault fault(static_cast<int>(failAt));
             EXPECT_EQ(scripted.Copy("Wood", "Fault Copy"),
@@ -178,7 +178,7 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
         EXPECT_EQ(created.properties.size(), wood.properties.size());
         EXPECT_EQ(created.cells.size(), 4u);  // Wood's cells in the example file
         EXPECT_EQ(wood.cells.back().partnerId, created.id);
-        EXPECT_EQ(scripted.window.listedNames, listedBefore);
+        EXPECT_EQ(scripted.window.sourceList, listedBefore);
 
         // The next copy in the same session saves: what the dialog last wrote
         // is what it now finds on disk.

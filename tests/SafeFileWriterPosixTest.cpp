@@ -1,0 +1,150 @@
+// Saving on POSIX: the old file survives every failure, and a finished save
+// keeps what the user set up around the file (permission bits, links).
+#include "model/MaterialDatabase.h"
+#include "model/SafeFileWriter.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <grp.h>
+#include <unistd.h>
+
+namespace kestrin {
+namespace {
+
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FolderEntries()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Save(const std::string& path, const std::string& bytes)
+{
+    SafeFileWriter file(path);
+    if (!file.Open())
+        return false;
+    file.Write(bytes);
+    return file.Commit();
+}
+
+// Runs `body` in a child process and returns its exit code; the child may
+// change its user or resource limits without touching the test process.
+template <typename Body>
+int InChild(Body body)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// Drops to the "nobody" user when running as root, since root may write
+// read-only files and would prove nothing.
+bool BecomeOrdinaryUser()
+{
+    if (geteuid() != 0)
+        return true;
+    return setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0;
+}
+
+TEST(SafeFileWriter, ReplacesTheFileAndLeavesNothingElse)
+{
+    ScratchFolder folder;
+    WriteFile("target.con", "old bytes");
+    ASSERT_TRUE(Save("target.con", "new bytes\r\n"));
+    EXPECT_EQ(ReadFile("target.con"), "new bytes\r\n");
+    ASSERT_TRUE(Save("created.con", "fresh"));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"created.con", "target.con"}));
+}
+
+TEST(SafeFileWriter, UncommittedWriterLeavesTargetAlone)
+{
+    ScratchFolder folder;
+    WriteFile("target.con", "old bytes");
+    {
+        SafeFileWriter file("target.con");
+        ASSERT_TRUE(file.Open());
+        file.Write("half of the new");
+    }
+    EXPECT_EQ(ReadFile("target.con"), "old bytes");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"target.con"});
+}
+
+TEST(SafeFileWriter, KeepsPermissionBitsAndSymbolicLinks)
+{
+    ScratchFolder folder;
+    fs::create_directory("real");
+    WriteFile("real/target.con", "old");
+    ASSERT_EQ(chmod("real/target.con", 0640), 0);
+    fs::create_symlink("real/target.con", "link.con");
+
+    ASSERT_TRUE(Save("link.con", "through the link"));
+    EXPECT_TRUE(fs::is_symlink("link.con"));
+    EXPECT_EQ(ReadFile("real/target.con"), "through the link");
+    struct stat info {};
+    ASSERT_EQ(stat("real/target.con", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.con", "real"}));
+}
+
+TEST(SafeFileWriter, RefusesAReadOnlyFileForAnOrdinaryUser)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(chmod(".", 0777), 0);
+    WriteFile("locked.con", "keep me");
+    WriteFile("open.con", "may change");
+    ASSERT_EQ(chmod("locked.con", 0444), 0);
+    ASSERT_EQ(chmod("open.con", 0666), 0);
+
+    const int result = InChild([] {
+        if (!BecomeOrdinaryUser())
+            return 10;
+        MaterialDatabase database;
+        test::CapturedDiagnostics diagnostics;
+        if (database.SaveDefinitions("locked.con") != -1)
+            return 11;
+        if (diagnostics.text() != "ERROR! Unable to write to file: locked.con\n")
+            return 12;
+        return Save("open.con", "changed") ? 0 : 13;  // the same user may write a writable file
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile("locked.con"), "keep me");
+    EXPECT_EQ(ReadFile("open.con"), "changed");
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"locked.con", "open.con"}));
+}
+
+TEST(SafeFileWriter, WriteFailingPartWayKeepsTheOldFile)
+{
+    ScratchFolder folder;
+    const std::string old(100000, 'o');
+    WriteFile("target.con", old);
+
+    const int result = InChild([] {
+        std::signal(SIGXFSZ, SIG_IGN);  // so the write returns an error instead of killing us
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        return Save("target.con", std::string(3 << 20, 'n')) ? 11 : 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile("target.con"), old);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"target.con"});
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "tests/TestSupport.h"
+#include "ui/qt/QtDialogWindow.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace kestrin::test {
+
+// A scratch folder holding copies of the example material files.
+class ExampleFolder : public ScratchFolder {
+public:
+    ExampleFolder()
+    {
+        for (const char* name : {"MaterialManagerDefine.con", "MaterialManagerSettings.con"})
+            std::filesystem::copy_file(std::filesystem::path(KESTRIN_EXAMPLES_DIR) / name, path() / name);
+    }
+};
+
+// What a message box showed when it opened.
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QWidget* owner = nullptr;
+    bool modal = false;
+};
+
+// Answers every message box as it opens, with the given buttons in turn,
+// and records what each box showed. The answer is queued to the box's own
+// event loop, so it is pressed while the box runs modally. A box beyond the
+// given answers is recorded as unexpected and closed with its default.
+class MessageBoxAnswerer : public QObject {
+public:
+    explicit MessageBoxAnswerer(std::vector<QMessageBox::StandardButton> answers = {})
+        : m_answers(std::move(answers))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~MessageBoxAnswerer() override { qApp->removeEventFilter(this); }
+
+    const std::vector<SeenBox>& seen() const { return m_seen; }
+    bool unexpectedBox() const { return m_seen.size() > m_answers.size(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box || event->type() != QEvent::Show)
+            return false;
+        SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                     box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton,
+                     box->parentWidget(), box->isModal()};
+        m_seen.push_back(seen);
+        const std::size_t index = m_seen.size() - 1;
+        const QMessageBox::StandardButton answer =
+            index < m_answers.size() ? m_answers[index] : seen.defaultButton;
+        QPointer<QMessageBox> target(box);
+        QMetaObject::invokeMethod(
+            box,
+            [target, answer] {
+                if (target && target->button(answer))
+                    target->button(answer)->click();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::vector<QMessageBox::StandardButton> m_answers;
+    std::vector<SeenBox> m_seen;
+};
+
+// Runs `script` on the dialog window once it shows, from the window's own
+// modal loop. Whatever the script leaves open is closed afterwards, with a
+// result that no path of the dialog gives, so a failed check cannot hang.
+class WhenDialogShows : public QObject {
+public:
+    static constexpr int kForcedEnd = -99;
+
+    explicit WhenDialogShows(std::function<void(QtDialogWindow&)> script) : m_script(std::move(script))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WhenDialogShows() override { qApp->removeEventFilter(this); }
+
+    bool shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QtDialogWindow*>(watched);
+        if (!window || event->type() != QEvent::Show || m_shown)
+            return false;
+        m_shown = true;
+        QPointer<QtDialogWindow> target(window);
+        QMetaObject::invokeMethod(
+            window,
+            [this, target] {
+                m_script(*target);
+                if (target && target->isVisible())
+                    target->done(kForcedEnd);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void(QtDialogWindow&)> m_script;
+    bool m_shown = false;
+};
+
+// Types `text` as an input method commits it, which is how characters that
+// no key of the keyboard gives arrive.
+inline void CommitText(QWidget* widget, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline QComboBox* SourceCombo(QWidget& window)
+{
+    return window.findChild<QComboBox*>(QStringLiteral("sourceCombo"));
+}
+
+inline QComboBox* DestCombo(QWidget& window)
+{
+    return window.findChild<QComboBox*>(QStringLiteral("destCombo"));
+}
+
+inline QPushButton* PerformCopyButton(QWidget& window)
+{
+    return window.findChild<QPushButton*>(QStringLiteral("performCopy"));
+}
+
+inline QStringList ItemsOf(const QComboBox& combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
+}
+
+}  // namespace kestrin::test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QRect>
+
+class QFont;
+
+namespace kestrin {
+
+// A rectangle of the dialog template, in dialog units.
+struct TemplateRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// Converts dialog units to pixels as Windows does: a horizontal unit is a
+// quarter of the font's average character width, a vertical unit an eighth
+// of its height.
+class DialogUnits {
+public:
+    DialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}
+    // Average width of the 52 letters, rounded as Windows rounds it, and the
+    // font's height.
+    static DialogUnits ForFont(const QFont& font);
+
+    int ToPixelsX(int units) const;
+    int ToPixelsY(int units) const;
+    QRect ToPixels(const TemplateRect& rect) const;
+
+    int baseX() const { return m_baseX; }
+    int baseY() const { return m_baseY; }
+
+private:
+    int m_baseX;
+    int m_baseY;
+};
+
+}  // namespace kestrin
