@@ -178,12 +178,16 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
         EXPECT_EQ(created.properties.size(), wood.properties.size());
         EXPECT_EQ(created.cells.size(), 4u);  // Wood's cells in the example file
         EXPECT_EQ(wood.cells.back().partnerId, created.id);
+        if (inDefine) {  // the settings save never ran, so copied cells keep their originals' ids
+            EXPECT_EQ(*created.cells[0].properties.GetValue("createCell"), "3 3");
+        }
         EXPECT_EQ(scripted.window.sourceList, listedBefore);
 
         // The next copy in the same session saves: what the dialog last wrote
         // is what it now finds on disk.
         EXPECT_EQ(scripted.Copy("Wood", "Fault Copy"), std::vector<test::ShownBox>{test::kSuccessBox});
     }
+    std::printf("copy command faults injected: %zu\n", baseline.steps.size());
 }
 
 }  // namespace
