@@ -1,0 +1,127 @@
+// The safe writer on Windows: bytes written as they are, the target replaced
+// only by a complete new file, and nothing left behind on any way out.
+#include "model/SafeFileWriter.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+constexpr char kTarget[] = "MaterialManagerDefine.con";
+const std::string kOldBytes = "Material.active 1\r\nMaterial.name \"Old\"\r\n";
+
+std::vector<std::string> FileNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes)
+{
+    SafeFileWriter out(path);
+    if (!out.Open())
+        return false;
+    out.Write(bytes);
+    return out.Commit();
+}
+
+TEST(SafeFileWriterWin32, WritesEveryByteAsItIsWithoutTextTranslation)
+{
+    ScratchFolder folder;
+    WriteFile(kTarget, kOldBytes);
+    // Lone LF, CR LF, a lone CR, Ctrl-Z (the end of a text file to the C
+    // library) and a zero byte, then more than the writer buffers at once.
+    std::string bytes = std::string("a\nb\r\nc\rd\x1A" "e\0f", 13) + std::string(3u << 20, 'x') + "\r\n";
+    ASSERT_TRUE(WriteWhole(kTarget, bytes));
+    EXPECT_EQ(ReadFile(kTarget), bytes);
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{kTarget});
+}
+
+TEST(SafeFileWriterWin32, CreatesAMissingTargetInAnotherFolder)
+{
+    ScratchFolder folder;
+    fs::create_directory("sub");
+    ASSERT_TRUE(WriteWhole("sub\\" + std::string(kTarget), "new\r\n"));
+    EXPECT_EQ(ReadFile(fs::path("sub") / kTarget), "new\r\n");
+    EXPECT_EQ(FileNames("sub"), std::vector<std::string>{kTarget});
+}
+
+TEST(SafeFileWriterWin32, RefusesAReadOnlyTargetAndKeepsIt)
+{
+    ScratchFolder folder;
+    WriteFile(kTarget, kOldBytes);
+    ASSERT_TRUE(SetFileAttributesA(kTarget, FILE_ATTRIBUTE_READONLY));
+    SafeFileWriter out(kTarget);
+    EXPECT_FALSE(out.Open());
+    out.Write("new");
+    EXPECT_FALSE(out.Commit());
+    SetFileAttributesA(kTarget, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadFile(kTarget), kOldBytes);
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{kTarget});
+}
+
+TEST(SafeFileWriterWin32, RefusesAFolderInTheTargetsPlace)
+{
+    ScratchFolder folder;
+    fs::create_directory(kTarget);
+    SafeFileWriter out(kTarget);
+    EXPECT_FALSE(out.Open());
+    EXPECT_TRUE(fs::is_directory(kTarget));
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{kTarget});
+}
+
+TEST(SafeFileWriterWin32, KeepsTheTargetWhenAnotherProgramHoldsItOpen)
+{
+    ScratchFolder folder;
+    WriteFile(kTarget, kOldBytes);
+    // Opened the way an editor might: others may read, nobody may replace.
+    const HANDLE held = CreateFileA(kTarget, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(WriteWhole(kTarget, "new\r\n"));
+    CloseHandle(held);
+    EXPECT_EQ(ReadFile(kTarget), kOldBytes);
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{kTarget});
+}
+
+TEST(SafeFileWriterWin32, KeepsTheTargetsAttributes)
+{
+    ScratchFolder folder;
+    WriteFile(kTarget, kOldBytes);
+    ASSERT_TRUE(SetFileAttributesA(kTarget, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(WriteWhole(kTarget, "new\r\n"));
+    EXPECT_EQ(GetFileAttributesA(kTarget) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(ReadFile(kTarget), "new\r\n");
+}
+
+TEST(SafeFileWriterWin32, LeavesTheTargetAloneWhenNotCommitted)
+{
+    ScratchFolder folder;
+    WriteFile(kTarget, kOldBytes);
+    {
+        SafeFileWriter out(kTarget);
+        ASSERT_TRUE(out.Open());
+        out.Write("half a file");
+    }
+    EXPECT_EQ(ReadFile(kTarget), kOldBytes);
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{kTarget});
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,210 @@
+#include "ui/win32/Win32Dialog.h"
+
+#include "ui/MaterialCopyDlg.h"
+#include "ui/win32/resource.h"
+
+#include <string>
+
+namespace kestrin {
+
+static_assert(IDOK == kIdOk && IDCANCEL == kIdCancel && IDC_PERFORM_COPY == kIdPerformCopy,
+              "resource.h and DialogWindow.h must agree on the command ids");
+static_assert(IDC_SOURCE_COMBO == static_cast<int>(ComboBox::Source) &&
+                  IDC_DEST_COMBO == static_cast<int>(ComboBox::Destination),
+              "resource.h and DialogWindow.h must agree on the combo box ids");
+
+namespace {
+
+// The text in the ANSI code page, or nullopt when a character has no exact
+// form there (Windows would otherwise put '?' or a look-alike in its place,
+// and the name written to the files would not be the one the user typed).
+std::optional<std::string> ToAnsiCodePage(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* const usedDefaultOut = utf8 ? nullptr : &usedDefault;  // must be null for UTF-8
+    const int wideLength = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, nullptr, 0, nullptr, usedDefaultOut);
+    if (size <= 0 || usedDefault)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, bytes.data(), size, nullptr, usedDefaultOut) !=
+            size ||
+        usedDefault)
+        return std::nullopt;
+    return bytes;
+}
+
+// Cuts `text` to at most `maxBytes` bytes without splitting a character of
+// a double-byte or UTF-8 ANSI code page.
+void CutToBytes(std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return;
+    const bool utf8 = GetACP() == CP_UTF8;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        std::size_t next = end + 1;
+        if (utf8) {
+            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+                ++next;
+        } else if (IsDBCSLeadByte(static_cast<BYTE>(text[end])) && next < text.size()) {
+            ++next;
+        }
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    text.resize(end);
+}
+
+UINT MessageBoxStyle(MessageIcon icon, MessageButtons buttons)
+{
+    UINT style = buttons == MessageButtons::YesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK;
+    switch (icon) {
+    case MessageIcon::Error:
+        return style | MB_ICONERROR;
+    case MessageIcon::Question:
+        return style | MB_ICONQUESTION;
+    case MessageIcon::Information:
+        return style | MB_ICONINFORMATION;
+    }
+    return style;
+}
+
+}  // namespace
+
+CWin32Dialog::CWin32Dialog(HINSTANCE instance)
+    : m_instance(instance), m_hIcon(LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME)))
+{
+}
+
+int CWin32Dialog::RunModal(CMaterialCopyDlg& dialog)
+{
+    m_dialog = &dialog;
+    const INT_PTR result = DialogBoxParamA(m_instance, MAKEINTRESOURCEA(IDD_MAIN_DIALOG), nullptr, &DialogProc,
+                                           reinterpret_cast<LPARAM>(this));
+    m_dialog = nullptr;
+    m_hWnd = nullptr;
+    return static_cast<int>(result);
+}
+
+INT_PTR CALLBACK CWin32Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        auto* self = reinterpret_cast<CWin32Dialog*>(lParam);
+        self->m_hWnd = window;
+        return self->OnInitDialog();
+    }
+    auto* self = reinterpret_cast<CWin32Dialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    if (!self)
+        return FALSE;
+    switch (message) {
+    case WM_COMMAND:
+        return self->OnCommand(wParam);
+    case WM_PAINT:
+        return self->OnPaint();
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<INT_PTR>(self->OnQueryDragIcon());
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CWin32Dialog::OnInitDialog()
+{
+    m_dialog->Attach(*this);
+    SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    return m_dialog->OnInitDialog() ? TRUE : FALSE;
+}
+
+BOOL CWin32Dialog::OnCommand(WPARAM wParam)
+{
+    if (HIWORD(wParam) != BN_CLICKED)
+        return FALSE;
+    const int id = LOWORD(wParam);
+    if (id != IDOK && id != IDCANCEL && id != IDC_PERFORM_COPY)
+        return FALSE;
+    m_dialog->OnCommand(id);
+    return TRUE;
+}
+
+BOOL CWin32Dialog::OnPaint()
+{
+    if (!IsIconic(m_hWnd))
+        return FALSE;  // the dialog manager paints the controls
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(m_hWnd, &paint);
+    SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+    return TRUE;
+}
+
+HCURSOR CWin32Dialog::OnQueryDragIcon() const
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+HWND CWin32Dialog::Control(int id) const
+{
+    return GetDlgItem(m_hWnd, id);
+}
+
+std::optional<std::string> CWin32Dialog::GetComboText(ComboBox combo, std::size_t limit)
+{
+    // Read as UTF-16 and converted here, rather than with GetWindowTextA,
+    // so that a character outside the ANSI code page is noticed instead of
+    // silently turned into '?'.
+    const HWND control = Control(static_cast<int>(combo));
+    std::wstring wide(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(GetWindowTextW(control, wide.data(), static_cast<int>(wide.size()))));
+    std::optional<std::string> text = ToAnsiCodePage(wide);
+    if (text)
+        CutToBytes(*text, limit > 0 ? limit - 1 : 0);
+    return text;
+}
+
+void CWin32Dialog::ResetCombo(ComboBox combo)
+{
+    SendMessageA(Control(static_cast<int>(combo)), CB_RESETCONTENT, 0, 0);
+}
+
+void CWin32Dialog::AddComboString(ComboBox combo, const std::string& text)
+{
+    SendMessageA(Control(static_cast<int>(combo)), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void CWin32Dialog::SetStatusText(const std::string& text)
+{
+    SetWindowTextA(Control(IDC_STATUS), text.c_str());
+}
+
+MessageResult CWin32Dialog::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                                           MessageButtons buttons)
+{
+    switch (MessageBoxA(m_hWnd, text.c_str(), caption.c_str(), MessageBoxStyle(icon, buttons))) {
+    case IDYES:
+        return MessageResult::Yes;
+    case IDNO:
+        return MessageResult::No;
+    default:
+        return MessageResult::Ok;
+    }
+}
+
+void CWin32Dialog::EndDialog(int result)
+{
+    ::EndDialog(m_hWnd, result);
+}
+
+}  // namespace kestrin
