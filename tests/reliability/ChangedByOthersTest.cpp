@@ -51,6 +51,11 @@ const ChangeCase kChanges[] = {
     {"DefineTouchedOnly", kDefineFileName, Change::TouchedOnly, true, false},
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 void Apply(Change change, const std::string& file)
 {
     const std::string bytes = ReadFile(file);
