@@ -43,11 +43,11 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
     }
 }
 
-int MaterialDatabase::LoadDefinitions(const std::string& path)
+int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* fingerprint)
 {
     materials.clear();
     ScriptStream stream;
-    if (stream.Open(path) != 0) {
+    if (stream.Open(path, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
@@ -93,7 +93,7 @@ int MaterialDatabase::LoadDefinitions(const std::string& path)
     return 0;
 }
 
-int MaterialDatabase::SaveDefinitions(const std::string& path) const
+int MaterialDatabase::SaveDefinitions(const std::string& path, FileFingerprint* fingerprint) const
 {
     SafeFileWriter file(path);
     if (!file.Open()) {
@@ -107,6 +107,8 @@ int MaterialDatabase::SaveDefinitions(const std::string& path) const
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;
     }
+    if (fingerprint)
+        *fingerprint = file.fingerprint();
     return 0;
 }
 

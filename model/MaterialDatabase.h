@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Material.h"
+#include "script/FileFingerprint.h"
 
 #include <string>
 #include <string_view>
@@ -20,14 +21,17 @@ public:
     // The first material whose "name" equals `materialName` without regard to case.
     Material* FindMaterialByName(std::string_view materialName);
 
+    // Each load and save can also hand back the file's fingerprint as it was
+    // read or written (see FileFingerprint).
+
     // Define file: 0 on success, -1 on failure (the table is then empty).
-    int LoadDefinitions(const std::string& path);
-    int SaveDefinitions(const std::string& path) const;
+    int LoadDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr);
+    int SaveDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr) const;
 
     // Settings file: loads cells into the materials already in the table.
-    int LoadSettings(const std::string& path);
+    int LoadSettings(const std::string& path, FileFingerprint* fingerprint = nullptr);
     // Also rewrites every cell's first "createCell" to the current ids.
-    int SaveSettings(const std::string& path);
+    int SaveSettings(const std::string& path, FileFingerprint* fingerprint = nullptr);
 
     // The lowest id from 0 to 9999 that no material has, or -1.
     int FindFreeMaterialId() const;

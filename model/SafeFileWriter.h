@@ -1,12 +1,23 @@
 #pragma once
 
 #include "script/FileBuffer.h"
+#include "script/FileFingerprint.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kestrin {
+
+// The steps of a save that can fail, in the order they run: one Create, one
+// Write per block handed to the system, then Sync, Close and Replace.
+enum class SaveStep { Create, Write, Sync, Close, Replace };
+
+// Asked before each step of saving `target`; true makes the step fail as its
+// system call would. Only tests set one.
+using SaveFaultHook = std::function<bool(SaveStep step, const std::string& target)>;
+void SetSaveFaultHook(SaveFaultHook hook);
 
 // The one way Kestrin writes a file. The bytes go to a new file beside the
 // target; only a complete, flushed and synced new file replaces the target,
@@ -30,8 +41,11 @@ public:
     void Write(std::string_view bytes);
     // Writes out, flushes to disk and replaces the target. False on failure.
     bool Commit();
+    // The target as written, once Commit succeeded.
+    const FileFingerprint& fingerprint() const { return fingerprint_; }
 
 private:
+    bool StepFails(SaveStep step) const;
     bool FlushBuffer();
     void Discard();
 
@@ -39,6 +53,8 @@ private:
     std::string replacePath_;  // the file that is replaced: the target, or where its link points
     std::string newPath_;
     std::basic_string<char, std::char_traits<char>, BlockAllocator<char>> buffer_;
+    ByteHasher written_;
+    FileFingerprint fingerprint_;
     std::intptr_t handle_ = -1;
     bool failed_ = false;
 };

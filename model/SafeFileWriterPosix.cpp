@@ -71,7 +71,7 @@ bool SafeFileWriter::Open()
     const std::string base = slash == std::string::npos ? replacePath_ : replacePath_.substr(slash + 1);
     std::string pattern = (folder == "." && slash == std::string::npos ? std::string() : folder + "/") +
                           "." + base + ".kestrin-XXXXXX";
-    const int fd = mkstemp(pattern.data());
+    const int fd = StepFails(SaveStep::Create) ? -1 : mkstemp(pattern.data());
     if (fd < 0)
         return false;
     newPath_ = std::move(pattern);
@@ -95,6 +95,7 @@ void SafeFileWriter::Write(std::string_view bytes)
     if (failed_ || handle_ < 0)
         return;
     buffer_.append(bytes);
+    written_.Update(bytes.data(), bytes.size());
     if (buffer_.size() >= kFlushThreshold)
         FlushBuffer();
 }
@@ -104,6 +105,10 @@ bool SafeFileWriter::FlushBuffer()
     const int fd = static_cast<int>(handle_);
     std::size_t done = 0;
     while (!failed_ && done < buffer_.size()) {
+        if (StepFails(SaveStep::Write)) {
+            failed_ = true;
+            break;
+        }
         const ssize_t written = write(fd, buffer_.data() + done, buffer_.size() - done);
         if (written < 0 && errno == EINTR)
             continue;
@@ -121,18 +126,20 @@ bool SafeFileWriter::Commit()
     if (handle_ < 0)
         return false;
     const int fd = static_cast<int>(handle_);
-    if (!FlushBuffer() || fsync(fd) != 0) {
+    if (!FlushBuffer() || StepFails(SaveStep::Sync) || fsync(fd) != 0) {
         Discard();
         return false;
     }
     handle_ = -1;
-    if (close(fd) != 0 || rename(newPath_.c_str(), replacePath_.c_str()) != 0) {
+    const bool closed = close(fd) == 0 && !StepFails(SaveStep::Close);
+    if (!closed || StepFails(SaveStep::Replace) || rename(newPath_.c_str(), replacePath_.c_str()) != 0) {
         unlink(newPath_.c_str());
         newPath_.clear();
         return false;
     }
     newPath_.clear();
     SyncFolder(FolderOf(replacePath_));
+    fingerprint_ = TakeFingerprint(targetPath_, written_.count(), written_.Digest());
     return true;
 }
 

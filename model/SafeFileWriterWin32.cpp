@@ -50,6 +50,8 @@ bool SafeFileWriter::Open()
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = replacePath_ + ".kestrin-" + std::to_string(GetCurrentProcessId()) + "-" +
                                 std::to_string(attempt) + ".tmp";
+        if (StepFails(SaveStep::Create))
+            return false;
         const HANDLE file = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -68,6 +70,7 @@ void SafeFileWriter::Write(std::string_view bytes)
     if (failed_ || handle_ == -1)
         return;
     buffer_.append(bytes);
+    written_.Update(bytes.data(), bytes.size());
     if (buffer_.size() >= kFlushThreshold)
         FlushBuffer();
 }
@@ -78,7 +81,8 @@ bool SafeFileWriter::FlushBuffer()
     while (!failed_ && done < buffer_.size()) {
         const std::size_t chunk = buffer_.size() - done < (1u << 30) ? buffer_.size() - done : (1u << 30);
         DWORD written = 0;
-        if (!WriteFile(AsHandle(handle_), buffer_.data() + done, static_cast<DWORD>(chunk), &written, nullptr) ||
+        if (StepFails(SaveStep::Write) ||
+            !WriteFile(AsHandle(handle_), buffer_.data() + done, static_cast<DWORD>(chunk), &written, nullptr) ||
             written == 0)
             failed_ = true;
         else
@@ -92,21 +96,28 @@ bool SafeFileWriter::Commit()
 {
     if (handle_ == -1)
         return false;
-    if (!FlushBuffer() || !FlushFileBuffers(AsHandle(handle_))) {
+    if (!FlushBuffer() || StepFails(SaveStep::Sync) || !FlushFileBuffers(AsHandle(handle_))) {
         Discard();
         return false;
     }
-    CloseHandle(AsHandle(handle_));
+    const bool closed = CloseHandle(AsHandle(handle_)) && !StepFails(SaveStep::Close);
     handle_ = -1;
+    if (!closed) {
+        DeleteFileA(newPath_.c_str());
+        newPath_.clear();
+        return false;
+    }
     const DWORD attributes = GetFileAttributesA(replacePath_.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(newPath_.c_str(), attributes);
-    if (!MoveFileExA(newPath_.c_str(), replacePath_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (StepFails(SaveStep::Replace) ||
+        !MoveFileExA(newPath_.c_str(), replacePath_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(newPath_.c_str());
         newPath_.clear();
         return false;
     }
     newPath_.clear();
+    fingerprint_ = TakeFingerprint(targetPath_, written_.count(), written_.Digest());
     return true;
 }
 

@@ -107,10 +107,10 @@ private:
 
 }  // namespace
 
-int MaterialDatabase::LoadSettings(const std::string& path)
+int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint)
 {
     ScriptStream stream;
-    if (stream.Open(path) != 0) {
+    if (stream.Open(path, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
@@ -152,7 +152,7 @@ int MaterialDatabase::LoadSettings(const std::string& path)
     return 0;
 }
 
-int MaterialDatabase::SaveSettings(const std::string& path)
+int MaterialDatabase::SaveSettings(const std::string& path, FileFingerprint* fingerprint)
 {
     SafeFileWriter file(path);
     if (!file.Open()) {
@@ -180,6 +180,8 @@ int MaterialDatabase::SaveSettings(const std::string& path)
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;
     }
+    if (fingerprint)
+        *fingerprint = file.fingerprint();
     return 0;
 }
 

@@ -56,7 +56,7 @@ bool IsBlank(char c)
 
 }  // namespace
 
-int ReadWholeFile(const std::string& fileName, FileBuffer& buffer)
+int ReadWholeFile(const std::string& fileName, FileBuffer& buffer, FileFingerprint* fingerprint)
 {
     FileHandle file(std::fopen(fileName.c_str(), "rb"));
     if (!file)
@@ -88,6 +88,11 @@ int ReadWholeFile(const std::string& fileName, FileBuffer& buffer)
         return -1;
     }
     buffer.length = fileSize;
+    if (fingerprint) {
+        ByteHasher hasher;
+        hasher.Update(buffer.data.get(), fileSize);
+        *fingerprint = TakeFingerprint(fileName, fileSize, hasher.Digest());
+    }
     return 0;
 }
 
@@ -159,10 +164,10 @@ std::string_view JoinedTokens(const std::vector<std::string_view>& tokens, std::
     return scratch;
 }
 
-int ReadScriptFile(const std::string& fileName, ScriptLines& lines)
+int ReadScriptFile(const std::string& fileName, ScriptLines& lines, FileFingerprint* fingerprint)
 {
     FileBuffer buffer;
-    if (ReadWholeFile(fileName, buffer) != 0)
+    if (ReadWholeFile(fileName, buffer, fingerprint) != 0)
         return -1;
 
     const unsigned char* scanPos = DataStart(buffer);
@@ -224,7 +229,7 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 ScriptStream::ScriptStream() = default;
 ScriptStream::~ScriptStream() = default;
 
-int ScriptStream::Open(const std::string& fileName)
+int ScriptStream::Open(const std::string& fileName, FileFingerprint* fingerprint)
 {
     file_.reset(std::fopen(fileName.c_str(), "rb"));
     if (!file_)
@@ -241,6 +246,8 @@ int ScriptStream::Open(const std::string& fileName)
         return -1;
     }
     unread_ = fileSize_ = static_cast<std::uint64_t>(size);
+    fileName_ = fileName;
+    fingerprint_ = fingerprint;
     buffer_ = AllocateFileBlock(kPieceSize + kLineLengthLimit);
     scanPos_ = dataEnd_ = buffer_.get();
     atStart_ = true;
@@ -261,6 +268,13 @@ ScriptStream::Fault ScriptStream::ReadPiece()
     // A zero byte would end the data early; saving what came before it would
     // silently drop the rest of the user's file.
     if (std::memchr(piece, 0, wanted) != nullptr)
+        sawZeroByte_ = true;
+    if (fingerprint_) {
+        hasher_.Update(piece, wanted);
+        if (unread_ == 0 && !sawZeroByte_)
+            *fingerprint_ = TakeFingerprint(fileName_, fileSize_, hasher_.Digest());
+    }
+    if (sawZeroByte_)
         return Fault::ZeroByte;
     if (atStart_) {
         atStart_ = false;

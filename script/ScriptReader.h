@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/FileBuffer.h"
+#include "script/FileFingerprint.h"
 #include "script/ScriptLines.h"
 
 #include <cstddef>
@@ -18,8 +19,9 @@ inline constexpr std::size_t kLineLengthLimit = 500;
 
 // Loads the whole file into `buffer`. Returns 0, or -1 when the file cannot
 // be opened (silently), is shorter than 8 bytes, cannot be read, or holds a
-// zero byte (each of the last three prints one "ERROR!: ..." line).
-int ReadWholeFile(const std::string& fileName, FileBuffer& buffer);
+// zero byte (each of the last three prints one "ERROR!: ..." line). With a
+// `fingerprint`, a successful read also takes the file's fingerprint.
+int ReadWholeFile(const std::string& fileName, FileBuffer& buffer, FileFingerprint* fingerprint = nullptr);
 
 // Finds the next non-blank line at or after scanPos. Sets lineStart to its
 // first byte (or nullptr) and returns its length, or 0 when no line is left.
@@ -31,7 +33,9 @@ void CutTokens(std::string_view line, ScriptLine& tokens);
 
 // Reads a console script into `lines` (which the caller passes empty).
 // Returns 0, or -1 on any failure; lines read before a refused line remain.
-int ReadScriptFile(const std::string& fileName, ScriptLines& lines);
+// With a `fingerprint`, a successful read of the bytes also takes the file's
+// fingerprint.
+int ReadScriptFile(const std::string& fileName, ScriptLines& lines, FileFingerprint* fingerprint = nullptr);
 
 // The loaders' road to the same lines: the file is read piece by piece and
 // each line's tokens are handed out as views, so no copy of the whole file or
@@ -47,8 +51,10 @@ public:
     ScriptStream& operator=(const ScriptStream&) = delete;
 
     // 0, or -1 when the file cannot be opened (silently), is shorter than 8
-    // bytes or cannot be measured (with ReadWholeFile's message).
-    int Open(const std::string& fileName);
+    // bytes or cannot be measured (with ReadWholeFile's message). With a
+    // `fingerprint`, the file's fingerprint is taken once all its bytes were
+    // read, as ReadWholeFile takes it.
+    int Open(const std::string& fileName, FileFingerprint* fingerprint = nullptr);
 
     // 1 with the next non-blank line cut into `tokens` (views valid until the
     // next call), 0 when no line is left, -1 when the read failed.
@@ -76,6 +82,10 @@ private:
     std::uint64_t unread_ = 0;
     std::uint64_t fileSize_ = 0;
     bool atStart_ = true;
+    bool sawZeroByte_ = false;
+    std::string fileName_;
+    FileFingerprint* fingerprint_ = nullptr;
+    ByteHasher hasher_;
 };
 
 // The tokens from `first` on joined with one blank between each two, as

@@ -1,3 +1,4 @@
+#include "model/SafeFileWriter.h"
 #include "tests/ScriptedWindow.h"
 #include "tests/TestSupport.h"
 #include "ui/DialogTexts.h"
@@ -42,12 +43,19 @@ ShownBox Question(const std::string& destination)
 const ShownBox kSuccessBox{"Copy and Save was a Success!\n", "SUCCESS!", MessageIcon::Information,
                            MessageButtons::Ok};
 
-// Swaps a file for a folder of the same name, which no save can replace.
-void MakeUnwritable(const char* fileName)
-{
-    fs::remove(fileName);
-    fs::create_directory(fileName);
-}
+// Makes every save of `fileName` fail, as it does for a file that may not be
+// written, while it lives. (Changing the file itself after the dialog loaded
+// it would be a change made by another program, which a copy refuses first.)
+class UnwritableFile {
+public:
+    explicit UnwritableFile(std::string fileName)
+    {
+        SetSaveFaultHook([fileName](SaveStep, const std::string& target) { return target == fileName; });
+    }
+    ~UnwritableFile() { SetSaveFaultHook(nullptr); }
+    UnwritableFile(const UnwritableFile&) = delete;
+    UnwritableFile& operator=(const UnwritableFile&) = delete;
+};
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -292,7 +300,7 @@ TEST_F(DialogTest, CreateFailsWhenEveryIdIsTaken)
 TEST_F(DialogTest, DefineSaveFailureKeepsSettingsAndTheCreatedMaterial)
 {
     Start();
-    MakeUnwritable(kDefineFileName);
+    auto unwritable = std::make_unique<UnwritableFile>(kDefineFileName);
     window.answers = {MessageResult::Yes};
     Copy("Wood", "Oak");
     EXPECT_EQ(window.boxes, (std::vector<ShownBox>{Question("Oak"), ErrorBox(texts::kSaveDefineFailed)}));
@@ -305,7 +313,7 @@ TEST_F(DialogTest, DefineSaveFailureKeepsSettingsAndTheCreatedMaterial)
     EXPECT_EQ(*dialog.database().materials.back().cells[0].properties.GetValue("createCell"), "3 3");
 
     // The created material is in the table, so a second try asks no question.
-    fs::remove(kDefineFileName);
+    unwritable.reset();
     Copy("Wood", "Oak");
     EXPECT_EQ(window.boxes.back(), kSuccessBox);
     EXPECT_EQ(window.boxes.size(), 3u);
@@ -315,13 +323,13 @@ TEST_F(DialogTest, DefineSaveFailureKeepsSettingsAndTheCreatedMaterial)
 TEST_F(DialogTest, SettingsSaveFailureKeepsTheRewrittenDefineFile)
 {
     Start();
-    MakeUnwritable(kSettingsFileName);
+    UnwritableFile unwritable(kSettingsFileName);
     Copy("Wood", "Water");
     EXPECT_EQ(window.boxes, std::vector<ShownBox>{ErrorBox(texts::kSaveSettingsFailed)});
     EXPECT_NE(ReadFile(kDefineFileName), original.define);
     EXPECT_NE(ReadFile(kDefineFileName).find("Material.active 4\r\nMaterial.name \"Water\"\r\nMaterial.type 1\r\n"),
               std::string::npos);
-    EXPECT_TRUE(fs::is_directory(kSettingsFileName));
+    EXPECT_EQ(ReadFile(kSettingsFileName), original.settings);
     EXPECT_EQ(window.sourceList, kExampleNamesSorted);
 }
 

@@ -28,6 +28,10 @@ inline constexpr char kCreateQuestionFormat[] =
     "\n"
     "New Material name: \"%s\"";
 inline constexpr char kCreateFailed[] = "ERROR! Unable to create the new material with the destination name!\n";
+// Checked before a copy writes anything; %s is the file's name.
+inline constexpr char kChangedByOtherFormat[] =
+    "ERROR! %s was changed by another program since Kestrin loaded it.\n"
+    "Nothing was saved.\n";
 inline constexpr char kSaveDefineFailed[] = "ERROR! Unable to save material define file!\n";
 inline constexpr char kSaveSettingsFailed[] = "ERROR! Unable to save material settings file!\n";
 inline constexpr char kCopySucceeded[] = "Copy and Save was a Success!\n";

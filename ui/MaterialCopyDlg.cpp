@@ -31,12 +31,12 @@ std::string FormatText(const char* format, const char* conversion, const std::st
 
 bool CMaterialCopyDlg::OnInitDialog()
 {
-    if (m_database.LoadDefinitions(kDefineFileName) == -1) {
+    if (m_database.LoadDefinitions(kDefineFileName, &m_defineFingerprint) == -1) {
         ShowError(texts::kLoadDefineFailed);
         OnOK();
         return true;
     }
-    if (m_database.LoadSettings(kSettingsFileName) == -1) {
+    if (m_database.LoadSettings(kSettingsFileName, &m_settingsFingerprint) == -1) {
         ShowError(texts::kLoadSettingsFailed);
         OnOK();
         return true;
@@ -84,9 +84,12 @@ void CMaterialCopyDlg::OnPerformCopy()
 
     if (m_database.CopyMaterial(source, destination) == -1)
         return;
-    if (m_database.SaveDefinitions(kDefineFileName) == -1)
+    // Saving over a file that another program changed would throw its work away.
+    if (const char* changed = FindFileChangedByOthers())
+        return ShowError(FormatText(texts::kChangedByOtherFormat, "%s", changed));
+    if (m_database.SaveDefinitions(kDefineFileName, &m_defineFingerprint) == -1)
         return ShowError(texts::kSaveDefineFailed);
-    if (m_database.SaveSettings(kSettingsFileName) == -1)
+    if (m_database.SaveSettings(kSettingsFileName, &m_settingsFingerprint) == -1)
         return ShowError(texts::kSaveSettingsFailed);
 
     m_window->ShowMessageBox(texts::kCopySucceeded, texts::kSuccessCaption, MessageIcon::Information,
@@ -120,7 +123,7 @@ void CMaterialCopyDlg::OnCancel()
     m_window->EndDialog(kIdCancel);
 }
 
-void CMaterialCopyDlg::ShowError(const char* text)
+void CMaterialCopyDlg::ShowError(const std::string& text)
 {
     m_window->ShowMessageBox(text, texts::kErrorCaption, MessageIcon::Error, MessageButtons::Ok);
 }
@@ -130,6 +133,17 @@ bool CMaterialCopyDlg::ConfirmCreate(const std::string& destination)
     const std::string question = FormatText(texts::kCreateQuestionFormat, "%s", destination);
     return m_window->ShowMessageBox(question, texts::kQuestionCaption, MessageIcon::Question,
                                     MessageButtons::YesNo) == MessageResult::Yes;
+}
+
+// The name of the first file that no longer holds what this dialog last read
+// or wrote, or nullptr.
+const char* CMaterialCopyDlg::FindFileChangedByOthers()
+{
+    if (!FileStillMatches(kDefineFileName, m_defineFingerprint))
+        return kDefineFileName;
+    if (!FileStillMatches(kSettingsFileName, m_settingsFingerprint))
+        return kSettingsFileName;
+    return nullptr;
 }
 
 }  // namespace kestrin

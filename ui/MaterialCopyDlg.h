@@ -29,11 +29,15 @@ public:
     const MaterialDatabase& database() const { return m_database; }
 
 private:
-    void ShowError(const char* text);
+    void ShowError(const std::string& text);
     bool ConfirmCreate(const std::string& destination);
+    const char* FindFileChangedByOthers();
 
     DialogWindow* m_window = nullptr;
     MaterialDatabase m_database;
+    // Each file as this dialog last read or wrote it.
+    FileFingerprint m_defineFingerprint;
+    FileFingerprint m_settingsFingerprint;
 };
 
 }  // namespace kestrin

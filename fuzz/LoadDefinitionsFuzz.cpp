@@ -1,0 +1,51 @@
+// The define loader on any bytes: it never crashes, and what it loads keeps
+// the table's rules: one material per "active" line, "active" first, every
+// key once, names without double quotes.
+#include "fuzz/FuzzSupport.h"
+#include "model/CaseFold.h"
+#include "model/MaterialDatabase.h"
+#include "model/ParseId.h"
+#include "script/ScriptReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace kestrin;
+    const std::string path = fuzz::ScratchFile(kDefineFileName);
+    fuzz::WriteScratch(path, std::string_view(reinterpret_cast<const char*>(data), size));
+
+    MaterialDatabase database;
+    database.materials.emplace_back();  // a failed load must empty the table
+    const int result = database.LoadDefinitions(path);
+    ScriptLines lines;
+    const int readResult = ReadScriptFile(path, lines);
+    FUZZ_CHECK(result == readResult);
+    if (result != 0) {
+        FUZZ_CHECK(database.materials.empty());
+        return 0;
+    }
+
+    std::size_t activeLines = 0;
+    for (const ScriptLine& line : lines) {
+        if (line.size() >= 2 && EqualsNoCase(line[0], "Material.active"))
+            ++activeLines;
+    }
+    FUZZ_CHECK(database.materials.size() == activeLines);
+    for (const Material& material : database.materials) {
+        FUZZ_CHECK(!material.properties.empty());
+        const Property& active = material.properties[0];
+        FUZZ_CHECK(EqualsNoCase(active.key, "active"));
+        FUZZ_CHECK(material.id == ParseId(active.value.substr(0, active.value.find(' ', 1))));
+        FUZZ_CHECK(material.cells.empty());
+        for (std::size_t i = 0; i < material.properties.size(); ++i) {
+            const Property& property = material.properties[i];
+            FUZZ_CHECK(property.key.size() < kLineLengthLimit && property.value.size() < kLineLengthLimit);
+            for (std::size_t j = 0; j < i; ++j)
+                FUZZ_CHECK(!EqualsNoCase(material.properties[j].key, property.key));
+            if (EqualsNoCase(property.key, "name"))
+                FUZZ_CHECK(property.value.find('"') == std::string::npos);
+            else
+                FUZZ_CHECK(!property.value.empty());
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,37 @@
+// The settings loader on any pair of files: it never crashes, and every cell
+// it fills opens with its createCell line, belongs to the first material with
+// the owner's id, and is the only cell of its owner for its partner.
+#include "fuzz/FuzzSupport.h"
+#include "model/CaseFold.h"
+#include "model/MaterialDatabase.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace kestrin;
+    const fuzz::FilePair files = fuzz::SplitPair(data, size);
+    const std::string definePath = fuzz::ScratchFile(kDefineFileName);
+    const std::string settingsPath = fuzz::ScratchFile(kSettingsFileName);
+    fuzz::WriteScratch(definePath, files.define);
+    fuzz::WriteScratch(settingsPath, files.settings);
+
+    MaterialDatabase database;
+    if (database.LoadDefinitions(definePath) != 0)
+        return 0;
+    const int result = database.LoadSettings(settingsPath);
+    FUZZ_CHECK(result == 0 || result == -1);
+
+    for (std::size_t m = 0; m < database.materials.size(); ++m) {
+        const Material& material = database.materials[m];
+        bool firstWithItsId = true;
+        for (std::size_t earlier = 0; earlier < m; ++earlier)
+            firstWithItsId = firstWithItsId && database.materials[earlier].id != material.id;
+        FUZZ_CHECK(firstWithItsId || material.cells.empty());
+        for (std::size_t c = 0; c < material.cells.size(); ++c) {
+            const MaterialCell& cell = material.cells[c];
+            FUZZ_CHECK(!cell.properties.empty() && EqualsNoCase(cell.properties[0].key, "createCell"));
+            for (std::size_t earlier = 0; earlier < c; ++earlier)
+                FUZZ_CHECK(material.cells[earlier].partnerId != cell.partnerId);
+        }
+    }
+    return 0;
+}

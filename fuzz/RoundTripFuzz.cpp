@@ -1,0 +1,121 @@
+// Load, save, load again, save again: the second load gives back the table
+// the first one made, and the second save writes the bytes of the first.
+// The exceptions are the ones the formats themselves make:
+// - an empty table is saved as an empty file, which no load accepts;
+// - a name is saved between double quotes, which can lengthen its line to
+//   500 bytes or more, and the reader refuses such a line;
+// - a tab in a name can come back as a blank: the opening quote shifts which
+//   blanks and tabs the reader takes as separators, and a separator is
+//   written back as one blank;
+// - cells are saved under their owner's id and loaded into the first
+//   material with that id, so with two materials of one id they move.
+#include "fuzz/FuzzSupport.h"
+#include "model/MaterialDatabase.h"
+#include "script/ScriptReader.h"
+
+#include <set>
+
+namespace {
+
+using namespace kestrin;
+
+bool SameProperties(const PropertyList& a, const PropertyList& b, bool skipName)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].key != b[i].key)
+            return false;
+        if (a[i].value != b[i].value && !(skipName && &a[i] == a.FindProperty("name")))
+            return false;
+    }
+    return true;
+}
+
+bool NameHoldsTab(const Material& material)
+{
+    const std::string* name = material.properties.GetValue("name");
+    return name && name->find('\t') != std::string::npos;
+}
+
+bool HasLineOfLimitLength(const std::string& bytes)
+{
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        if (end - start >= kLineLengthLimit)
+            return true;
+        start = end + 2;
+    }
+    return false;
+}
+
+bool IdsRepeat(const MaterialDatabase& database)
+{
+    std::set<std::int32_t> ids;
+    for (const Material& material : database.materials) {
+        if (!ids.insert(material.id).second)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const fuzz::FilePair files = fuzz::SplitPair(data, size);
+    const std::string define = fuzz::ScratchFile(kDefineFileName);
+    const std::string settings = fuzz::ScratchFile(kSettingsFileName);
+    fuzz::WriteScratch(define, files.define);
+    fuzz::WriteScratch(settings, files.settings);
+
+    MaterialDatabase first;
+    if (first.LoadDefinitions(define) != 0)
+        return 0;
+    const bool withSettings = first.LoadSettings(settings) == 0;
+
+    FUZZ_CHECK(first.SaveDefinitions(define) == 0);
+    FUZZ_CHECK(!withSettings || first.SaveSettings(settings) == 0);
+    const std::string savedDefine = fuzz::ReadScratch(define);
+    const std::string savedSettings = fuzz::ReadScratch(settings);
+
+    MaterialDatabase second;
+    if (second.LoadDefinitions(define) != 0) {
+        FUZZ_CHECK(first.materials.empty() || HasLineOfLimitLength(savedDefine));
+        return 0;
+    }
+    FUZZ_CHECK(!HasLineOfLimitLength(savedDefine));
+    FUZZ_CHECK(second.materials.size() == first.materials.size());
+    bool tabNames = false;
+    for (std::size_t m = 0; m < first.materials.size(); ++m) {
+        const Material& a = first.materials[m];
+        const Material& b = second.materials[m];
+        tabNames = tabNames || NameHoldsTab(a);
+        FUZZ_CHECK(a.id == b.id);
+        FUZZ_CHECK(SameProperties(a.properties, b.properties, NameHoldsTab(a)));
+    }
+    FUZZ_CHECK(second.SaveDefinitions(define) == 0);
+    if (!tabNames)
+        FUZZ_CHECK(fuzz::ReadScratch(define) == savedDefine);
+    if (!withSettings)
+        return 0;
+
+    FUZZ_CHECK(second.LoadSettings(settings) == 0);
+    if (IdsRepeat(first))
+        return 0;
+    for (std::size_t m = 0; m < first.materials.size(); ++m) {
+        const Material& a = first.materials[m];
+        const Material& b = second.materials[m];
+        FUZZ_CHECK(a.cells.size() == b.cells.size());
+        for (std::size_t c = 0; c < a.cells.size(); ++c) {
+            FUZZ_CHECK(a.cells[c].partnerId == b.cells[c].partnerId);
+            FUZZ_CHECK(SameProperties(a.cells[c].properties, b.cells[c].properties, false));
+        }
+    }
+    FUZZ_CHECK(second.SaveSettings(settings) == 0);
+    FUZZ_CHECK(fuzz::ReadScratch(settings) == savedSettings);
+    return 0;
+}

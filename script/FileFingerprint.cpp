@@ -1,0 +1,130 @@
+#include "script/FileFingerprint.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+namespace kestrin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files on FAT keep their times in steps of two seconds; most others far finer.
+constexpr auto kCoarsestClockStep = std::chrono::seconds(2);
+
+constexpr std::uint64_t kMultiplier = 0x9FB21C651E98DF25u;
+
+std::uint64_t Mix(std::uint64_t state, std::uint64_t word)
+{
+    state ^= word;
+    state *= kMultiplier;
+    return state ^ (state >> 29);
+}
+
+// Fingerprints live in memory only, so the machine's byte order may show.
+std::uint64_t LoadWord(const unsigned char* bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+bool TakenTooCloseToChange(const FileFingerprint& fingerprint)
+{
+    return fingerprint.modified + kCoarsestClockStep >= fingerprint.takenAt;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The hash of the file's bytes and their count, or false when it cannot be read.
+bool HashFile(const std::string& path, std::uint64_t& size, std::uint64_t& hash)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return false;
+    ByteHasher hasher;
+    size = 0;
+    auto chunk = std::make_unique<unsigned char[]>(1 << 16);
+    while (const std::size_t got = std::fread(chunk.get(), 1, 1 << 16, file.get())) {
+        hasher.Update(chunk.get(), got);
+        size += got;
+    }
+    if (std::ferror(file.get()))
+        return false;
+    hash = hasher.Digest();
+    return true;
+}
+
+}  // namespace
+
+void ByteHasher::Update(const void* bytes, std::size_t count)
+{
+    const auto* next = static_cast<const unsigned char*>(bytes);
+    total_ += count;
+    if (pendingCount_ > 0) {
+        const std::size_t take = count < 8 - pendingCount_ ? count : 8 - pendingCount_;
+        std::memcpy(pending_ + pendingCount_, next, take);
+        pendingCount_ += take;
+        next += take;
+        count -= take;
+        if (pendingCount_ < 8)
+            return;
+        state_ = Mix(state_, LoadWord(pending_));
+        pendingCount_ = 0;
+    }
+    for (; count >= 8; next += 8, count -= 8)
+        state_ = Mix(state_, LoadWord(next));
+    std::memcpy(pending_, next, count);
+    pendingCount_ = count;
+}
+
+std::uint64_t ByteHasher::Digest() const
+{
+    unsigned char last[8] = {};
+    std::memcpy(last, pending_, pendingCount_);
+    return Mix(Mix(state_, LoadWord(last)), total_);
+}
+
+FileFingerprint TakeFingerprint(const std::string& path, std::uint64_t size, std::uint64_t hash)
+{
+    FileFingerprint fingerprint;
+    fingerprint.takenAt = fs::file_time_type::clock::now();
+    std::error_code error;
+    fingerprint.modified = fs::last_write_time(path, error);
+    if (error)
+        return FileFingerprint{};
+    fingerprint.known = true;
+    fingerprint.size = size;
+    fingerprint.hash = hash;
+    return fingerprint;
+}
+
+bool FileStillMatches(const std::string& path, FileFingerprint& fingerprint)
+{
+    if (!fingerprint.known)
+        return false;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size != fingerprint.size)
+        return false;
+    const fs::file_time_type modified = fs::last_write_time(path, error);
+    if (error)
+        return false;
+    if (modified == fingerprint.modified && !TakenTooCloseToChange(fingerprint))
+        return true;
+
+    const fs::file_time_type lookedAt = fs::file_time_type::clock::now();
+    std::uint64_t readSize = 0;
+    std::uint64_t hash = 0;
+    if (!HashFile(path, readSize, hash) || readSize != fingerprint.size || hash != fingerprint.hash)
+        return false;
+    fingerprint.modified = modified;
+    fingerprint.takenAt = lookedAt;
+    return true;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,188 @@
+// A copy refuses to save over a file that another program changed since the
+// dialog last read or wrote it.
+#include "cli/ConsoleWindow.h"
+#include "script/FileFingerprint.h"
+#include "tests/TestSupport.h"
+#include "tests/reliability/ReliabilitySupport.h"
+#include "tests/reliability/ScriptedDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace kestrin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CapturedDiagnostics;
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+std::string ChangedText(const std::string& file)
+{
+    return "ERROR! " + file + " was changed by another program since Kestrin loaded it.\nNothing was saved.\n";
+}
+
+// Changes the content without changing the size.
+std::string SameSizeEdit(std::string bytes)
+{
+    bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == 'x' ? 'y' : 'x';
+    return bytes;
+}
+
+enum class Change { OtherSize, SameSizeNewTime, SameSizeTimeKept, Deleted, TouchedOnly };
+
+struct ChangeCase {
+    const char* name;
+    const char* file;
+    Change change;
+    bool lastChangedLongAgo;  // else the files were written just before loading
+    bool refused;
+};
+
+const ChangeCase kChanges[] = {
+    {"DefineGrew", kDefineFileName, Change::OtherSize, true, true},
+    {"SettingsEditedToTheSameSize", kSettingsFileName, Change::SameSizeNewTime, true, true},
+    // Written in the same clock step as the load: only the bytes tell.
+    {"DefineEditedKeepingItsTime", kDefineFileName, Change::SameSizeTimeKept, false, true},
+    {"SettingsDeleted", kSettingsFileName, Change::Deleted, true, true},
+    {"DefineTouchedOnly", kDefineFileName, Change::TouchedOnly, true, false},
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+void Apply(Change change, const std::string& file)
+{
+    const std::string bytes = ReadFile(file);
+    const fs::file_time_type time = fs::last_write_time(file);
+    switch (change) {
+    case Change::OtherSize:
+        WriteFile(file, bytes + "rem edited by hand\r\n");
+        break;
+    case Change::SameSizeNewTime:
+        WriteFile(file, SameSizeEdit(bytes));
+        fs::last_write_time(file, time + std::chrono::seconds(5));
+        break;
+    case Change::SameSizeTimeKept:
+        WriteFile(file, SameSizeEdit(bytes));
+        fs::last_write_time(file, time);
+        break;
+    case Change::Deleted:
+        fs::remove(file);
+        break;
+    case Change::TouchedOnly:
+        fs::last_write_time(file, fs::file_time_type::clock::now());
+        break;
+    }
+}
+
+class ChangedByOthers : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedByOthers, CopyWritesNeitherFileWhenEitherChanged)
+{
+    const ChangeCase& c = GetParam();
+    ScratchFolder folder;
+    test::CopyExamplesHere();
+    if (c.lastChangedLongAgo) {
+        for (const char* name : {kDefineFileName, kSettingsFileName})
+            fs::last_write_time(name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    CapturedDiagnostics quiet;
+    test::ScriptedDialog scripted;
+    const std::vector<std::string> listedBefore = scripted.window.sourceList;
+
+    Apply(c.change, c.file);
+    const std::string defineBefore = ReadFile(kDefineFileName);
+    const std::string settingsBefore = ReadFile(kSettingsFileName);
+    const std::vector<test::ShownBox>& boxes = scripted.Copy("Wood", "Changed Copy");
+
+    if (!c.refused) {
+        EXPECT_EQ(boxes, (std::vector<test::ShownBox>{test::QuestionBox("Changed Copy"), test::kSuccessBox}));
+        return;
+    }
+    EXPECT_EQ(boxes, (std::vector<test::ShownBox>{test::QuestionBox("Changed Copy"), test::ErrorBox(ChangedText(c.file))}));
+    EXPECT_EQ(ReadFile(kDefineFileName), defineBefore);
+    EXPECT_EQ(ReadFile(kSettingsFileName), settingsBefore);
+    std::vector<std::string> expectedEntries = {kDefineFileName, kSettingsFileName};
+    if (c.change == Change::Deleted)
+        std::erase(expectedEntries, c.file);
+    EXPECT_EQ(test::FolderEntries(folder.path()), expectedEntries);
+    // As after a failed save of the define file: the table holds the copy,
+    // the lists do not show the new material.
+    ASSERT_EQ(scripted.dialog.database().materials.size(), 8u);
+    EXPECT_EQ(*scripted.dialog.database().materials.back().properties.GetValue("name"), "Changed Copy");
+    EXPECT_EQ(scripted.window.sourceList, listedBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reliability, ChangedByOthers, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+TEST(ChangedByOthersSession, CopiesAfterOwnSavesWorkAndALaterChangeIsCaught)
+{
+    ScratchFolder folder;
+    test::CopyExamplesHere();
+    CapturedDiagnostics quiet;
+    test::ScriptedDialog scripted;
+    EXPECT_EQ(scripted.Copy("Wood", "First"), (std::vector<test::ShownBox>{test::QuestionBox("First"), test::kSuccessBox}));
+    EXPECT_EQ(scripted.Copy("Glass", "First"), std::vector<test::ShownBox>{test::kSuccessBox});
+
+    const std::string defineSaved = ReadFile(kDefineFileName);
+    WriteFile(kSettingsFileName, SameSizeEdit(ReadFile(kSettingsFileName)));
+    const std::string settingsEdited = ReadFile(kSettingsFileName);
+    EXPECT_EQ(scripted.Copy("Water", "First"), std::vector<test::ShownBox>{test::ErrorBox(ChangedText(kSettingsFileName))});
+    EXPECT_EQ(ReadFile(kDefineFileName), defineSaved);
+    EXPECT_EQ(ReadFile(kSettingsFileName), settingsEdited);
+}
+
+TEST(ChangedByOthersSession, CommandLineTwinReportsItAndFails)
+{
+    ScratchFolder folder;
+    test::CopyExamplesHere();
+    std::FILE* messages = std::tmpfile();
+    ASSERT_NE(messages, nullptr);
+    ConsoleWindow window([](const std::string&) { return MessageResult::Yes; }, messages);
+    window.SetCommand([&](CMaterialCopyDlg& dialog) {
+        WriteFile(kDefineFileName, ReadFile(kDefineFileName) + "rem another program\r\n");
+        window.EnterText(ComboBox::Source, "Wood");
+        window.EnterText(ComboBox::Destination, "Glass");
+        dialog.OnCommand(kIdPerformCopy);
+    });
+    CapturedDiagnostics quiet;
+    CMaterialCopyDlg().DoModal(window);
+
+    EXPECT_FALSE(window.loadFailed());
+    EXPECT_FALSE(window.succeeded());
+    std::rewind(messages);
+    std::string shown(4096, '\0');
+    shown.resize(std::fread(shown.data(), 1, shown.size(), messages));
+    std::fclose(messages);
+    EXPECT_EQ(shown, "ERROR!\n" + ChangedText(kDefineFileName));
+}
+
+TEST(ByteHasher, DigestDependsOnTheBytesNotOnHowTheyWereFed)
+{
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += static_cast<char>(i * 7);
+    ByteHasher whole;
+    whole.Update(bytes.data(), bytes.size());
+    for (const std::size_t piece : {1u, 3u, 7u, 8u, 13u, 64u}) {
+        ByteHasher pieces;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            pieces.Update(bytes.data() + at, std::min(piece, bytes.size() - at));
+        EXPECT_EQ(pieces.Digest(), whole.Digest()) << "pieces of " << piece;
+    }
+    for (const std::string& other : {SameSizeEdit(bytes), bytes + '\0', bytes.substr(1)}) {
+        ByteHasher changed;
+        changed.Update(other.data(), other.size());
+        EXPECT_NE(changed.Digest(), whole.Digest());
+    }
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,194 @@
+// Every step of a save made to fail in turn: the save reports it, the target
+// keeps its exact bytes, no new file stays behind, and the dialog leaves the
+// table and the files as its way out says.
+#include "model/MaterialDatabase.h"
+#include "model/SafeFileWriter.h"
+#include "tests/TestSupport.h"
+#include "tests/reliability/ReliabilitySupport.h"
+#include "tests/reliability/ScriptedDialog.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+using test::CapturedDiagnostics;
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+// Records every step of every save and fails the one at `failAt` (counted
+// from 0 over all saves), or none.
+class InjectedFault {
+public:
+    explicit InjectedFault(int failAt = -1)
+    {
+        SetSaveFaultHook([this, failAt](SaveStep step, const std::string&) {
+            steps.push_back(step);
+            return static_cast<int>(steps.size()) - 1 == failAt;
+        });
+    }
+    ~InjectedFault() { SetSaveFaultHook(nullptr); }
+    InjectedFault(const InjectedFault&) = delete;
+    InjectedFault& operator=(const InjectedFault&) = delete;
+
+    std::vector<SaveStep> steps;
+};
+
+// A table whose files are over 2 MiB each, so the writer hands each of them
+// to the system in several blocks.
+MaterialDatabase BigTable()
+{
+    MaterialDatabase database;
+    const std::string filler(400, 'x');
+    for (int id = 0; id < 6000; ++id) {
+        Material& material = database.materials.emplace_back();
+        material.id = id;
+        material.properties.SetValue("active", std::to_string(id));
+        material.properties.SetValue("name", "Big " + std::to_string(id));
+        material.properties.SetValue("notes", filler);
+        MaterialCell& cell = material.FindOrAddCell(id);
+        cell.properties.SetValue("createCell", "0 0");
+        cell.properties.SetValue("notes", filler);
+    }
+    return database;
+}
+
+void ExpectOneCreateSeveralWritesThenSyncCloseReplace(const std::vector<SaveStep>& steps)
+{
+    ASSERT_GE(steps.size(), 7u);
+    EXPECT_EQ(steps.front(), SaveStep::Create);
+    for (std::size_t i = 1; i + 3 < steps.size(); ++i)
+        EXPECT_EQ(steps[i], SaveStep::Write);
+    EXPECT_EQ(std::vector<SaveStep>(steps.end() - 3, steps.end()),
+              (std::vector<SaveStep>{SaveStep::Sync, SaveStep::Close, SaveStep::Replace}));
+}
+
+struct SaveCase {
+    const char* file;
+    int (*save)(MaterialDatabase&, FileFingerprint*);
+};
+
+const SaveCase kSaves[] = {
+    {kDefineFileName, [](MaterialDatabase& db, FileFingerprint* fp) { return db.SaveDefinitions(kDefineFileName, fp); }},
+    {kSettingsFileName, [](MaterialDatabase& db, FileFingerprint* fp) { return db.SaveSettings(kSettingsFileName, fp); }},
+};
+
+TEST(SaveFaults, EveryFailingStepLeavesTheTargetAsItWas)
+{
+    const std::string oldBytes = "Material.active 1\r\nMaterial.name \"Old\"\r\n\r\n";
+    MaterialDatabase database = BigTable();
+    int faults = 0;
+    for (const SaveCase& save : kSaves) {
+        SCOPED_TRACE(save.file);
+        ScratchFolder folder;
+        std::size_t stepCount = 0;
+        {
+            InjectedFault none;
+            ASSERT_EQ(save.save(database, nullptr), 0);
+            ExpectOneCreateSeveralWritesThenSyncCloseReplace(none.steps);
+            stepCount = none.steps.size();
+        }
+        for (std::size_t failAt = 0; failAt < stepCount; ++failAt) {
+            SCOPED_TRACE("failing step " + std::to_string(failAt));
+            WriteFile(save.file, oldBytes);
+            FileFingerprint fingerprint;
+            CapturedDiagnostics diagnostics;
+            InjectedFault fault(static_cast<int>(failAt));
+            EXPECT_EQ(save.save(database, &fingerprint), -1);
+            EXPECT_EQ(fault.steps.size(), failAt + 1) << "a step ran after the failing one";
+            EXPECT_EQ(diagnostics.text(), std::string("ERROR! Unable to write to file: ") + save.file + "\n");
+            EXPECT_EQ(ReadFile(save.file), oldBytes);
+            EXPECT_EQ(test::FolderEntries(folder.path()), std::vector<std::string>{save.file});
+            EXPECT_FALSE(fingerprint.known);
+            ++faults;
+        }
+    }
+    std::printf("save faults injected: %d\n", faults);
+}
+
+// Wood (id 3) copied onto a new material; the define file's steps come first.
+class CopyWithFault : public ::testing::TestWithParam<int> {};
+
+struct Baseline {
+    std::vector<SaveStep> steps;
+    std::size_t defineSteps = 0;
+    std::string define;
+    std::string settings;
+};
+
+const Baseline& CopyWithoutFaults()
+{
+    static const Baseline baseline = [] {
+        Baseline result;
+        ScratchFolder folder;
+        test::CopyExamplesHere();
+        CapturedDiagnostics quiet;
+        test::ScriptedDialog scripted;
+        InjectedFault none;
+        scripted.Copy("Wood", "Fault Copy");
+        result.steps = none.steps;
+        result.defineSteps = static_cast<std::size_t>(
+            std::find(result.steps.begin(), result.steps.end(), SaveStep::Replace) - result.steps.begin() + 1);
+        result.define = ReadFile(kDefineFileName);
+        result.settings = ReadFile(kSettingsFileName);
+        return result;
+    }();
+    return baseline;
+}
+
+TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
+{
+    const Baseline& baseline = CopyWithoutFaults();
+    ASSERT_EQ(baseline.steps.size(), 2 * baseline.defineSteps);
+    const std::string examples = KESTRIN_EXAMPLES_DIR;
+    const std::string oldDefine = ReadFile(examples + "/" + kDefineFileName);
+    const std::string oldSettings = ReadFile(examples + "/" + kSettingsFileName);
+
+    for (std::size_t failAt = 0; failAt < baseline.steps.size(); ++failAt) {
+        const bool inDefine = failAt < baseline.defineSteps;
+        SCOPED_TRACE("failing step " + std::to_string(failAt) + (inDefine ? " of the define save" : " of the settings save"));
+        ScratchFolder folder;
+        test::CopyExamplesHere();
+        CapturedDiagnostics diagnostics;
+        test::ScriptedDialog scripted;
+        const std::vector<std::string> listedBefore = scripted.window.sourceList;
+        {
+            InjectedFault fault(static_cast<int>(failAt));
+            EXPECT_EQ(scripted.Copy("Wood", "Fault Copy"),
+                      (std::vector<test::ShownBox>{
+                          test::QuestionBox("Fault Copy"),
+                          test::ErrorBox(inDefine ? "ERROR! Unable to save material define file!\n"
+                                                  : "ERROR! Unable to save material settings file!\n")}));
+        }
+        EXPECT_EQ(ReadFile(kDefineFileName), inDefine ? oldDefine : baseline.define);
+        EXPECT_EQ(ReadFile(kSettingsFileName), oldSettings);
+        EXPECT_EQ(test::FolderEntries(folder.path()),
+                  (std::vector<std::string>{kDefineFileName, kSettingsFileName}));
+        EXPECT_NE(diagnostics.text().find(std::string("ERROR! Unable to write to file: ") +
+                                          (inDefine ? kDefineFileName : kSettingsFileName) + "\n"),
+                  std::string::npos);
+
+        // The table holds the copy and the new material; the lists do not show it yet.
+        const MaterialDatabase& table = scripted.dialog.database();
+        ASSERT_EQ(table.materials.size(), 8u);
+        const Material& wood = table.materials[3];
+        const Material& created = table.materials.back();
+        EXPECT_EQ(*created.properties.GetValue("name"), "Fault Copy");
+        EXPECT_EQ(created.properties.size(), wood.properties.size());
+        EXPECT_EQ(created.cells.size(), 4u);  // Wood's cells in the example file
+        EXPECT_EQ(wood.cells.back().partnerId, created.id);
+        if (inDefine) {  // the settings save never ran, so copied cells keep their originals' ids
+            EXPECT_EQ(*created.cells[0].properties.GetValue("createCell"), "3 3");
+        }
+        EXPECT_EQ(scripted.window.sourceList, listedBefore);
+
+        // The next copy in the same session saves: what the dialog last wrote
+        // is what it now finds on disk.
+        EXPECT_EQ(scripted.Copy("Wood", "Fault Copy"), std::vector<test::ShownBox>{test::kSuccessBox});
+    }
+    std::printf("copy command faults injected: %zu\n", baseline.steps.size());
+}
+
+}  // namespace
+}  // namespace kestrin
