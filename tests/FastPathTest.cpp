@@ -54,10 +54,12 @@ TEST_P(ScriptStreamCases, GivesTheTokensAndValuesOfReadScriptFile)
     ScratchFolder folder;
     WriteFile("script.con", GetParam());
     ScriptLines expected;
-    ASSERT_EQ(ReadScriptFile("script.con", expected), 0);
+    FileFingerprint expectedFingerprint;
+    ASSERT_EQ(ReadScriptFile("script.con", expected, &expectedFingerprint), 0);
 
     ScriptStream stream;
-    ASSERT_EQ(stream.Open("script.con"), 0);
+    FileFingerprint fingerprint;
+    ASSERT_EQ(stream.Open("script.con", &fingerprint), 0);
     std::vector<std::string_view> tokens;
     std::string scratch;
     ScriptLines got;
@@ -67,6 +69,9 @@ TEST_P(ScriptStreamCases, GivesTheTokensAndValuesOfReadScriptFile)
             EXPECT_EQ(JoinedTokens(tokens, first, scratch), JoinTokens(got.back(), first));
     }
     EXPECT_EQ(got, expected);
+    EXPECT_TRUE(fingerprint.known);
+    EXPECT_EQ(fingerprint.size, expectedFingerprint.size);
+    EXPECT_EQ(fingerprint.hash, expectedFingerprint.hash);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, ScriptStreamCases, ::testing::ValuesIn(kStreamCases));
