@@ -61,32 +61,44 @@ bool HashFile(const std::string& path, std::uint64_t& size, std::uint64_t& hash)
 
 }  // namespace
 
+void ByteHasher::MixBlock(const unsigned char* block)
+{
+    for (std::size_t lane = 0; lane < kLanes; ++lane)
+        lanes_[lane] = Mix(lanes_[lane], LoadWord(block + 8 * lane));
+}
+
 void ByteHasher::Update(const void* bytes, std::size_t count)
 {
     const auto* next = static_cast<const unsigned char*>(bytes);
     total_ += count;
     if (pendingCount_ > 0) {
-        const std::size_t take = count < 8 - pendingCount_ ? count : 8 - pendingCount_;
+        const std::size_t take = count < kBlock - pendingCount_ ? count : kBlock - pendingCount_;
         std::memcpy(pending_ + pendingCount_, next, take);
         pendingCount_ += take;
         next += take;
         count -= take;
-        if (pendingCount_ < 8)
+        if (pendingCount_ < kBlock)
             return;
-        state_ = Mix(state_, LoadWord(pending_));
+        MixBlock(pending_);
         pendingCount_ = 0;
     }
-    for (; count >= 8; next += 8, count -= 8)
-        state_ = Mix(state_, LoadWord(next));
-    std::memcpy(pending_, next, count);
+    for (; count >= kBlock; next += kBlock, count -= kBlock)
+        MixBlock(next);
+    if (count > 0)
+        std::memcpy(pending_, next, count);
     pendingCount_ = count;
 }
 
 std::uint64_t ByteHasher::Digest() const
 {
-    unsigned char last[8] = {};
+    std::uint64_t state = lanes_[0];
+    for (std::size_t lane = 1; lane < kLanes; ++lane)
+        state = Mix(state, lanes_[lane]);
+    unsigned char last[kBlock] = {};
     std::memcpy(last, pending_, pendingCount_);
-    return Mix(Mix(state_, LoadWord(last)), total_);
+    for (std::size_t word = 0; word < kLanes; ++word)
+        state = Mix(state, LoadWord(last + 8 * word));
+    return Mix(state, total_);
 }
 
 FileFingerprint TakeFingerprint(const std::string& path, std::uint64_t size, std::uint64_t hash)
