@@ -161,7 +161,10 @@ int MaterialDatabase::SaveSettings(const std::string& path, FileFingerprint* fin
     }
     file.Write(kSettingsHeader);
     std::string ids;
-    std::string block;
+    // The cells' lines go to the writer in pieces of about this size.
+    constexpr std::size_t kPieceSize = std::size_t{64} << 10;
+    std::string lines;
+    lines.reserve(kPieceSize + 4096);
     char number[16];
     for (Material& material : materials) {
         const char* ownerEnd = std::to_chars(number, number + sizeof number, material.id).ptr;
@@ -171,11 +174,14 @@ int MaterialDatabase::SaveSettings(const std::string& path, FileFingerprint* fin
             const char* partnerEnd = std::to_chars(number, number + sizeof number, cell.partnerId).ptr;
             ids.assign(owner).append(1, ' ').append(number, static_cast<std::size_t>(partnerEnd - number));
             cell.properties.SetValue("createCell", ids);
-            block.clear();
-            cell.properties.AppendLines(block, kSettingsPrefix);
-            file.Write(block);
+            cell.properties.AppendLines(lines, kSettingsPrefix);
+            if (lines.size() >= kPieceSize) {
+                file.Write(lines);
+                lines.clear();
+            }
         }
     }
+    file.Write(lines);
     if (!file.Commit()) {
         PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
         return -1;
