@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kDefinePrefix = "Material.";
 constexpr std::size_t kNameLimit = 500;
+static_assert(sizeof("Material.name \"\"") - 1 + kLongestStorableName == kLineLengthLimit - 1);
 
 void WriteMaterial(const Material& material, SafeFileWriter& file)
 {
