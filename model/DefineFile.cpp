@@ -20,6 +20,7 @@ namespace {
 constexpr std::string_view kDefinePrefix = "Material.";
 constexpr std::size_t kNameLimit = 500;
 constexpr std::size_t kReservedMaterialsLimit = 1 << 20;
+static_assert(sizeof("Material.name \"\"") - 1 + kLongestStorableName == kLineLengthLimit - 1);
 
 // The name is written between double quotes; every other value as stored.
 void WriteMaterial(const Material& material, SafeFileWriter& file, std::string& lines)

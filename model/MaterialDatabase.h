@@ -12,6 +12,10 @@ namespace kestrin {
 inline constexpr char kDefineFileName[] = "MaterialManagerDefine.con";
 inline constexpr char kSettingsFileName[] = "MaterialManagerSettings.con";
 
+// The longest name whose define-file line, "Material.name" with the name in
+// double quotes, the reader still accepts when the file is loaded again.
+inline constexpr std::size_t kLongestStorableName = 483;
+
 // The whole material table, in define-file order. Ids, names and partner ids
 // are not required to differ; every search returns the first match.
 class MaterialDatabase {

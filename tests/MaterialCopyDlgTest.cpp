@@ -269,16 +269,27 @@ TEST_F(DialogTest, CopyOntoNewMaterialAnsweredYesCreatesItWithTheLowestFreeId)
     EXPECT_EQ(window.status, "--Status--\r\nMaterials Loaded: 8");
 }
 
-TEST_F(DialogTest, LongDestinationIsCutTo499Bytes)
+TEST_F(DialogTest, DestinationLongerThanTheDefineFileCanHoldIsRefused)
 {
     Start();
-    const std::string longName(600, 'x');
+    for (const std::size_t length : {std::size_t{484}, std::size_t{600}}) {
+        Copy("Wood", std::string(length, 'x'));
+        EXPECT_EQ(window.boxes.back(), ErrorBox(texts::kDestinationNameTooLong)) << length;
+    }
+    EXPECT_EQ(window.boxes.size(), 2u);
+    EXPECT_EQ(ReadBoth(), original);
+}
+
+TEST_F(DialogTest, LongestStorableDestinationLoadsAgainAfterTheSave)
+{
+    Start();
+    const std::string longest(kLongestStorableName, 'x');
     window.answers = {MessageResult::Yes};
-    Copy("Wood", longName);
-    const std::string cut(499, 'x');
-    ASSERT_EQ(window.boxes.size(), 2u);
-    EXPECT_EQ(window.boxes[0], Question(cut));
-    EXPECT_EQ(*dialog.database().materials.back().properties.GetValue("name"), cut);
+    Copy("Wood", longest);
+    ASSERT_EQ(window.boxes.back(), kSuccessBox);
+    MaterialDatabase reloaded;
+    ASSERT_EQ(reloaded.LoadDefinitions(kDefineFileName), 0);
+    EXPECT_EQ(*reloaded.materials.back().properties.GetValue("name"), longest);
 }
 
 TEST_F(DialogTest, CreateFailsWhenEveryIdIsTaken)

@@ -16,6 +16,8 @@ inline constexpr char kNoDestination[] =
     "ERROR! Please choose or name a destination material name and try again.\n";
 inline constexpr char kBadDestinationName[] =
     "ERROR! A material name cannot contain double quotes or line breaks.\n";
+inline constexpr char kDestinationNameTooLong[] =
+    "ERROR! A material name can hold at most 483 characters.\n";
 inline constexpr char kUnstorableName[] =
     "ERROR! A material name holds a character that the material files cannot store.\n";
 inline constexpr char kSameMaterial[] =

@@ -74,6 +74,8 @@ void CMaterialCopyDlg::OnPerformCopy()
         return ShowError(texts::kNoDestination);
     if (!FitsDefineFile(destination))
         return ShowError(texts::kBadDestinationName);
+    if (destination.size() > kLongestStorableName)
+        return ShowError(texts::kDestinationNameTooLong);
     if (EqualsNoCase(source, destination))
         return ShowError(texts::kSameMaterial);
     if (!m_database.FindMaterialByName(source))

@@ -182,8 +182,8 @@ TEST_F(KestrinEndToEnd, CopyOntoANewNameAnsweredYesWritesBothFiles)
     EXPECT_EQ(Output(), expected.output);
 }
 
-// The edit fields are read in the ANSI code page, cut to 499 bytes; a name
-// that the code page cannot hold is refused instead of being saved altered.
+// The edit fields are read in the ANSI code page; a name that the code page
+// cannot hold is refused instead of being saved altered.
 TEST_F(KestrinEndToEnd, NamesAreReadAsTheMaterialFilesCanHoldThem)
 {
     if (GetACP() != 1252)
@@ -206,16 +206,22 @@ TEST_F(KestrinEndToEnd, NamesAreReadAsTheMaterialFilesCanHoldThem)
               "ERROR! A material name holds a character that the material files cannot store.\n", {IDOK});
     kestrin.Answer(box, IDOK);
 
-    // "Caf\xE9" is code page 1252's; the question shows the first 499 bytes.
-    const std::string longName = "Caf\xE9" + std::string(600, 'x');
-    test::SetWindowTextTo(destinationCombo, longName);
+    // "Caf\xE9" is code page 1252's and is asked about as it stands.
+    test::SetWindowTextTo(destinationCombo, "Caf\xE9");
     test::ClickButton(dialog, IDC_PERFORM_COPY);
     box = kestrin.WaitForMessageBox();
     ExpectBox(box, "Create New?",
               "Unable to find destination material name!\nWould you like to create this as a new material?\n\n"
-              "New Material name: \"" + longName.substr(0, 499) + "\"",
+              "New Material name: \"Caf\xE9\"",
               {IDYES, IDNO});
     kestrin.Answer(box, IDNO);
+
+    // A name too long for the define file to load again is refused.
+    test::SetWindowTextTo(destinationCombo, std::string(600, 'x'));
+    test::ClickButton(dialog, IDC_PERFORM_COPY);
+    box = kestrin.WaitForMessageBox();
+    ExpectBox(box, "ERROR!", "ERROR! A material name can hold at most 483 characters.\n", {IDOK});
+    kestrin.Answer(box, IDOK);
 
     test::PressKeyInCombo(destinationCombo, VK_ESCAPE);
     EXPECT_EQ(kestrin.WaitForExit(), 0u);
