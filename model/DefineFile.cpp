@@ -5,7 +5,7 @@
 #include "model/CaseFold.h"
 #include "model/LoadedText.h"
 #include "model/ParseId.h"
-#include "model/SafeFileWriter.h"
+#include "model/SaveFile.h"
 #include "script/Diagnostics.h"
 #include "script/ScriptReader.h"
 
@@ -96,21 +96,11 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
 
 int MaterialDatabase::SaveDefinitions(const std::string& path, FileFingerprint* fingerprint) const
 {
-    SafeFileWriter file(path);
-    if (!file.Open()) {
-        PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
-        return -1;
-    }
-    std::string lines;
-    for (const Material& material : materials)
-        WriteMaterial(material, file, lines);
-    if (!file.Commit()) {
-        PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
-        return -1;
-    }
-    if (fingerprint)
-        *fingerprint = file.fingerprint();
-    return 0;
+    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) {
+        std::string lines;
+        for (const Material& material : materials)
+            WriteMaterial(material, file, lines);
+    });
 }
 
 }  // namespace kestrin

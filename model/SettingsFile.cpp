@@ -6,7 +6,7 @@
 #include "model/FlatIndex.h"
 #include "model/LoadedText.h"
 #include "model/ParseId.h"
-#include "model/SafeFileWriter.h"
+#include "model/SaveFile.h"
 #include "script/Diagnostics.h"
 #include "script/ScriptReader.h"
 
@@ -105,6 +105,35 @@ private:
     std::size_t added_ = 0;  // cells that this load added
 };
 
+// Writes the header and every cell, putting the current ids into each
+// cell's createCell on the way.
+void WriteCells(std::vector<Material>& materials, SafeFileWriter& file)
+{
+    file.Write(kSettingsHeader);
+    std::string ids;
+    // The cells' lines go to the writer in pieces of about this size.
+    constexpr std::size_t kPieceSize = std::size_t{64} << 10;
+    std::string lines;
+    lines.reserve(kPieceSize + 4096);
+    char number[16];
+    for (Material& material : materials) {
+        const char* ownerEnd = std::to_chars(number, number + sizeof number, material.id).ptr;
+        const std::string owner(number, static_cast<std::size_t>(ownerEnd - number));
+        for (MaterialCell& cell : material.cells) {
+            // "%d %d": the owner's id and the partner's.
+            const char* partnerEnd = std::to_chars(number, number + sizeof number, cell.partnerId).ptr;
+            ids.assign(owner).append(1, ' ').append(number, static_cast<std::size_t>(partnerEnd - number));
+            cell.properties.SetValue("createCell", ids);
+            cell.properties.AppendLines(lines, kSettingsPrefix);
+            if (lines.size() >= kPieceSize) {
+                file.Write(lines);
+                lines.clear();
+            }
+        }
+    }
+    file.Write(lines);
+}
+
 }  // namespace
 
 int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint)
@@ -154,41 +183,7 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
 
 int MaterialDatabase::SaveSettings(const std::string& path, FileFingerprint* fingerprint)
 {
-    SafeFileWriter file(path);
-    if (!file.Open()) {
-        PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
-        return -1;
-    }
-    file.Write(kSettingsHeader);
-    std::string ids;
-    // The cells' lines go to the writer in pieces of about this size.
-    constexpr std::size_t kPieceSize = std::size_t{64} << 10;
-    std::string lines;
-    lines.reserve(kPieceSize + 4096);
-    char number[16];
-    for (Material& material : materials) {
-        const char* ownerEnd = std::to_chars(number, number + sizeof number, material.id).ptr;
-        const std::string owner(number, static_cast<std::size_t>(ownerEnd - number));
-        for (MaterialCell& cell : material.cells) {
-            // "%d %d": the owner's id and the partner's.
-            const char* partnerEnd = std::to_chars(number, number + sizeof number, cell.partnerId).ptr;
-            ids.assign(owner).append(1, ' ').append(number, static_cast<std::size_t>(partnerEnd - number));
-            cell.properties.SetValue("createCell", ids);
-            cell.properties.AppendLines(lines, kSettingsPrefix);
-            if (lines.size() >= kPieceSize) {
-                file.Write(lines);
-                lines.clear();
-            }
-        }
-    }
-    file.Write(lines);
-    if (!file.Commit()) {
-        PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
-        return -1;
-    }
-    if (fingerprint)
-        *fingerprint = file.fingerprint();
-    return 0;
+    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { WriteCells(materials, file); });
 }
 
 }  // namespace kestrin
