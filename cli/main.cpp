@@ -4,18 +4,20 @@
 #include "ui/MaterialCopyApp.h"
 #include "ui/MaterialCopyDlg.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
+#include <cstring>
 #include <string>
-#include <system_error>
 
 #if defined(_WIN32)
+#include <direct.h>
 #include <io.h>
 #define KESTRIN_ISATTY(fd) _isatty(fd)
+#define KESTRIN_CHDIR(path) _chdir(path)
 #else
 #include <unistd.h>
 #define KESTRIN_ISATTY(fd) isatty(fd)
+#define KESTRIN_CHDIR(path) chdir(path)
 #endif
 
 namespace {
@@ -37,9 +39,10 @@ MessageResult AnswerQuestion(const CommandLine& command)
         return MessageResult::No;
     std::fputs("[y/N] ", stderr);
     std::fflush(stderr);
-    std::string reply;
-    std::getline(std::cin, reply);
-    return !reply.empty() && (reply[0] == 'y' || reply[0] == 'Y') ? MessageResult::Yes : MessageResult::No;
+    char reply[16] = {};
+    if (!std::fgets(reply, sizeof reply, stdin))
+        return MessageResult::No;
+    return reply[0] == 'y' || reply[0] == 'Y' ? MessageResult::Yes : MessageResult::No;
 }
 
 int Run(const CommandLine& command)
@@ -83,14 +86,10 @@ int main(int argc, char** argv)
     default:
         break;
     }
-    if (!command.folder.empty()) {
-        std::error_code error;
-        std::filesystem::current_path(command.folder, error);
-        if (error) {
-            std::fprintf(stderr, "kestrin-cli: cannot enter folder %s: %s\n", command.folder.c_str(),
-                         error.message().c_str());
-            return kExitUsage;
-        }
+    if (!command.folder.empty() && KESTRIN_CHDIR(command.folder.c_str()) != 0) {
+        std::fprintf(stderr, "kestrin-cli: cannot enter folder %s: %s\n", command.folder.c_str(),
+                     std::strerror(errno));
+        return kExitUsage;
     }
     return Run(command);
 }

@@ -3,16 +3,69 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <system_error>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <time.h>
+#endif
 
 namespace kestrin {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Files on FAT keep their times in steps of two seconds; most others far finer.
-constexpr auto kCoarsestClockStep = std::chrono::seconds(2);
+constexpr std::int64_t kCoarsestClockStep = 2'000'000'000;
+
+struct FileStatus {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+};
+
+#if defined(_WIN32)
+// FILETIME counts 100 ns steps; file stamps and the clock share its epoch.
+std::int64_t Nanoseconds(DWORD high, DWORD low)
+{
+    return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low) * 100;
+}
+
+bool ReadFileStatus(const std::string& path, FileStatus& status)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    status.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    status.modified = Nanoseconds(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
+std::int64_t Now()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Nanoseconds(now.dwHighDateTime, now.dwLowDateTime);
+}
+#else
+bool ReadFileStatus(const std::string& path, FileStatus& status)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.modified = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+std::int64_t Now()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+#endif
 
 constexpr std::uint64_t kMultiplier = 0x9FB21C651E98DF25u;
 
@@ -104,11 +157,11 @@ std::uint64_t ByteHasher::Digest() const
 FileFingerprint TakeFingerprint(const std::string& path, std::uint64_t size, std::uint64_t hash)
 {
     FileFingerprint fingerprint;
-    fingerprint.takenAt = fs::file_time_type::clock::now();
-    std::error_code error;
-    fingerprint.modified = fs::last_write_time(path, error);
-    if (error)
+    fingerprint.takenAt = Now();
+    FileStatus status;
+    if (!ReadFileStatus(path, status))
         return FileFingerprint{};
+    fingerprint.modified = status.modified;
     fingerprint.known = true;
     fingerprint.size = size;
     fingerprint.hash = hash;
@@ -119,22 +172,18 @@ bool FileStillMatches(const std::string& path, FileFingerprint& fingerprint)
 {
     if (!fingerprint.known)
         return false;
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error || size != fingerprint.size)
+    FileStatus status;
+    if (!ReadFileStatus(path, status) || status.size != fingerprint.size)
         return false;
-    const fs::file_time_type modified = fs::last_write_time(path, error);
-    if (error)
-        return false;
-    if (modified == fingerprint.modified && !TakenTooCloseToChange(fingerprint))
+    if (status.modified == fingerprint.modified && !TakenTooCloseToChange(fingerprint))
         return true;
 
-    const fs::file_time_type lookedAt = fs::file_time_type::clock::now();
+    const std::int64_t lookedAt = Now();
     std::uint64_t readSize = 0;
     std::uint64_t hash = 0;
     if (!HashFile(path, readSize, hash) || readSize != fingerprint.size || hash != fingerprint.hash)
         return false;
-    fingerprint.modified = modified;
+    fingerprint.modified = status.modified;
     fingerprint.takenAt = lookedAt;
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 namespace kestrin {
@@ -31,13 +30,14 @@ private:
 };
 
 // A file as Kestrin last read or wrote it: its size, its modification time
-// and a hash of its bytes, and when Kestrin looked.
+// and a hash of its bytes, and when Kestrin looked. Times are nanoseconds on
+// the wall clock that the file system stamps files with.
 struct FileFingerprint {
     bool known = false;
     std::uint64_t size = 0;
-    std::filesystem::file_time_type modified{};
+    std::int64_t modified = 0;
     std::uint64_t hash = 0;
-    std::filesystem::file_time_type takenAt{};
+    std::int64_t takenAt = 0;
 };
 
 // The fingerprint of `path` holding exactly `size` bytes with the given hash
