@@ -2,7 +2,7 @@
 
 // The few system calls SafeFileWriter makes, one small function each:
 // SafeFileWriterPosix.cpp and SafeFileWriterWin32.cpp define them, and
-// SafeFileWriter.cpp holds the order they run in. None of them throws.
+// SafeFileWriter.cpp holds the order they run in.
 
 #include <cstddef>
 #include <cstdint>
