@@ -25,7 +25,7 @@ void SetSaveFaultHook(SaveFaultHook hook)
 }
 
 SafeFileWriter::SafeFileWriter(std::string targetPath)
-    : targetPath_(std::move(targetPath)), handle_(platform::kNoFile)
+    : targetPath_(std::move(targetPath)), handle_(platform::kNoHandle)
 {
 }
 
@@ -40,7 +40,7 @@ bool SafeFileWriter::Open()
     if (!platform::MayReplace(replacePath_) || StepFails(SaveStep::Create))
         return false;
     platform::NewFile file = platform::CreateBeside(replacePath_);
-    if (file.handle == platform::kNoFile)
+    if (file.handle == platform::kNoHandle)
         return false;
     newPath_ = std::move(file.path);
     handle_ = file.handle;
@@ -52,7 +52,7 @@ bool SafeFileWriter::Open()
 
 void SafeFileWriter::Write(std::string_view bytes)
 {
-    if (failed_ || handle_ == platform::kNoFile)
+    if (failed_ || handle_ == platform::kNoHandle)
         return;
     buffer_.append(bytes);
     written_.Update(bytes.data(), bytes.size());
@@ -62,13 +62,13 @@ void SafeFileWriter::Write(std::string_view bytes)
 
 bool SafeFileWriter::Commit()
 {
-    if (handle_ == platform::kNoFile)
+    if (handle_ == platform::kNoHandle)
         return false;
     if (!FlushBuffer() || StepFails(SaveStep::Sync) || !platform::Sync(handle_)) {
         Discard();
         return false;
     }
-    const bool closed = platform::Close(std::exchange(handle_, platform::kNoFile)) && !StepFails(SaveStep::Close);
+    const bool closed = platform::Close(std::exchange(handle_, platform::kNoHandle)) && !StepFails(SaveStep::Close);
     if (!closed || StepFails(SaveStep::Replace) || !platform::Replace(newPath_, replacePath_)) {
         Discard();
         return false;
@@ -101,8 +101,8 @@ bool SafeFileWriter::FlushBuffer()
 
 void SafeFileWriter::Discard()
 {
-    if (handle_ != platform::kNoFile)
-        platform::Close(std::exchange(handle_, platform::kNoFile));
+    if (handle_ != platform::kNoHandle)
+        platform::Close(std::exchange(handle_, platform::kNoHandle));
     if (!newPath_.empty())
         platform::Remove(newPath_);
     newPath_.clear();

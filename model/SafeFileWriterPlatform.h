@@ -11,12 +11,12 @@
 namespace kestrin::platform {
 
 // An open file: a descriptor on POSIX, a HANDLE on Windows.
-using FileHandle = std::intptr_t;
-constexpr FileHandle kNoFile = -1;
+using NativeHandle = std::intptr_t;
+constexpr NativeHandle kNoHandle = -1;
 
 struct NewFile {
     std::string path;
-    FileHandle handle = kNoFile;
+    NativeHandle handle = kNoHandle;
 };
 
 // The file a save of `target` replaces: the target itself, or on POSIX the
@@ -28,15 +28,15 @@ bool MayReplace(const std::string& path);
 
 // Creates an empty file beside `path`, under a name of its own, that will
 // keep what the user set on `path`: on POSIX its permission bits and, where
-// we may, its owner. A handle of kNoFile when nothing was created.
+// we may, its owner. A handle of kNoHandle when nothing was created.
 NewFile CreateBeside(const std::string& path);
 
 // Hands the system the first of `size` bytes, or as many as it takes at once;
 // returns how many it took, 0 on failure.
-std::size_t WriteSome(FileHandle file, const char* bytes, std::size_t size);
+std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size);
 
-bool Sync(FileHandle file);
-bool Close(FileHandle file);
+bool Sync(NativeHandle file);
+bool Close(NativeHandle file);
 
 // Puts the closed new file in the place of `path` in one step, on Windows
 // with the attributes `path` has.

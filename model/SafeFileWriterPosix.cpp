@@ -88,7 +88,7 @@ NewFile CreateBeside(const std::string& path)
     return {std::move(newPath), fd};
 }
 
-std::size_t WriteSome(FileHandle file, const char* bytes, std::size_t size)
+std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size)
 {
     ssize_t written = 0;
     do
@@ -97,12 +97,12 @@ std::size_t WriteSome(FileHandle file, const char* bytes, std::size_t size)
     return written > 0 ? static_cast<std::size_t>(written) : 0;
 }
 
-bool Sync(FileHandle file)
+bool Sync(NativeHandle file)
 {
     return fsync(static_cast<int>(file)) == 0;
 }
 
-bool Close(FileHandle file)
+bool Close(NativeHandle file)
 {
     return close(static_cast<int>(file)) == 0;
 }

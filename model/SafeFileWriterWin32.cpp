@@ -10,7 +10,7 @@ namespace kestrin::platform {
 
 namespace {
 
-HANDLE AsHandle(FileHandle file)
+HANDLE AsHandle(NativeHandle file)
 {
     return reinterpret_cast<HANDLE>(file);
 }
@@ -45,14 +45,14 @@ NewFile CreateBeside(const std::string& path)
         const HANDLE file =
             CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
-            return {std::move(candidate), reinterpret_cast<FileHandle>(file)};
+            return {std::move(candidate), reinterpret_cast<NativeHandle>(file)};
         if (GetLastError() != ERROR_FILE_EXISTS)
             return {};
     }
     return {};
 }
 
-std::size_t WriteSome(FileHandle file, const char* bytes, std::size_t size)
+std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size)
 {
     const DWORD chunk = static_cast<DWORD>(std::min(size, std::size_t{1} << 30));  // WriteFile counts in a DWORD
     DWORD written = 0;
@@ -61,12 +61,12 @@ std::size_t WriteSome(FileHandle file, const char* bytes, std::size_t size)
     return written;
 }
 
-bool Sync(FileHandle file)
+bool Sync(NativeHandle file)
 {
     return FlushFileBuffers(AsHandle(file));
 }
 
-bool Close(FileHandle file)
+bool Close(NativeHandle file)
 {
     return CloseHandle(AsHandle(file));
 }
