@@ -39,9 +39,6 @@ public:
     std::string_view Key(std::uint32_t entry) const;
     std::string_view Value(std::uint32_t entry) const;
 
-    // Room for this many properties, so the table is not moved while it grows.
-    void ReserveEntries(std::size_t count) { entries_.reserve(count); }
-
 private:
     bool Locate(std::string_view text, std::uint32_t& offset);
     std::string_view At(std::uint32_t offset, std::uint16_t length) const;

@@ -25,8 +25,6 @@ constexpr std::string_view kSettingsHeader =
     "Run ImpactSounds.con\r\n"
     "Run MaterialManagerdefine.con\r\n"
     "\r\n";
-// "MaterialManager.k v" and its line end: no line that stores a property is shorter.
-constexpr std::size_t kShortestPropertyLine = 20;
 
 // Writes the header and every cell, putting the current ids into each
 // cell's createCell on the way.
@@ -66,7 +64,6 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
-    text->ReserveEntries(text->file.length / kShortestPropertyLine + 1);
     // Lines are applied as they are read. A file with a line the reader
     // refuses leaves every material as it was: what was applied is taken back.
     CellIndex index(materials);
