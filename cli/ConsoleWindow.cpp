@@ -65,15 +65,13 @@ const std::vector<std::string>& ConsoleWindow::listedNames() const
 
 void ConsoleWindow::SetStatusText(const std::string&) {}
 
-MessageResult ConsoleWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+MessageResult ConsoleWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon,
                                             MessageButtons buttons)
 {
     std::fprintf(messages_, "%s\n%s", caption.c_str(), text.c_str());
     if (text.empty() || text.back() != '\n')
         std::fputc('\n', messages_);
     std::fflush(messages_);
-    if (icon == MessageIcon::Information)
-        successShown_ = true;
     if (buttons == MessageButtons::YesNo)
         return answer_ ? answer_(text) : MessageResult::No;
     return MessageResult::Ok;

@@ -25,7 +25,6 @@ public:
     // The dialog's lists after it initialised, in their sorted order.
     const std::vector<std::string>& listedNames() const;
     bool loadFailed() const { return endedDuringInit_; }
-    bool succeeded() const { return successShown_; }
 
     // Runs OnInitDialog, then `command` unless the dialog ended while loading.
     void SetCommand(std::function<void(CMaterialCopyDlg&)> command) { command_ = std::move(command); }
@@ -52,7 +51,6 @@ private:
     mutable bool sourceSorted_ = true;
     bool ended_ = false;
     bool endedDuringInit_ = false;
-    bool successShown_ = false;
     int result_ = 0;
 };
 

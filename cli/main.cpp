@@ -49,12 +49,14 @@ int Run(const CommandLine& command)
 {
     kestrin::ConsoleWindow window([&command](const std::string&) { return AnswerQuestion(command); });
     const bool listing = command.action == CommandLine::Action::List;
+    bool copied = false;
     window.SetCommand([&](kestrin::CMaterialCopyDlg& dialog) {
         if (listing)
             return;
         window.EnterText(kestrin::ComboBox::Source, command.source);
         window.EnterText(kestrin::ComboBox::Destination, command.destination);
         dialog.OnCommand(kestrin::kIdPerformCopy);
+        copied = dialog.LastCopySucceeded();
     });
     kestrin::CMaterialCopyApp().InitInstance(window);
 
@@ -65,7 +67,7 @@ int Run(const CommandLine& command)
             std::printf("%s\n", name.c_str());
         return kExitSuccess;
     }
-    return window.succeeded() ? kExitSuccess : kExitFailure;
+    return copied ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace

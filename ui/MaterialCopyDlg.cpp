@@ -61,6 +61,7 @@ void CMaterialCopyDlg::RefreshMaterialLists()
 
 void CMaterialCopyDlg::OnPerformCopy()
 {
+    m_lastCopySucceeded = false;
     const std::optional<std::string> sourceText = m_window->GetComboText(ComboBox::Source, kNameTextLimit);
     const std::optional<std::string> destinationText = m_window->GetComboText(ComboBox::Destination, kNameTextLimit);
     if (!sourceText || !destinationText)
@@ -96,6 +97,7 @@ void CMaterialCopyDlg::OnPerformCopy()
 
     m_window->ShowMessageBox(texts::kCopySucceeded, texts::kSuccessCaption, MessageIcon::Information,
                              MessageButtons::Ok);
+    m_lastCopySucceeded = true;
     RefreshMaterialLists();
 }
 

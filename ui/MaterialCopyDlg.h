@@ -27,6 +27,8 @@ public:
     void OnCancel();
 
     const MaterialDatabase& database() const { return m_database; }
+    // Whether the last copy command ended with the success box.
+    bool LastCopySucceeded() const { return m_lastCopySucceeded; }
 
 private:
     void ShowError(const std::string& text);
@@ -38,6 +40,7 @@ private:
     // Each file as this dialog last read or wrote it.
     FileFingerprint m_defineFingerprint;
     FileFingerprint m_settingsFingerprint;
+    bool m_lastCopySucceeded = false;
 };
 
 }  // namespace kestrin
