@@ -18,7 +18,16 @@ public:
     // Loads both files; on a failure shows its box and ends with IDOK.
     bool OnInitDialog();
     void RefreshMaterialLists();
+    // The copy command: CopyInMemory, then SaveCopy.
     void OnPerformCopy();
+    // Its steps, for a caller that runs several copies on one loaded table
+    // or stops before the save. CopyInMemory reads and checks the two names,
+    // asks about creating the destination and copies in memory; false when
+    // the command ended there (with its box, if it has one).
+    bool CopyInMemory();
+    // Saves both files, then shows the outcome's box and, after a success,
+    // refills the lists.
+    void SaveCopy();
 
     // IDOK (Enter) does nothing, IDCANCEL (Esc, the close box) ends the
     // dialog, IDC_PERFORM_COPY runs the copy.
@@ -31,7 +40,8 @@ public:
     bool LastCopySucceeded() const { return m_lastCopySucceeded; }
 
 private:
-    void ShowError(const std::string& text);
+    // Always false, the result of the step that the error ends.
+    bool ShowError(const std::string& text);
     bool ConfirmCreate(const std::string& destination);
     const char* FindFileChangedByOthers();
 

@@ -1,0 +1,10 @@
+#include "cli/CheckCommand.h"
+
+namespace kestrin {
+
+int RunCheck(const CommandLine&)
+{
+    return 1;
+}
+
+}  // namespace kestrin
