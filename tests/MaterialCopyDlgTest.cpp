@@ -260,6 +260,28 @@ TEST_F(DialogTest, CopyOntoExistingMaterialSavesBothAndRefreshes)
     EXPECT_FALSE(dialog.LastCopySucceeded());
 }
 
+TEST_F(DialogTest, CopiesInMemoryAreWrittenByOneSave)
+{
+    Start();
+    window.answers = {MessageResult::Yes};
+    window.Type("Wood", "Oak");
+    ASSERT_TRUE(dialog.CopyInMemory());
+    window.Type("Concrete", "Glass");
+    ASSERT_TRUE(dialog.CopyInMemory());
+    EXPECT_EQ(window.boxes, std::vector<ShownBox>{Question("Oak")});
+    EXPECT_EQ(ReadBoth(), original);
+    EXPECT_FALSE(dialog.LastCopySucceeded());
+
+    dialog.SaveCopy();
+    EXPECT_EQ(window.boxes.back(), kSuccessBox);
+    EXPECT_TRUE(dialog.LastCopySucceeded());
+    const std::string define = ReadFile(kDefineFileName);
+    EXPECT_NE(define.find("Material.active 7\r\nMaterial.name \"Oak\"\r\nMaterial.type 1\r\n"), std::string::npos);
+    EXPECT_NE(define.find("Material.active 5\r\nMaterial.name \"Glass\"\r\nMaterial.type 1\r\nMaterial.friction 0.9\r\n"),
+              std::string::npos);
+    EXPECT_EQ(window.sourceList.size(), 8u);
+}
+
 TEST_F(DialogTest, CopyOntoNewMaterialAnsweredYesCreatesItWithTheLowestFreeId)
 {
     Start();

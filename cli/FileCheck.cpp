@@ -1,0 +1,363 @@
+#include "cli/FileCheck.h"
+
+#include "model/CaseFold.h"
+#include "model/MaterialDatabase.h"
+#include "model/ParseId.h"
+#include "model/StorableName.h"
+#include "script/Diagnostics.h"
+#include "script/ScriptReader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kestrin {
+
+namespace {
+
+constexpr std::string_view kDefinePrefix = "Material.";
+constexpr std::string_view kSettingsPrefix = "MaterialManager.";
+constexpr std::string_view kDropped = ": a save drops the line";
+
+// Takes one line's number and tokens; false stops the reading.
+using LineVisitor = std::function<bool(std::size_t lineNumber, const ScriptLine& tokens)>;
+
+// The reader's message for a failure, as it printed it (without its line end).
+std::string TrimmedMessage(std::string message)
+{
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        message.pop_back();
+    return message;
+}
+
+// Number of the line that starts at `lineStart`, counting the line ends met
+// since the previous call: CR LF, LF and a lone CR each end a line.
+class LineCounter {
+public:
+    explicit LineCounter(const unsigned char* start) : countedTo_(start) {}
+
+    std::size_t NumberOf(const unsigned char* lineStart)
+    {
+        for (const unsigned char* scan = countedTo_; scan != lineStart; ++scan) {
+            if (*scan == '\n' || (*scan == '\r' && (scan + 1 == lineStart || scan[1] != '\n')))
+                ++number_;
+        }
+        countedTo_ = lineStart;
+        return number_;
+    }
+
+private:
+    const unsigned char* countedTo_;
+    std::size_t number_ = 1;
+};
+
+// Reads `fileName` with the script reader, as the loaders read it, and hands
+// each line's number and tokens to `visit`. Returns nullopt when the reader
+// read the whole file (or `visit` stopped it), or the finding that stopped
+// the reader.
+std::optional<Finding> ReadLines(const char* fileName, const LineVisitor& visit)
+{
+    std::string message;
+    DiagnosticSink previous = SetDiagnosticSink([&message](std::string_view text) { message.append(text); });
+    FileBuffer buffer;
+    const int read = ReadWholeFile(fileName, buffer);
+    SetDiagnosticSink(std::move(previous));
+    if (read != 0)
+        return Finding{fileName, 0, message.empty() ? "cannot be opened" : "cannot be read: " + TrimmedMessage(message), 0};
+
+    constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+    const unsigned char* scanPos = buffer.data.get();
+    const unsigned char* dataEnd = scanPos + buffer.length;
+    if (buffer.length >= sizeof kByteOrderMark && std::memcmp(scanPos, kByteOrderMark, sizeof kByteOrderMark) == 0)
+        scanPos += sizeof kByteOrderMark;
+    LineCounter counter(scanPos);
+    const unsigned char* lineStart = nullptr;
+    ScriptLine tokens;
+    while (const std::size_t length = NextLine(scanPos, dataEnd, lineStart)) {
+        const std::size_t lineNumber = counter.NumberOf(lineStart);
+        if (length >= kLineLengthLimit)
+            return Finding{fileName, lineNumber, "the reader refuses the line: ERROR! Line length > 500!", 0};
+        tokens.clear();
+        CutTokens(std::string_view(reinterpret_cast<const char*>(lineStart), length), tokens);
+        if (!visit(lineNumber, tokens))
+            break;
+    }
+    return std::nullopt;
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string FoldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = static_cast<char>(FoldLetter(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+// Lines that are not properties of the file's kind: a save writes only its
+// own lines.
+std::optional<std::string> IgnoredLine(const ScriptLine& tokens, std::string_view prefix)
+{
+    if (tokens.size() < 2)
+        return "one word alone, not a property" + std::string(kDropped);
+    if (!StartsWithNoCase(tokens[0], prefix))
+        return "not a " + std::string(prefix) + " property (a comment or another command)" + std::string(kDropped);
+    return std::nullopt;
+}
+
+// The define file, line by line, as LoadDefinitions reads it.
+class DefineCheck {
+public:
+    explicit DefineCheck(std::vector<Finding>& findings) : findings_(findings) {}
+
+    void Line(std::size_t number, const ScriptLine& tokens)
+    {
+        if (const std::optional<std::string> ignored = IgnoredLine(tokens, kDefinePrefix))
+            return Add(number, *ignored, 1);
+        const std::string_view key = std::string_view(tokens[0]).substr(kDefinePrefix.size());
+        if (EqualsNoCase(key, "active"))
+            Open(number, ParseId(tokens[1]));
+        if (!open_)
+            return Add(number, "property before the first Material.active line" + std::string(kDropped), 1);
+        const auto sameKey = [key](const Key& seen) { return EqualsNoCase(seen.text, key); };
+        const auto seen = std::find_if(keys_.begin(), keys_.end(), sameKey);
+        if (seen != keys_.end()) {
+            Add(number,
+                Quoted(key) + " again in this material" + std::string(kDropped) + " and writes its value on line " +
+                    std::to_string(seen->line),
+                1);
+        } else {
+            keys_.push_back({std::string(key), number});
+        }
+        if (EqualsNoCase(key, "name")) {
+            StripQuotes(JoinTokens(tokens, 1), name_, kLineLengthLimit);
+            nameLine_ = number;
+            named_ = true;
+        }
+    }
+
+    // Closes the last material; the ids of all of them.
+    const std::unordered_set<std::int32_t>& Finish()
+    {
+        Close();
+        return ids_;
+    }
+
+private:
+    struct Key {
+        std::string text;
+        std::size_t line;
+    };
+
+    void Add(std::size_t line, std::string what, std::size_t dropped = 0)
+    {
+        findings_.push_back({kDefineFileName, line, std::move(what), dropped});
+    }
+
+    void Open(std::size_t line, std::int32_t id)
+    {
+        Close();
+        open_ = true;
+        activeLine_ = line;
+        id_ = id;
+        keys_.clear();
+        named_ = false;
+        ids_.insert(id);
+        const auto [first, isFirst] = firstWithId_.emplace(id, line);
+        if (!isFirst) {
+            Add(line, "id " + std::to_string(id) + " is also the id of the material on line " +
+                          std::to_string(first->second) + ", which gets every cell for it");
+        }
+    }
+
+    // What is known of a material once all its lines are read.
+    void Close()
+    {
+        if (!open_)
+            return;
+        if (!named_)
+            return Add(activeLine_, "the material with id " + std::to_string(id_) + " has no name: it is not listed");
+        switch (FindNameFault(name_)) {
+        case NameFault::QuoteOrLineBreak:
+            Add(nameLine_, "the name holds a double quote or a line break: a save cannot write it back");
+            break;
+        case NameFault::TooLong:
+            Add(nameLine_, "the name has " + std::to_string(name_.size()) + " bytes, more than the " +
+                               std::to_string(kLongestStorableName) +
+                               " that a save can write back: the file would not load again");
+            break;
+        case NameFault::None:
+            break;
+        }
+        const auto [first, isFirst] = firstWithName_.emplace(FoldedName(name_), nameLine_);
+        if (!isFirst) {
+            Add(nameLine_, "the name " + Quoted(name_) + " equals the name on line " + std::to_string(first->second) +
+                               " without regard to case: only that material can be picked");
+        }
+    }
+
+    std::vector<Finding>& findings_;
+    bool open_ = false;
+    std::size_t activeLine_ = 0;
+    std::int32_t id_ = 0;
+    std::vector<Key> keys_;  // of the open material
+    bool named_ = false;
+    std::string name_;
+    std::size_t nameLine_ = 0;
+    std::unordered_set<std::int32_t> ids_;
+    std::unordered_map<std::int32_t, std::size_t> firstWithId_;
+    std::unordered_map<std::string, std::size_t> firstWithName_;
+};
+
+// The settings file, line by line, as LoadSettings reads it into the
+// materials that the define file holds.
+class SettingsCheck {
+public:
+    SettingsCheck(std::vector<Finding>& findings, const std::unordered_set<std::int32_t>& ids)
+        : findings_(findings), ids_(ids)
+    {
+    }
+
+    // False when the loader refuses the line and reads no further.
+    bool Line(std::size_t number, const ScriptLine& tokens)
+    {
+        if (IsHeader(tokens))
+            return true;
+        if (const std::optional<std::string> ignored = IgnoredLine(tokens, kSettingsPrefix)) {
+            Add(number, *ignored, 1);
+            return true;
+        }
+        const std::string_view key = std::string_view(tokens[0]).substr(kSettingsPrefix.size());
+        if (EqualsNoCase(key, "createCell")) {
+            if (tokens.size() < 3) {
+                Add(number, "the loader refuses the line: ERROR! not enough arguments (3) on .createCell setting");
+                return false;
+            }
+            OpenCell(number, tokens);
+        } else if (orphan_) {
+            ++orphan_->droppedLines;
+        } else if (!cellOpen_) {
+            Add(number, "property before the first createCell line" + std::string(kDropped), 1);
+        }
+        return true;
+    }
+
+    void Finish() { EndOrphan(); }
+
+private:
+    // A save writes the header lines again, so the file's own are kept.
+    bool IsHeader(const ScriptLine& tokens)
+    {
+        static const ScriptLine kHeader[] = {{"Run", "ImpactSounds.con"}, {"Run", "MaterialManagerdefine.con"}};
+        const bool header = linesSeen_ < std::size(kHeader) && tokens == kHeader[linesSeen_];
+        ++linesSeen_;
+        return header;
+    }
+
+    void Add(std::size_t line, std::string what, std::size_t dropped = 0)
+    {
+        findings_.push_back({kSettingsFileName, line, std::move(what), dropped});
+    }
+
+    void OpenCell(std::size_t number, const ScriptLine& tokens)
+    {
+        EndOrphan();
+        const std::int32_t owner = ParseId(tokens[1]);
+        const std::int32_t partner = ParseId(tokens[2]);
+        cellOpen_ = ids_.contains(owner);
+        if (!cellOpen_) {
+            orphan_ = Finding{kSettingsFileName, number, "", 1};
+            orphanOwner_ = owner;
+            return;
+        }
+        const std::uint64_t pair = (std::uint64_t{static_cast<std::uint32_t>(owner)} << 32) |
+                                   static_cast<std::uint32_t>(partner);
+        const auto [first, isFirst] = firstCell_.emplace(pair, number);
+        if (!isFirst) {
+            Add(number, "another createCell for ids " + std::to_string(owner) + " and " + std::to_string(partner) +
+                            ": a save moves this cell's lines into the cell of line " + std::to_string(first->second));
+            return;
+        }
+        if (tokens.size() > 3)
+            Add(number, "words after the two ids: a save drops them");
+        if (!ids_.contains(partner))
+            Add(number, "the cell's partner id " + std::to_string(partner) + " names no material");
+    }
+
+    // The lines of a cell whose owner is missing end at the next createCell.
+    void EndOrphan()
+    {
+        if (!orphan_)
+            return;
+        const std::size_t count = orphan_->droppedLines;
+        orphan_->what = "the cell's owner id " + std::to_string(orphanOwner_) +
+                        " names no material: a save drops the cell's " + std::to_string(count) +
+                        (count == 1 ? " line" : " lines");
+        findings_.push_back(std::move(*orphan_));
+        orphan_.reset();
+    }
+
+    std::vector<Finding>& findings_;
+    const std::unordered_set<std::int32_t>& ids_;
+    std::size_t linesSeen_ = 0;
+    bool cellOpen_ = false;
+    std::optional<Finding> orphan_;  // the open cell, when its owner is missing
+    std::int32_t orphanOwner_ = 0;
+    std::unordered_map<std::uint64_t, std::size_t> firstCell_;
+};
+
+}  // namespace
+
+std::vector<Finding> CheckFiles()
+{
+    std::vector<Finding> findings;
+    DefineCheck define(findings);
+    std::optional<Finding> stopped = ReadLines(kDefineFileName, [&define](std::size_t number, const ScriptLine& tokens) {
+        define.Line(number, tokens);
+        return true;
+    });
+    const std::unordered_set<std::int32_t>& ids = define.Finish();
+    if (stopped) {
+        findings.push_back(std::move(*stopped));
+        findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
+    } else {
+        SettingsCheck settings(findings, ids);
+        stopped = ReadLines(kSettingsFileName, [&settings](std::size_t number, const ScriptLine& tokens) {
+            return settings.Line(number, tokens);
+        });
+        settings.Finish();
+        if (stopped)
+            findings.push_back(std::move(*stopped));
+    }
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+        return a.file == b.file ? a.line < b.line : a.file == kDefineFileName;
+    });
+    return findings;
+}
+
+std::size_t CountDroppedLines(const std::vector<Finding>& findings)
+{
+    std::size_t dropped = 0;
+    for (const Finding& finding : findings)
+        dropped += finding.droppedLines;
+    return dropped;
+}
+
+std::string FormatFinding(const Finding& finding)
+{
+    std::string text = finding.file;
+    if (finding.line > 0)
+        text += ":" + std::to_string(finding.line);
+    return text + ": " + finding.what + "\n";
+}
+
+}  // namespace kestrin
