@@ -102,7 +102,7 @@ std::vector<std::string> DefinedNames(const std::string& folder)
     SetDiagnosticSink(std::move(previous));
     std::vector<std::string> names;
     for (const Material& material : database.materials) {
-        if (const std::optional<std::string_view> name = material.properties.FindValue("name"))
+        if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
             names.emplace_back(*name);
     }
     SortAsInserted(names);

@@ -60,7 +60,7 @@ std::string ListWithIds(const MaterialDatabase& database)
     };
     std::vector<Listed> listed;
     for (const Material& material : database.materials) {
-        if (const std::optional<std::string_view> name = material.properties.FindValue("name"))
+        if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
             listed.push_back({*name, material.id});
     }
     SortAsInserted(listed, [](const Listed& item) { return item.name; });

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -25,7 +24,7 @@ constexpr std::string_view kSettingsPrefix = "MaterialManager.";
 constexpr std::string_view kDropped = ": a save drops the line";
 
 // Takes one line's number and tokens; false stops the reading.
-using LineVisitor = std::function<bool(std::size_t lineNumber, const ScriptLine& tokens)>;
+using LineVisitor = std::function<bool(std::size_t lineNumber, const TokenViews& tokens)>;
 
 // The reader's message for a failure, as it printed it (without its line end).
 std::string TrimmedMessage(std::string message)
@@ -35,26 +34,17 @@ std::string TrimmedMessage(std::string message)
     return message;
 }
 
-// Number of the line that starts at `lineStart`, counting the line ends met
-// since the previous call: CR LF, LF and a lone CR each end a line.
-class LineCounter {
-public:
-    explicit LineCounter(const unsigned char* start) : countedTo_(start) {}
-
-    std::size_t NumberOf(const unsigned char* lineStart)
-    {
-        for (const unsigned char* scan = countedTo_; scan != lineStart; ++scan) {
-            if (*scan == '\n' || (*scan == '\r' && (scan + 1 == lineStart || scan[1] != '\n')))
-                ++number_;
-        }
-        countedTo_ = lineStart;
-        return number_;
+// The number of the line that starts at `lineStart`, given the number of an
+// earlier line that starts at `earlier`: CR LF, LF and a lone CR each end a
+// line.
+std::size_t NumberOfLineAt(const unsigned char* lineStart, const unsigned char* earlier, std::size_t earlierNumber)
+{
+    for (const unsigned char* scan = earlier; scan != lineStart; ++scan) {
+        if (*scan == '\n' || (*scan == '\r' && scan[1] != '\n'))
+            ++earlierNumber;
     }
-
-private:
-    const unsigned char* countedTo_;
-    std::size_t number_ = 1;
-};
+    return earlierNumber;
+}
 
 // Reads `fileName` with the script reader, as the loaders read it, and hands
 // each line's number and tokens to `visit`. Returns nullopt when the reader
@@ -66,28 +56,27 @@ std::optional<Finding> ReadLines(const char* fileName, const LineVisitor& visit)
     DiagnosticSink previous = SetDiagnosticSink([&message](std::string_view text) { message.append(text); });
     FileBuffer buffer;
     const int read = ReadWholeFile(fileName, buffer);
-    SetDiagnosticSink(std::move(previous));
-    if (read != 0)
+    if (read != 0) {
+        SetDiagnosticSink(std::move(previous));
         return Finding{fileName, 0, message.empty() ? "cannot be opened" : "cannot be read: " + TrimmedMessage(message), 0};
-
-    constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-    const unsigned char* scanPos = buffer.data.get();
-    const unsigned char* dataEnd = scanPos + buffer.length;
-    if (buffer.length >= sizeof kByteOrderMark && std::memcmp(scanPos, kByteOrderMark, sizeof kByteOrderMark) == 0)
-        scanPos += sizeof kByteOrderMark;
-    LineCounter counter(scanPos);
-    const unsigned char* lineStart = nullptr;
-    ScriptLine tokens;
-    while (const std::size_t length = NextLine(scanPos, dataEnd, lineStart)) {
-        const std::size_t lineNumber = counter.NumberOf(lineStart);
-        if (length >= kLineLengthLimit)
-            return Finding{fileName, lineNumber, "the reader refuses the line: ERROR! Line length > 500!", 0};
-        tokens.clear();
-        CutTokens(std::string_view(reinterpret_cast<const char*>(lineStart), length), tokens);
-        if (!visit(lineNumber, tokens))
-            break;
     }
-    return std::nullopt;
+    ScriptLineReader reader(buffer);
+    TokenViews tokens;
+    int next = 0;
+    while ((next = reader.Next(tokens)) == 1 && visit(reader.LineNumber(), tokens)) {
+    }
+    SetDiagnosticSink(std::move(previous));
+    if (next >= 0)
+        return std::nullopt;
+    // The refused line is the next one after the last line read, which the
+    // reader does not number.
+    const auto* lastLine = reinterpret_cast<const unsigned char*>(reader.line().data());
+    const unsigned char* scanPos = lastLine ? lastLine + reader.line().size() : buffer.begin();
+    const unsigned char* refusedLine = nullptr;
+    NextLine(scanPos, buffer.end(), refusedLine);
+    const std::size_t number =
+        lastLine ? NumberOfLineAt(refusedLine, lastLine, reader.LineNumber()) : NumberOfLineAt(refusedLine, buffer.begin(), 1);
+    return Finding{fileName, number, "the reader refuses the line: " + TrimmedMessage(message), 0};
 }
 
 std::string Quoted(std::string_view text)
@@ -105,7 +94,7 @@ std::string FoldedName(std::string_view name)
 
 // Lines that are not properties of the file's kind: a save writes only its
 // own lines.
-std::optional<std::string> IgnoredLine(const ScriptLine& tokens, std::string_view prefix)
+std::optional<std::string> IgnoredLine(const TokenViews& tokens, std::string_view prefix)
 {
     if (tokens.size() < 2)
         return "one word alone, not a property" + std::string(kDropped);
@@ -119,11 +108,11 @@ class DefineCheck {
 public:
     explicit DefineCheck(std::vector<Finding>& findings) : findings_(findings) {}
 
-    void Line(std::size_t number, const ScriptLine& tokens)
+    void Line(std::size_t number, const TokenViews& tokens)
     {
         if (const std::optional<std::string> ignored = IgnoredLine(tokens, kDefinePrefix))
             return Add(number, *ignored, 1);
-        const std::string_view key = std::string_view(tokens[0]).substr(kDefinePrefix.size());
+        const std::string_view key = tokens[0].substr(kDefinePrefix.size());
         if (EqualsNoCase(key, "active"))
             Open(number, ParseId(tokens[1]));
         if (!open_)
@@ -139,7 +128,7 @@ public:
             keys_.push_back({std::string(key), number});
         }
         if (EqualsNoCase(key, "name")) {
-            StripQuotes(JoinTokens(tokens, 1), name_, kLineLengthLimit);
+            StripQuotes(JoinedTokens(tokens, 1, joined_), name_, kLineLengthLimit);
             nameLine_ = number;
             named_ = true;
         }
@@ -210,6 +199,7 @@ private:
     std::size_t activeLine_ = 0;
     std::int32_t id_ = 0;
     std::vector<Key> keys_;  // of the open material
+    std::string joined_;
     bool named_ = false;
     std::string name_;
     std::size_t nameLine_ = 0;
@@ -228,7 +218,7 @@ public:
     }
 
     // False when the loader refuses the line and reads no further.
-    bool Line(std::size_t number, const ScriptLine& tokens)
+    bool Line(std::size_t number, const TokenViews& tokens)
     {
         if (IsHeader(tokens))
             return true;
@@ -236,7 +226,7 @@ public:
             Add(number, *ignored, 1);
             return true;
         }
-        const std::string_view key = std::string_view(tokens[0]).substr(kSettingsPrefix.size());
+        const std::string_view key = tokens[0].substr(kSettingsPrefix.size());
         if (EqualsNoCase(key, "createCell")) {
             if (tokens.size() < 3) {
                 Add(number, "the loader refuses the line: ERROR! not enough arguments (3) on .createCell setting");
@@ -255,9 +245,9 @@ public:
 
 private:
     // A save writes the header lines again, so the file's own are kept.
-    bool IsHeader(const ScriptLine& tokens)
+    bool IsHeader(const TokenViews& tokens)
     {
-        static const ScriptLine kHeader[] = {{"Run", "ImpactSounds.con"}, {"Run", "MaterialManagerdefine.con"}};
+        static const TokenViews kHeader[] = {{"Run", "ImpactSounds.con"}, {"Run", "MaterialManagerdefine.con"}};
         const bool header = linesSeen_ < std::size(kHeader) && tokens == kHeader[linesSeen_];
         ++linesSeen_;
         return header;
@@ -268,7 +258,7 @@ private:
         findings_.push_back({kSettingsFileName, line, std::move(what), dropped});
     }
 
-    void OpenCell(std::size_t number, const ScriptLine& tokens)
+    void OpenCell(std::size_t number, const TokenViews& tokens)
     {
         EndOrphan();
         const std::int32_t owner = ParseId(tokens[1]);
@@ -321,7 +311,7 @@ std::vector<Finding> CheckFiles()
 {
     std::vector<Finding> findings;
     DefineCheck define(findings);
-    std::optional<Finding> stopped = ReadLines(kDefineFileName, [&define](std::size_t number, const ScriptLine& tokens) {
+    std::optional<Finding> stopped = ReadLines(kDefineFileName, [&define](std::size_t number, const TokenViews& tokens) {
         define.Line(number, tokens);
         return true;
     });
@@ -331,7 +321,7 @@ std::vector<Finding> CheckFiles()
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
     } else {
         SettingsCheck settings(findings, ids);
-        stopped = ReadLines(kSettingsFileName, [&settings](std::size_t number, const ScriptLine& tokens) {
+        stopped = ReadLines(kSettingsFileName, [&settings](std::size_t number, const TokenViews& tokens) {
             return settings.Line(number, tokens);
         });
         settings.Finish();

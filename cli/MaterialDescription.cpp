@@ -55,7 +55,7 @@ void AppendCellProperties(std::string& out, std::int32_t ownerId, const Material
 
 std::string MaterialLabel(const Material& material)
 {
-    if (const std::optional<std::string_view> name = material.properties.FindValue("name"))
+    if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
         return "\"" + std::string(*name) + "\"";
     return "id " + std::to_string(material.id) + " (no name)";
 }
@@ -74,7 +74,7 @@ std::string DescribeMaterial(const MaterialDatabase& database, const Material& m
         out += "\nCell with ";
         if (partner == firstWithId.end())
             out += "id " + id + " (no material has it):\n";
-        else if (partner->second->properties.FindValue("name"))
+        else if (partner->second->properties.GetValue("name"))
             out += MaterialLabel(*partner->second) + " (id " + id + "):\n";
         else
             out += MaterialLabel(*partner->second) + ":\n";

@@ -15,7 +15,7 @@ Material* MaterialDatabase::FindMaterialByName(std::string_view materialName)
 const Material* MaterialDatabase::FindMaterialByName(std::string_view materialName) const
 {
     for (const Material& material : materials) {
-        const std::optional<std::string_view> name = material.properties.FindValue("name");
+        const std::optional<std::string_view> name = material.properties.GetValue("name");
         if (name && EqualsNoCase(*name, materialName))
             return &material;
     }
