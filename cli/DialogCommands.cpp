@@ -2,6 +2,7 @@
 
 #include "cli/ConsoleWindow.h"
 #include "cli/CopySummary.h"
+#include "cli/FileCheck.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
 #include "script/Diagnostics.h"
@@ -120,6 +121,9 @@ int RunShow(const CommandLine& command)
 
 int RunCopy(const CommandLine& command)
 {
+    // What a save drops is counted before the dialog loads the files, so
+    // that the two never take memory at the same time.
+    const std::size_t droppedLines = CountDroppedLines(CheckFiles());
     ConsoleWindow window([&command](const std::string&) { return AnswerQuestion(command.createAnswer); });
     bool succeeded = false;
     window.SetCommand([&](CMaterialCopyDlg& dialog) {
@@ -149,9 +153,16 @@ int RunCopy(const CommandLine& command)
             std::vector<const Material*> destinations;
             for (std::size_t pair = 0; pair < pairs; ++pair)
                 destinations.push_back(dialog.database().FindMaterialByName(*names[2 * pair + 1]));
-            WriteText(stdout, SummarizeCopies(*before, dialog.database(), destinations, 0));
+            WriteText(stdout, SummarizeCopies(*before, dialog.database(), destinations, droppedLines));
             succeeded = true;
             return;
+        }
+        if (droppedLines > 0) {
+            std::fflush(stdout);
+            WriteText(stderr, "kestrin-cli: this save drops " + std::to_string(droppedLines) +
+                                  (droppedLines == 1 ? " line" : " lines") +
+                                  " of the files (comments, cells of missing materials, ...); "
+                                  "\"kestrin-cli check\" lists them.\n");
         }
         dialog.SaveCopy();
         succeeded = dialog.LastCopySucceeded();

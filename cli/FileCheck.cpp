@@ -1,6 +1,8 @@
 #include "cli/FileCheck.h"
 
+#include "cli/Quoted.h"
 #include "model/CaseFold.h"
+#include "model/FlatIndex.h"
 #include "model/MaterialDatabase.h"
 #include "model/ParseId.h"
 #include "model/StorableName.h"
@@ -13,7 +15,6 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace kestrin {
 
@@ -23,8 +24,9 @@ constexpr std::string_view kDefinePrefix = "Material.";
 constexpr std::string_view kSettingsPrefix = "MaterialManager.";
 constexpr std::string_view kDropped = ": a save drops the line";
 
-// Takes one line's number and tokens; false stops the reading.
-using LineVisitor = std::function<bool(std::size_t lineNumber, const TokenViews& tokens)>;
+// Takes one line's tokens, and the reader, which numbers the line when asked
+// (counting lines costs a pass over the bytes); false stops the reading.
+using LineVisitor = std::function<bool(ScriptLineReader& reader, const TokenViews& tokens)>;
 
 // The reader's message for a failure, as it printed it (without its line end).
 std::string TrimmedMessage(std::string message)
@@ -47,7 +49,7 @@ std::size_t NumberOfLineAt(const unsigned char* lineStart, const unsigned char* 
 }
 
 // Reads `fileName` with the script reader, as the loaders read it, and hands
-// each line's number and tokens to `visit`. Returns nullopt when the reader
+// each line to `visit`. Returns nullopt when the reader
 // read the whole file (or `visit` stopped it), or the finding that stopped
 // the reader.
 std::optional<Finding> ReadLines(const char* fileName, const LineVisitor& visit)
@@ -63,7 +65,7 @@ std::optional<Finding> ReadLines(const char* fileName, const LineVisitor& visit)
     ScriptLineReader reader(buffer);
     TokenViews tokens;
     int next = 0;
-    while ((next = reader.Next(tokens)) == 1 && visit(reader.LineNumber(), tokens)) {
+    while ((next = reader.Next(tokens)) == 1 && visit(reader, tokens)) {
     }
     SetDiagnosticSink(std::move(previous));
     if (next >= 0)
@@ -79,9 +81,9 @@ std::optional<Finding> ReadLines(const char* fileName, const LineVisitor& visit)
     return Finding{fileName, number, "the reader refuses the line: " + TrimmedMessage(message), 0};
 }
 
-std::string Quoted(std::string_view text)
+std::uint32_t IdKey(std::int32_t id)
 {
-    return "\"" + std::string(text) + "\"";
+    return static_cast<std::uint32_t>(id);
 }
 
 std::string FoldedName(std::string_view name)
@@ -135,10 +137,13 @@ public:
     }
 
     // Closes the last material; the ids of all of them.
-    const std::unordered_set<std::int32_t>& Finish()
+    FlatIndex Finish()
     {
         Close();
-        return ids_;
+        FlatIndex ids(firstWithId_.size());
+        for (const auto& [id, line] : firstWithId_)
+            ids.InsertFirst(IdKey(id), 0);
+        return ids;
     }
 
 private:
@@ -160,7 +165,6 @@ private:
         id_ = id;
         keys_.clear();
         named_ = false;
-        ids_.insert(id);
         const auto [first, isFirst] = firstWithId_.emplace(id, line);
         if (!isFirst) {
             Add(line, "id " + std::to_string(id) + " is also the id of the material on line " +
@@ -203,7 +207,6 @@ private:
     bool named_ = false;
     std::string name_;
     std::size_t nameLine_ = 0;
-    std::unordered_set<std::int32_t> ids_;
     std::unordered_map<std::int32_t, std::size_t> firstWithId_;
     std::unordered_map<std::string, std::size_t> firstWithName_;
 };
@@ -212,31 +215,32 @@ private:
 // materials that the define file holds.
 class SettingsCheck {
 public:
-    SettingsCheck(std::vector<Finding>& findings, const std::unordered_set<std::int32_t>& ids)
+    SettingsCheck(std::vector<Finding>& findings, const FlatIndex& ids)
         : findings_(findings), ids_(ids)
     {
     }
 
     // False when the loader refuses the line and reads no further.
-    bool Line(std::size_t number, const TokenViews& tokens)
+    bool Line(ScriptLineReader& reader, const TokenViews& tokens)
     {
         if (IsHeader(tokens))
             return true;
         if (const std::optional<std::string> ignored = IgnoredLine(tokens, kSettingsPrefix)) {
-            Add(number, *ignored, 1);
+            Add(reader.LineNumber(), *ignored, 1);
             return true;
         }
         const std::string_view key = tokens[0].substr(kSettingsPrefix.size());
         if (EqualsNoCase(key, "createCell")) {
             if (tokens.size() < 3) {
-                Add(number, "the loader refuses the line: ERROR! not enough arguments (3) on .createCell setting");
+                Add(reader.LineNumber(),
+                    "the loader refuses the line: ERROR! not enough arguments (3) on .createCell setting");
                 return false;
             }
-            OpenCell(number, tokens);
+            OpenCell(reader, tokens);
         } else if (orphan_) {
             ++orphan_->droppedLines;
         } else if (!cellOpen_) {
-            Add(number, "property before the first createCell line" + std::string(kDropped), 1);
+            Add(reader.LineNumber(), "property before the first createCell line" + std::string(kDropped), 1);
         }
         return true;
     }
@@ -258,29 +262,44 @@ private:
         findings_.push_back({kSettingsFileName, line, std::move(what), dropped});
     }
 
-    void OpenCell(std::size_t number, const TokenViews& tokens)
+    // Lines are numbered only for findings, which most cells have none of.
+    void OpenCell(ScriptLineReader& reader, const TokenViews& tokens)
     {
         EndOrphan();
         const std::int32_t owner = ParseId(tokens[1]);
         const std::int32_t partner = ParseId(tokens[2]);
-        cellOpen_ = ids_.contains(owner);
+        cellOpen_ = ids_.Find(IdKey(owner)) != nullptr;
         if (!cellOpen_) {
-            orphan_ = Finding{kSettingsFileName, number, "", 1};
+            orphan_ = Finding{kSettingsFileName, reader.LineNumber(), "", 1};
             orphanOwner_ = owner;
             return;
         }
-        const std::uint64_t pair = (std::uint64_t{static_cast<std::uint32_t>(owner)} << 32) |
-                                   static_cast<std::uint32_t>(partner);
-        const auto [first, isFirst] = firstCell_.emplace(pair, number);
-        if (!isFirst) {
-            Add(number, "another createCell for ids " + std::to_string(owner) + " and " + std::to_string(partner) +
-                            ": a save moves this cell's lines into the cell of line " + std::to_string(first->second));
+        if (CellSeenBefore(owner, partner)) {
+            Add(reader.LineNumber(), "another createCell for ids " + std::to_string(owner) + " and " +
+                                         std::to_string(partner) +
+                                         ": a save moves this cell's lines into the first cell for them");
             return;
         }
         if (tokens.size() > 3)
-            Add(number, "words after the two ids: a save drops them");
-        if (!ids_.contains(partner))
-            Add(number, "the cell's partner id " + std::to_string(partner) + " names no material");
+            Add(reader.LineNumber(), "words after the two ids: a save drops them");
+        if (!ids_.Find(IdKey(partner)))
+            Add(reader.LineNumber(), "the cell's partner id " + std::to_string(partner) + " names no material");
+    }
+
+    // Whether a cell for `owner` and `partner` was opened before; notes it.
+    bool CellSeenBefore(std::int32_t owner, std::int32_t partner)
+    {
+        const std::uint32_t* index = owners_.Find(IdKey(owner));
+        if (!index) {
+            owners_.InsertFirst(IdKey(owner), static_cast<std::uint32_t>(partners_.size()));
+            index = owners_.Find(IdKey(owner));
+            partners_.emplace_back();
+        }
+        FlatIndex& partners = partners_[*index];
+        if (partners.Find(IdKey(partner)))
+            return true;
+        partners.InsertFirst(IdKey(partner), 0);
+        return false;
     }
 
     // The lines of a cell whose owner is missing end at the next createCell.
@@ -297,12 +316,14 @@ private:
     }
 
     std::vector<Finding>& findings_;
-    const std::unordered_set<std::int32_t>& ids_;
+    const FlatIndex& ids_;
     std::size_t linesSeen_ = 0;
     bool cellOpen_ = false;
     std::optional<Finding> orphan_;  // the open cell, when its owner is missing
     std::int32_t orphanOwner_ = 0;
-    std::unordered_map<std::uint64_t, std::size_t> firstCell_;
+    // The partner ids of the cells opened, per owner id.
+    FlatIndex owners_;
+    std::vector<FlatIndex> partners_;
 };
 
 }  // namespace
@@ -311,18 +332,18 @@ std::vector<Finding> CheckFiles()
 {
     std::vector<Finding> findings;
     DefineCheck define(findings);
-    std::optional<Finding> stopped = ReadLines(kDefineFileName, [&define](std::size_t number, const TokenViews& tokens) {
-        define.Line(number, tokens);
+    std::optional<Finding> stopped = ReadLines(kDefineFileName, [&define](ScriptLineReader& reader, const TokenViews& tokens) {
+        define.Line(reader.LineNumber(), tokens);
         return true;
     });
-    const std::unordered_set<std::int32_t>& ids = define.Finish();
+    const FlatIndex ids = define.Finish();
     if (stopped) {
         findings.push_back(std::move(*stopped));
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
     } else {
         SettingsCheck settings(findings, ids);
-        stopped = ReadLines(kSettingsFileName, [&settings](std::size_t number, const TokenViews& tokens) {
-            return settings.Line(number, tokens);
+        stopped = ReadLines(kSettingsFileName, [&settings](ScriptLineReader& reader, const TokenViews& tokens) {
+            return settings.Line(reader, tokens);
         });
         settings.Finish();
         if (stopped)
@@ -346,8 +367,8 @@ std::string FormatFinding(const Finding& finding)
 {
     std::string text = finding.file;
     if (finding.line > 0)
-        text += ":" + std::to_string(finding.line);
-    return text + ": " + finding.what + "\n";
+        text.append(":").append(std::to_string(finding.line));
+    return text.append(": ").append(finding.what).append("\n");
 }
 
 }  // namespace kestrin

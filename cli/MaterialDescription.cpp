@@ -1,5 +1,6 @@
 #include "cli/MaterialDescription.h"
 
+#include "cli/Quoted.h"
 #include "model/CaseFold.h"
 
 #include <optional>
@@ -25,7 +26,7 @@ void AppendMaterialProperties(std::string& out, const Material& material)
         const std::string_view value = property.value;
         if (!nameQuoted && EqualsNoCase(key, "name")) {
             nameQuoted = true;
-            AppendLine(out, "", "Material.", key, "\"" + std::string(value) + "\"");
+            AppendLine(out, "", "Material.", key, Quoted(value));
         } else {
             AppendLine(out, "", "Material.", key, value);
         }
@@ -56,7 +57,7 @@ void AppendCellProperties(std::string& out, std::int32_t ownerId, const Material
 std::string MaterialLabel(const Material& material)
 {
     if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
-        return "\"" + std::string(*name) + "\"";
+        return Quoted(*name);
     return "id " + std::to_string(material.id) + " (no name)";
 }
 
@@ -93,8 +94,9 @@ std::string DescribeMaterial(const MaterialDatabase& database, const Material& m
             }
         }
     }
-    out += "\n" + std::to_string(holderCount) + (holderCount == 1 ? " other material holds" : " other materials hold");
-    out += " a cell for " + MaterialLabel(material) + holders + "\n";
+    out.append("\n").append(std::to_string(holderCount));
+    out.append(holderCount == 1 ? " other material holds" : " other materials hold");
+    out.append(" a cell for ").append(MaterialLabel(material)).append(holders).append("\n");
     return out;
 }
 
