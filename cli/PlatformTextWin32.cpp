@@ -73,7 +73,9 @@ void WriteText(std::FILE* stream, std::string_view text)
 
 bool InputIsTerminal()
 {
-    return _isatty(0) != 0;
+    // Not _isatty, which also says yes for NUL and other character devices.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
 }  // namespace kestrin
