@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace kestrin {
 namespace {
 
@@ -106,6 +109,25 @@ TEST(HelpText, DescribesEveryCommandAndOption)
         EXPECT_TRUE(own.starts_with("Usage: kestrin-cli [-C DIR] " + std::string(command.synopsis) + "\n"));
         for (const OptionSpec& option : command.options)
             EXPECT_NE(own.find("\n  " + std::string(option.name) + " "), std::string::npos) << option.name;
+    }
+}
+
+// The man page is written by hand; it must name what the parser knows.
+TEST(ManPage, NamesEveryCommandAndOption)
+{
+    std::ifstream in(KESTRIN_MAN_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    const auto roff = [](std::string_view word) {
+        std::string bold = "\\fB";
+        for (const char c : word)
+            bold += c == '-' ? "\\-" : std::string(1, c);
+        return bold + "\\fR";
+    };
+    for (const CommandSpec& command : Commands()) {
+        EXPECT_NE(page.find(roff(command.name)), std::string::npos) << command.name;
+        for (const OptionSpec& option : command.options)
+            EXPECT_NE(page.find(roff(option.name)), std::string::npos) << option.name;
     }
 }
 
