@@ -30,16 +30,24 @@ std::optional<std::string> ToAnsiCodePage(std::wstring_view wide)
     return bytes;
 }
 
-std::wstring FromAnsiCodePage(std::string_view bytes)
+std::wstring WidenText(std::string_view bytes, unsigned codePage)
 {
-    if (bytes.empty())
-        return std::wstring();
     const int length = static_cast<int>(bytes.size());
-    const int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    const int size = length > 0 ? MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0) : 0;
     std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
     if (size > 0)
-        MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), size);
+        MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), size);
     return wide;
+}
+
+std::string NarrowText(std::wstring_view wide, unsigned codePage)
+{
+    const int length = static_cast<int>(wide.size());
+    const int size = length > 0 ? WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr) : 0;
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), size, nullptr, nullptr);
+    return bytes;
 }
 
 }  // namespace kestrin

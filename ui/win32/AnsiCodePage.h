@@ -11,7 +11,9 @@ namespace kestrin {
 // and the name written to the files would not be the one the user typed).
 std::optional<std::string> ToAnsiCodePage(std::wstring_view wide);
 
-// ANSI code page bytes as UTF-16, for the wide calls that show them.
-std::wstring FromAnsiCodePage(std::string_view bytes);
+// 8-bit text in `codePage` (CP_ACP, CP_UTF8) as UTF-16, and back; for texts
+// that every code page involved can hold.
+std::wstring WidenText(std::string_view bytes, unsigned codePage);
+std::string NarrowText(std::wstring_view wide, unsigned codePage);
 
 }  // namespace kestrin
