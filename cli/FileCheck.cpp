@@ -24,9 +24,8 @@ constexpr std::string_view kDefinePrefix = "Material.";
 constexpr std::string_view kSettingsPrefix = "MaterialManager.";
 constexpr std::string_view kDropped = ": a save drops the line";
 
-// Takes one line's tokens, and the reader, which numbers the line when asked
-// (counting lines costs a pass over the bytes); false stops the reading.
-using LineVisitor = std::function<bool(ScriptLineReader& reader, const TokenViews& tokens)>;
+// Takes one line's number and tokens; false stops the reading.
+using LineVisitor = std::function<bool(std::size_t lineNumber, const TokenViews& tokens)>;
 
 // The reader's message for a failure, as it printed it (without its line end).
 std::string TrimmedMessage(std::string message)
@@ -36,49 +35,34 @@ std::string TrimmedMessage(std::string message)
     return message;
 }
 
-// The number of the line that starts at `lineStart`, given the number of an
-// earlier line that starts at `earlier`: CR LF, LF and a lone CR each end a
-// line.
-std::size_t NumberOfLineAt(const unsigned char* lineStart, const unsigned char* earlier, std::size_t earlierNumber)
-{
-    for (const unsigned char* scan = earlier; scan != lineStart; ++scan) {
-        if (*scan == '\n' || (*scan == '\r' && scan[1] != '\n'))
-            ++earlierNumber;
-    }
-    return earlierNumber;
-}
-
 // Reads `fileName` with the script reader, as the loaders read it, and hands
-// each line to `visit`. Returns nullopt when the reader
-// read the whole file (or `visit` stopped it), or the finding that stopped
-// the reader.
+// each line to `visit`. Returns nullopt when the reader read the whole file
+// (or `visit` stopped it), or the finding that stopped the reader.
 std::optional<Finding> ReadLines(const char* fileName, const LineVisitor& visit)
 {
     std::string message;
     DiagnosticSink previous = SetDiagnosticSink([&message](std::string_view text) { message.append(text); });
-    FileBuffer buffer;
-    const int read = ReadWholeFile(fileName, buffer);
-    if (read != 0) {
-        SetDiagnosticSink(std::move(previous));
-        return Finding{fileName, 0, message.empty() ? "cannot be opened" : "cannot be read: " + TrimmedMessage(message), 0};
-    }
-    ScriptLineReader reader(buffer);
-    TokenViews tokens;
-    int next = 0;
-    while ((next = reader.Next(tokens)) == 1 && visit(reader, tokens)) {
+    ScriptLineReader reader(ScriptLineReader::LineNumbers::On);
+    std::optional<Finding> stopped;
+    if (reader.Open(fileName) != 0) {
+        stopped = Finding{fileName, 0, message.empty() ? "cannot be opened" : "cannot be read: " + TrimmedMessage(message), 0};
+    } else {
+        TokenViews tokens;
+        std::size_t lastLine = 0;
+        int next = 0;
+        while ((next = reader.Next(tokens)) == 1 && visit(lastLine = reader.lineNumber(), tokens)) {
+        }
+        // The reader does not number a line it refuses: it is the next one
+        // after the last it gave.
+        if (next < 0 && reader.refusedLine()) {
+            const std::string where = lastLine > 0 ? "the next line after line " + std::to_string(lastLine) : "the first line";
+            stopped = Finding{fileName, 0, "the reader refuses " + where + ": " + TrimmedMessage(message), 0};
+        } else if (next < 0) {
+            stopped = Finding{fileName, 0, "cannot be read: " + TrimmedMessage(message), 0};
+        }
     }
     SetDiagnosticSink(std::move(previous));
-    if (next >= 0)
-        return std::nullopt;
-    // The refused line is the next one after the last line read, which the
-    // reader does not number.
-    const auto* lastLine = reinterpret_cast<const unsigned char*>(reader.line().data());
-    const unsigned char* scanPos = lastLine ? lastLine + reader.line().size() : buffer.begin();
-    const unsigned char* refusedLine = nullptr;
-    NextLine(scanPos, buffer.end(), refusedLine);
-    const std::size_t number =
-        lastLine ? NumberOfLineAt(refusedLine, lastLine, reader.LineNumber()) : NumberOfLineAt(refusedLine, buffer.begin(), 1);
-    return Finding{fileName, number, "the reader refuses the line: " + TrimmedMessage(message), 0};
+    return stopped;
 }
 
 std::uint32_t IdKey(std::int32_t id)
@@ -221,26 +205,26 @@ public:
     }
 
     // False when the loader refuses the line and reads no further.
-    bool Line(ScriptLineReader& reader, const TokenViews& tokens)
+    bool Line(std::size_t number, const TokenViews& tokens)
     {
         if (IsHeader(tokens))
             return true;
         if (const std::optional<std::string> ignored = IgnoredLine(tokens, kSettingsPrefix)) {
-            Add(reader.LineNumber(), *ignored, 1);
+            Add(number, *ignored, 1);
             return true;
         }
         const std::string_view key = tokens[0].substr(kSettingsPrefix.size());
         if (EqualsNoCase(key, "createCell")) {
             if (tokens.size() < 3) {
-                Add(reader.LineNumber(),
+                Add(number,
                     "the loader refuses the line: ERROR! not enough arguments (3) on .createCell setting");
                 return false;
             }
-            OpenCell(reader, tokens);
+            OpenCell(number, tokens);
         } else if (orphan_) {
             ++orphan_->droppedLines;
         } else if (!cellOpen_) {
-            Add(reader.LineNumber(), "property before the first createCell line" + std::string(kDropped), 1);
+            Add(number, "property before the first createCell line" + std::string(kDropped), 1);
         }
         return true;
     }
@@ -262,32 +246,31 @@ private:
         findings_.push_back({kSettingsFileName, line, std::move(what), dropped});
     }
 
-    // Lines are numbered only for findings, which most cells have none of.
-    void OpenCell(ScriptLineReader& reader, const TokenViews& tokens)
+    void OpenCell(std::size_t number, const TokenViews& tokens)
     {
         EndOrphan();
         const std::int32_t owner = ParseId(tokens[1]);
         const std::int32_t partner = ParseId(tokens[2]);
         cellOpen_ = ids_.Find(IdKey(owner)) != nullptr;
         if (!cellOpen_) {
-            orphan_ = Finding{kSettingsFileName, reader.LineNumber(), "", 1};
+            orphan_ = Finding{kSettingsFileName, number, "", 1};
             orphanOwner_ = owner;
             return;
         }
-        if (CellSeenBefore(owner, partner)) {
-            Add(reader.LineNumber(), "another createCell for ids " + std::to_string(owner) + " and " +
-                                         std::to_string(partner) +
-                                         ": a save moves this cell's lines into the first cell for them");
+        if (const std::uint32_t first = FirstLineOfCell(owner, partner, number)) {
+            Add(number, "another createCell for ids " + std::to_string(owner) + " and " + std::to_string(partner) +
+                            ": a save moves this cell's lines into the cell of line " + std::to_string(first));
             return;
         }
         if (tokens.size() > 3)
-            Add(reader.LineNumber(), "words after the two ids: a save drops them");
+            Add(number, "words after the two ids: a save drops them");
         if (!ids_.Find(IdKey(partner)))
-            Add(reader.LineNumber(), "the cell's partner id " + std::to_string(partner) + " names no material");
+            Add(number, "the cell's partner id " + std::to_string(partner) + " names no material");
     }
 
-    // Whether a cell for `owner` and `partner` was opened before; notes it.
-    bool CellSeenBefore(std::int32_t owner, std::int32_t partner)
+    // The line that opened the cell for `owner` and `partner`, or 0 when
+    // none did: then the cell is noted as opened on line `number`.
+    std::uint32_t FirstLineOfCell(std::int32_t owner, std::int32_t partner, std::size_t number)
     {
         const std::uint32_t* index = owners_.Find(IdKey(owner));
         if (!index) {
@@ -296,10 +279,10 @@ private:
             partners_.emplace_back();
         }
         FlatIndex& partners = partners_[*index];
-        if (partners.Find(IdKey(partner)))
-            return true;
-        partners.InsertFirst(IdKey(partner), 0);
-        return false;
+        if (const std::uint32_t* first = partners.Find(IdKey(partner)))
+            return *first;
+        partners.InsertFirst(IdKey(partner), static_cast<std::uint32_t>(number));
+        return 0;
     }
 
     // The lines of a cell whose owner is missing end at the next createCell.
@@ -321,7 +304,7 @@ private:
     bool cellOpen_ = false;
     std::optional<Finding> orphan_;  // the open cell, when its owner is missing
     std::int32_t orphanOwner_ = 0;
-    // The partner ids of the cells opened, per owner id.
+    // The first line of each cell opened, by partner id, per owner id.
     FlatIndex owners_;
     std::vector<FlatIndex> partners_;
 };
@@ -332,8 +315,8 @@ std::vector<Finding> CheckFiles()
 {
     std::vector<Finding> findings;
     DefineCheck define(findings);
-    std::optional<Finding> stopped = ReadLines(kDefineFileName, [&define](ScriptLineReader& reader, const TokenViews& tokens) {
-        define.Line(reader.LineNumber(), tokens);
+    std::optional<Finding> stopped = ReadLines(kDefineFileName, [&define](std::size_t number, const TokenViews& tokens) {
+        define.Line(number, tokens);
         return true;
     });
     const FlatIndex ids = define.Finish();
@@ -342,16 +325,19 @@ std::vector<Finding> CheckFiles()
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
     } else {
         SettingsCheck settings(findings, ids);
-        stopped = ReadLines(kSettingsFileName, [&settings](ScriptLineReader& reader, const TokenViews& tokens) {
-            return settings.Line(reader, tokens);
+        stopped = ReadLines(kSettingsFileName, [&settings](std::size_t number, const TokenViews& tokens) {
+            return settings.Line(number, tokens);
         });
         settings.Finish();
         if (stopped)
             findings.push_back(std::move(*stopped));
     }
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-        return a.file == b.file ? a.line < b.line : a.file == kDefineFileName;
-    });
+    // By file, then by line; what concerns a whole file comes after its lines.
+    const auto order = [](const Finding& finding) {
+        return std::pair(finding.file != kDefineFileName, finding.line == 0 ? SIZE_MAX : finding.line);
+    };
+    std::stable_sort(findings.begin(), findings.end(),
+                     [&order](const Finding& a, const Finding& b) { return order(a) < order(b); });
     return findings;
 }
 

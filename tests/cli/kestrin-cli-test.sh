@@ -200,7 +200,8 @@ chmod u+w "$work/fixture" "$work/fixture"/*.con
 printf '\r\nMaterialManager.long %0490d\r\n' 0 >>"$work/fixture/MaterialManagerSettings.con"
 run -C "$work/fixture" check
 check "check: a line the reader refuses, with its message" \
-  "MaterialManagerSettings.con:18: the reader refuses the line: ERROR! Line length > 500!" "$(tail -2 <<<"$out" | head -1)"
+  "MaterialManagerSettings.con: the reader refuses the next line after line 16: ERROR! Line length > 500!" \
+  "$(tail -2 <<<"$out" | head -1)"
 fresh
 rm "$work/mods/MaterialManagerSettings.con"
 mkdir "$work/mods/MaterialManagerSettings.con"

@@ -1,5 +1,7 @@
 #include "tests/win32/WindowDriver.h"
 
+#include "ui/DialogTemplate.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -12,7 +14,6 @@ namespace {
 constexpr DWORD kTimeoutMs = 60000;
 constexpr DWORD kPollMs = 10;
 
-constexpr char kDialogCaption[] = "Kestrin v0.2";
 constexpr char kDialogClass[] = "#32770";
 constexpr int kMessageBoxTextId = 0xFFFF;
 
@@ -140,7 +141,7 @@ HWND KestrinProcess::WaitForWindow(const char* what, Found found)
 HWND KestrinProcess::WaitForDialog()
 {
     return WaitForWindow("main dialog", [](HWND window) {
-        return GetWindow(window, GW_OWNER) == nullptr && Caption(window) == kDialogCaption;
+        return GetWindow(window, GW_OWNER) == nullptr && Caption(window) == dialog_template::kCaption;
     });
 }
 
