@@ -71,6 +71,30 @@ std::string ListWithIds(const MaterialDatabase& database)
     return out;
 }
 
+// Runs the copies of SOURCE DESTINATION pairs in order on the dialog's
+// table, as the dialog would run them one after the other; false after the
+// first that fails, which a run of several pairs names.
+bool CopyPairs(ConsoleWindow& window, CMaterialCopyDlg& dialog, const std::vector<std::string>& operands,
+               const std::vector<std::optional<std::string>>& names)
+{
+    const std::size_t pairs = names.size() / 2;
+    for (std::size_t pair = 0; pair < pairs; ++pair) {
+        window.EnterText(ComboBox::Source, names[2 * pair]);
+        window.EnterText(ComboBox::Destination, names[2 * pair + 1]);
+        if (dialog.CopyInMemory())
+            continue;
+        if (pairs > 1) {
+            const auto shown = [&](std::size_t i) { return names[i].value_or(operands[i]); };
+            std::fflush(stdout);
+            WriteText(stderr, "kestrin-cli: copy " + std::to_string(pair + 1) + " of " + std::to_string(pairs) +
+                                  " failed (" + shown(2 * pair) + " onto " + shown(2 * pair + 1) +
+                                  "); nothing was written.\n");
+        }
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunList(const CommandLine& command)
@@ -121,38 +145,22 @@ int RunShow(const CommandLine& command)
 
 int RunCopy(const CommandLine& command)
 {
-    // What a save drops is counted before the dialog loads the files, so
-    // that the two never take memory at the same time.
-    const std::size_t droppedLines = CountDroppedLines(CheckFiles());
     ConsoleWindow window([&command](const std::string&) { return AnswerQuestion(command.createAnswer); });
+    std::vector<std::optional<std::string>> names;
+    for (const std::string& operand : command.operands)
+        names.push_back(NameFromArgument(operand));
     bool succeeded = false;
     window.SetCommand([&](CMaterialCopyDlg& dialog) {
-        const std::size_t pairs = command.operands.size() / 2;
-        std::vector<std::optional<std::string>> names;
-        for (const std::string& operand : command.operands)
-            names.push_back(NameFromArgument(operand));
-        std::optional<TableSnapshot> before;
-        if (command.dryRun)
-            before = TakeSnapshot(dialog.database());
-
-        for (std::size_t pair = 0; pair < pairs; ++pair) {
-            window.EnterText(ComboBox::Source, names[2 * pair]);
-            window.EnterText(ComboBox::Destination, names[2 * pair + 1]);
-            if (dialog.CopyInMemory())
-                continue;
-            if (pairs > 1) {
-                std::fflush(stdout);
-                const auto shown = [&](std::size_t i) { return names[i].value_or(command.operands[i]); };
-                WriteText(stderr, "kestrin-cli: copy " + std::to_string(pair + 1) + " of " + std::to_string(pairs) +
-                                      " failed (" + shown(2 * pair) + " onto " + shown(2 * pair + 1) +
-                                      "); nothing was written.\n");
-            }
+        const std::optional<TableSnapshot> before =
+            command.dryRun ? std::optional(TakeSnapshot(dialog.database())) : std::nullopt;
+        if (!CopyPairs(window, dialog, command.operands, names))
             return;
-        }
+        // Counted only now, when a save is near: it reads both files again.
+        const std::size_t droppedLines = CountLinesASaveDrops();
         if (command.dryRun) {
             std::vector<const Material*> destinations;
-            for (std::size_t pair = 0; pair < pairs; ++pair)
-                destinations.push_back(dialog.database().FindMaterialByName(*names[2 * pair + 1]));
+            for (std::size_t pair = 1; pair < names.size(); pair += 2)
+                destinations.push_back(dialog.database().FindMaterialByName(*names[pair]));
             WriteText(stdout, SummarizeCopies(*before, dialog.database(), destinations, droppedLines));
             succeeded = true;
             return;

@@ -36,13 +36,13 @@ std::string TrimmedMessage(std::string message)
 }
 
 // Reads `fileName` with the script reader, as the loaders read it, and hands
-// each line to `visit`. Returns nullopt when the reader read the whole file
+// each line to `visit`; without line numbers each line counts as line 1. Returns nullopt when the reader read the whole file
 // (or `visit` stopped it), or the finding that stopped the reader.
-std::optional<Finding> ReadLines(const char* fileName, const LineVisitor& visit)
+std::optional<Finding> ReadLines(const char* fileName, ScriptLineReader::LineNumbers numbers, const LineVisitor& visit)
 {
     std::string message;
     DiagnosticSink previous = SetDiagnosticSink([&message](std::string_view text) { message.append(text); });
-    ScriptLineReader reader(ScriptLineReader::LineNumbers::On);
+    ScriptLineReader reader(numbers);
     std::optional<Finding> stopped;
     if (reader.Open(fileName) != 0) {
         stopped = Finding{fileName, 0, message.empty() ? "cannot be opened" : "cannot be read: " + TrimmedMessage(message), 0};
@@ -309,13 +309,12 @@ private:
     std::vector<FlatIndex> partners_;
 };
 
-}  // namespace
 
-std::vector<Finding> CheckFiles()
+std::vector<Finding> CheckFiles(ScriptLineReader::LineNumbers numbers)
 {
     std::vector<Finding> findings;
     DefineCheck define(findings);
-    std::optional<Finding> stopped = ReadLines(kDefineFileName, [&define](std::size_t number, const TokenViews& tokens) {
+    std::optional<Finding> stopped = ReadLines(kDefineFileName, numbers, [&define](std::size_t number, const TokenViews& tokens) {
         define.Line(number, tokens);
         return true;
     });
@@ -325,7 +324,7 @@ std::vector<Finding> CheckFiles()
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
     } else {
         SettingsCheck settings(findings, ids);
-        stopped = ReadLines(kSettingsFileName, [&settings](std::size_t number, const TokenViews& tokens) {
+        stopped = ReadLines(kSettingsFileName, numbers, [&settings](std::size_t number, const TokenViews& tokens) {
             return settings.Line(number, tokens);
         });
         settings.Finish();
@@ -339,6 +338,18 @@ std::vector<Finding> CheckFiles()
     std::stable_sort(findings.begin(), findings.end(),
                      [&order](const Finding& a, const Finding& b) { return order(a) < order(b); });
     return findings;
+}
+
+}  // namespace
+
+std::vector<Finding> CheckFiles()
+{
+    return CheckFiles(ScriptLineReader::LineNumbers::On);
+}
+
+std::size_t CountLinesASaveDrops()
+{
+    return CountDroppedLines(CheckFiles(ScriptLineReader::LineNumbers::Off));
 }
 
 std::size_t CountDroppedLines(const std::vector<Finding>& findings)
