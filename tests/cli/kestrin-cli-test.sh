@@ -193,6 +193,12 @@ run -C "$work/fixture" show Marble
 check "show of a missing name: status" 1 "$status"
 check "show of a missing name: message" 'ERROR!
 ERROR! No material is named "Marble".' "$err"
+run -C "$work/fixture" show 'Stone "Slab"'
+check "show of a name a save could not write: the copy's refusal" "ERROR!
+ERROR! A material name cannot contain double quotes or line breaks." "$err"
+run -C "$work/fixture" show ""
+check "show of an empty name: the copy's refusal" "ERROR!
+ERROR! Please choose a source material name and try again." "$err"
 check "show and check wrote nothing" "$before" "$(state "$work/fixture")"
 chmod u+w "$work/fixture" "$work/fixture"/*.con
 
