@@ -1,8 +1,8 @@
 #include "ui/MaterialCopyDlg.h"
 
 #include "model/CaseFold.h"
-#include "ui/NameRefusal.h"
 #include "ui/DialogTexts.h"
+#include "ui/NameRefusal.h"
 
 #include <optional>
 #include <string>
