@@ -1,4 +1,5 @@
 #include "model/MaterialDatabase.h"
+#include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,32 +10,10 @@
 namespace kestrin {
 namespace {
 
+using test::AddCell;
+using test::AddMaterial;
 using test::CapturedDiagnostics;
-
-Material& AddMaterial(MaterialDatabase& database, int id, const std::string& name)
-{
-    Material& material = database.materials.emplace_back();
-    material.id = id;
-    material.properties.SetValue("active", std::to_string(id));
-    material.properties.SetValue("name", name);
-    return material;
-}
-
-void AddCell(Material& owner, int partnerId, const std::string& tag)
-{
-    MaterialCell& cell = owner.cells.emplace_back();
-    cell.partnerId = partnerId;
-    cell.properties.SetValue("createCell", std::to_string(owner.id) + " " + std::to_string(partnerId), true);
-    cell.properties.SetValue("tag", tag, true);
-}
-
-std::vector<std::pair<int, std::string>> Cells(const Material& material)
-{
-    std::vector<std::pair<int, std::string>> cells;
-    for (const MaterialCell& cell : material.cells)
-        cells.emplace_back(cell.partnerId, *cell.properties.GetValue("tag"));
-    return cells;
-}
+using test::Cells;
 
 TEST(FindFreeMaterialId, ReturnsLowestUnusedFromZeroTo9999)
 {
