@@ -43,7 +43,6 @@ private:
     // Always false, the result of the step that the error ends.
     bool ShowError(const std::string& text);
     bool ConfirmCreate(const std::string& destination);
-    const char* FindFileChangedByOthers();
 
     DialogWindow* m_window = nullptr;
     MaterialDatabase m_database;
