@@ -21,4 +21,8 @@ struct SaveOutcome {
 SaveOutcome SaveMaterialFiles(MaterialDatabase& database, FileFingerprint& defineFingerprint,
                               FileFingerprint& settingsFingerprint);
 
+// Removes what saves of the two files that were killed left in the working
+// directory (see RemoveStaleNewFiles); run at start, before the files are read.
+void RemoveSaveLeftovers();
+
 }  // namespace kestrin

@@ -27,6 +27,7 @@ std::string FormatText(const char* format, const char* conversion, const std::st
 
 bool CMaterialCopyDlg::OnInitDialog()
 {
+    RemoveSaveLeftovers();
     if (m_database.LoadDefinitions(kDefineFileName, &m_defineFingerprint) == -1) {
         ShowError(texts::kLoadDefineFailed);
         OnOK();
