@@ -44,4 +44,9 @@ bool Replace(const std::string& newPath, const std::string& path);
 
 void Remove(const std::string& path);
 
+// Removes the new files that CreateBeside made beside `path` and that were
+// last written more than `seconds` ago: what a save that was killed left.
+// Nothing else is touched.
+void RemoveNewFilesOlderThan(const std::string& path, std::int64_t seconds);
+
 }  // namespace kestrin::platform

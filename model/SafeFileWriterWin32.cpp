@@ -1,9 +1,13 @@
 #include "model/SafeFileWriterPlatform.h"
 
+#include "model/CaseFold.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace kestrin::platform {
@@ -13,6 +17,34 @@ namespace {
 HANDLE AsHandle(NativeHandle file)
 {
     return reinterpret_cast<HANDLE>(file);
+}
+
+// A new file's name: the target's path + ".kestrin-" + process id + "-" +
+// attempt + ".tmp".
+constexpr char kNewFileMark[] = ".kestrin-";
+constexpr char kNewFileEnd[] = ".tmp";
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `entry` is a name CreateBeside gives for a target named `name`.
+bool IsNewFileName(std::string_view entry, std::string_view name)
+{
+    const std::string prefix = std::string(name) + kNewFileMark;
+    const std::string_view end = kNewFileEnd;
+    if (entry.size() <= prefix.size() + end.size() || !EqualsNoCase(entry.substr(0, prefix.size()), prefix) ||
+        !EqualsNoCase(entry.substr(entry.size() - end.size()), end))
+        return false;
+    const std::string_view unique = entry.substr(prefix.size(), entry.size() - prefix.size() - end.size());
+    const std::size_t dash = unique.find('-');
+    return dash != std::string_view::npos && AllDigits(unique.substr(0, dash)) && AllDigits(unique.substr(dash + 1));
+}
+
+std::uint64_t AsCount(const FILETIME& time)
+{
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }
 
 }  // namespace
@@ -40,8 +72,8 @@ bool MayReplace(const std::string& path)
 NewFile CreateBeside(const std::string& path)
 {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate =
-            path + ".kestrin-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + ".tmp";
+        std::string candidate = path + kNewFileMark + std::to_string(GetCurrentProcessId()) + "-" +
+                                std::to_string(attempt) + kNewFileEnd;
         const HANDLE file =
             CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
@@ -82,6 +114,27 @@ bool Replace(const std::string& newPath, const std::string& path)
 void Remove(const std::string& path)
 {
     DeleteFileA(path.c_str());
+}
+
+void RemoveNewFilesOlderThan(const std::string& path, std::int64_t seconds)
+{
+    const std::size_t nameStart = path.find_last_of("\\/") + 1;  // 0 without a folder
+    const std::string folder = path.substr(0, nameStart);
+    const std::string name = path.substr(nameStart);
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((path + kNewFileMark + "*" + kNewFileEnd).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const std::uint64_t ticksPerSecond = 10000000;  // FILETIME counts 100 ns
+    const std::uint64_t oldest = AsCount(now) - static_cast<std::uint64_t>(seconds) * ticksPerSecond;
+    do {
+        const bool plainFile = !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+        if (plainFile && IsNewFileName(found.cFileName, name) && AsCount(found.ftLastWriteTime) < oldest)
+            DeleteFileA((folder + found.cFileName).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 }  // namespace kestrin::platform

@@ -40,6 +40,11 @@ inline constexpr char kChangedByOtherFormat[] =
     "Nothing was saved.\n";
 inline constexpr char kSaveDefineFailed[] = "ERROR! Unable to save material define file!\n";
 inline constexpr char kSaveSettingsFailed[] = "ERROR! Unable to save material settings file!\n";
+// %s is the material's name.
+inline constexpr char kLineTooLongFormat[] =
+    "ERROR! The material \"%s\" cannot be saved: its name or another of its lines would be too long to be "
+    "read again.\n"
+    "Nothing was saved.\n";
 inline constexpr char kCopySucceeded[] = "Copy and Save was a Success!\n";
 
 }  // namespace kestrin::texts
