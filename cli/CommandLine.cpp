@@ -24,15 +24,15 @@ constexpr OptionSpec kCopyOptions[] = {
 };
 constexpr OptionSpec kEditOptions[] = {
     {"--dry-run", &CommandLine::dryRun,
-     "change in memory only: print what a save would change, and\n"
-     "write nothing"},
+     "change in memory only: print what a save would change,\n"
+     "and write nothing"},
 };
 constexpr OptionSpec kSetOptions[] = {
     {"--partner", &CommandLine::withPartner, "set the property in NAME's first cell for PARTNER's id",
      &CommandLine::partner, "PARTNER"},
     {"--create-cell", &CommandLine::createCell,
-     "with --partner: when NAME has no such cell, append one as a\n"
-     "copy makes cells"},
+     "with --partner: append that cell when NAME has none,\n"
+     "as a copy makes cells"},
     kEditOptions[0],
 };
 constexpr OptionSpec kCheckOptions[] = {
