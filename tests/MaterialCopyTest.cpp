@@ -66,27 +66,8 @@ TEST(CreateMaterial, AppendsActiveNameTypeWithTheLowestFreeId)
 
 class CopyMaterialTest : public ::testing::Test {
 protected:
-    // Source S (1) has cells for 4, 9 and itself; A (4) has two cells for S;
-    // B (9) has a cell for S and one for the destination D (20), which has old cells.
-    void SetUp() override
-    {
-        Material& source = AddMaterial(database, 1, "Stone");
-        source.properties.SetValue("type", "3");
-        source.properties.SetValue("friction", "0.9");
-        AddCell(source, 4, "S-A");
-        AddCell(source, 9, "S-B");
-        AddCell(source, 1, "S-S");
-        Material& a = AddMaterial(database, 4, "Alpha");
-        AddCell(a, 1, "A-S1");
-        AddCell(a, 7, "A-7");
-        AddCell(a, 1, "A-S2");
-        Material& b = AddMaterial(database, 9, "Beta");
-        AddCell(b, 1, "B-S");
-        AddCell(b, 20, "B-D");
-        Material& destination = AddMaterial(database, 20, "Dest");
-        destination.properties.SetValue("extra", "gone");
-        AddCell(destination, 4, "D-old");
-    }
+    // The source is Stone, the destination Dest.
+    void SetUp() override { test::AddStoneTable(database); }
 
     MaterialDatabase database;
     CapturedDiagnostics diagnostics;

@@ -22,23 +22,7 @@ std::vector<PropertyView> Properties(const PropertyList& list)
 
 class MaterialEditsTest : public ::testing::Test {
 protected:
-    // Stone (1) has cells for Alpha and itself; Alpha (4) two for Stone;
-    // Beta (9) one for Stone and one for Alpha, none for itself.
-    void SetUp() override
-    {
-        Material& stone = AddMaterial(database, 1, "Stone");
-        stone.properties.SetValue("Friction", "0.9");
-        stone.properties.SetValue("type", "3");
-        AddCell(stone, 4, "S-A");
-        AddCell(stone, 1, "S-S");
-        Material& alpha = AddMaterial(database, 4, "Alpha");
-        AddCell(alpha, 1, "A-S1");
-        AddCell(alpha, 7, "A-7");
-        AddCell(alpha, 1, "A-S2");
-        Material& beta = AddMaterial(database, 9, "Beta");
-        AddCell(beta, 1, "B-S");
-        AddCell(beta, 4, "B-A");
-    }
+    void SetUp() override { test::AddStoneTable(database); }
 
     std::vector<std::string> Names() const
     {
@@ -91,20 +75,20 @@ TEST_F(MaterialEditsTest, RenameSetsTheNameUnlessASaveCouldNotStoreItOrAnotherMa
 TEST_F(MaterialEditsTest, DeleteRemovesTheMaterialItsCellsAndEveryCellForItsId)
 {
     ASSERT_EQ(database.DeleteMaterial("STONE"), 0);
-    EXPECT_EQ(diagnostics.text(), "DeleteMaterial( STONE )\n ID: 1 removed with its 2 cells\n"
+    EXPECT_EQ(diagnostics.text(), "DeleteMaterial( STONE )\n ID: 1 removed with its 3 cells\n"
                                   " removed 3 cells for ID 1 from other materials\n");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta", "Dest"}));
     EXPECT_EQ(Cells(database.materials[0]), (CellList{{7, "A-7"}}));
-    EXPECT_EQ(Cells(database.materials[1]), (CellList{{4, "B-A"}}));
+    EXPECT_EQ(Cells(database.materials[1]), (CellList{{20, "B-D"}}));
 }
 
 TEST_F(MaterialEditsTest, DeleteKeepsTheCellsForAnIdThatAnotherMaterialHolds)
 {
     AddCell(AddMaterial(database, 1, "Twin"), 1, "T-T");
     ASSERT_EQ(database.DeleteMaterial("Stone"), 0);
-    EXPECT_EQ(diagnostics.text(), "DeleteMaterial( Stone )\n ID: 1 removed with its 2 cells\n"
+    EXPECT_EQ(diagnostics.text(), "DeleteMaterial( Stone )\n ID: 1 removed with its 3 cells\n"
                                   " kept 4 cells for ID 1: Twin has ID 1 too\n");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta", "Twin"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta", "Dest", "Twin"}));
     EXPECT_EQ(Cells(database.materials[0]).size(), 3u);
     EXPECT_EQ(Cells(database.materials[1]).size(), 2u);
 }
@@ -114,7 +98,7 @@ TEST_F(MaterialEditsTest, DeleteOfAMissingNameChangesNothing)
     EXPECT_EQ(database.DeleteMaterial("Marble"), -1);
     EXPECT_EQ(diagnostics.text(),
               "DeleteMaterial( Marble )\n ERROR! Unable to find a material defined of the name: Marble\n");
-    EXPECT_EQ(database.materials.size(), 3u);
+    EXPECT_EQ(database.materials.size(), 4u);
     EXPECT_EQ(Cells(database.materials[1]).size(), 3u);
 }
 
@@ -122,11 +106,11 @@ TEST_F(MaterialEditsTest, SetReplacesTheFirstPropertyOfTheKeyKeepingItsCaseOrApp
 {
     ASSERT_EQ(database.SetMaterialProperty("stone", "FRICTION", "0.5"), 0);
     ASSERT_EQ(database.SetMaterialProperty("stone", "sound", "s_stone 2"), 0);
-    EXPECT_EQ(diagnostics.text(), "SetMaterialProperty( stone, FRICTION, 0.5 )\n ID: 1 Friction: 0.9 -> 0.5\n"
+    EXPECT_EQ(diagnostics.text(), "SetMaterialProperty( stone, FRICTION, 0.5 )\n ID: 1 friction: 0.9 -> 0.5\n"
                                   "SetMaterialProperty( stone, sound, s_stone 2 )\n ID: 1 sound: added s_stone 2\n");
     EXPECT_EQ(Properties(database.materials[0].properties),
               (std::vector<PropertyView>{
-                  {"active", "1"}, {"name", "Stone"}, {"Friction", "0.5"}, {"type", "3"}, {"sound", "s_stone 2"}}));
+                  {"active", "1"}, {"name", "Stone"}, {"type", "3"}, {"friction", "0.5"}, {"sound", "s_stone 2"}}));
 }
 
 TEST_F(MaterialEditsTest, SetRefusesTheNameTheIdAndLinesThatCouldNotBeReadBack)

@@ -36,4 +36,27 @@ inline std::vector<std::pair<int, std::string>> Cells(const Material& material)
     return cells;
 }
 
+// Stone (1) has cells for Alpha (4), Beta (9) and itself; Alpha has two
+// cells for Stone and one for 7; Beta has one for Stone and one for Dest
+// (20), which has a property "extra" and an old cell for Alpha.
+inline void AddStoneTable(MaterialDatabase& database)
+{
+    Material& stone = AddMaterial(database, 1, "Stone");
+    stone.properties.SetValue("type", "3");
+    stone.properties.SetValue("friction", "0.9");
+    AddCell(stone, 4, "S-A");
+    AddCell(stone, 9, "S-B");
+    AddCell(stone, 1, "S-S");
+    Material& alpha = AddMaterial(database, 4, "Alpha");
+    AddCell(alpha, 1, "A-S1");
+    AddCell(alpha, 7, "A-7");
+    AddCell(alpha, 1, "A-S2");
+    Material& beta = AddMaterial(database, 9, "Beta");
+    AddCell(beta, 1, "B-S");
+    AddCell(beta, 20, "B-D");
+    Material& dest = AddMaterial(database, 20, "Dest");
+    dest.properties.SetValue("extra", "gone");
+    AddCell(dest, 4, "D-old");
+}
+
 }  // namespace kestrin::test
