@@ -50,11 +50,10 @@ int RunEdit(const CommandLine& command, const Edit& edit, const char* successTex
     return succeeded ? kExitSuccess : kExitFailure;
 }
 
-// Why `key` and `value` cannot be set with the line prefix of their file,
-// or nullopt.
-std::optional<std::string> PropertyRefusal(std::string_view prefix, const std::string& key, const std::string& value)
+// Why `key` and `value` cannot be set in a material or a cell, or nullopt.
+std::optional<std::string> PropertyRefusal(bool cell, const std::string& key, const std::string& value)
 {
-    const bool cell = prefix == kSettingsLinePrefix;
+    const std::string_view prefix = cell ? kSettingsLinePrefix : kDefineLinePrefix;
     if (!cell && (EqualsNoCase(key, "name") || EqualsNoCase(key, "active")))
         return kNameOrIdKey;
     if (cell && EqualsNoCase(key, "createCell"))
@@ -105,29 +104,15 @@ bool Delete(const CommandLine& command, ConsoleWindow& window, MaterialDatabase&
     return table.DeleteMaterial(*name) == 0;
 }
 
-bool Set(const CommandLine& command, ConsoleWindow& window, MaterialDatabase& table)
+// The cell half of set: NAME's first cell for PARTNER's id must be there,
+// or be made with --create-cell.
+bool SetInCell(const CommandLine& command, ConsoleWindow& window, MaterialDatabase& table, const std::string& name,
+               const std::string& key, const std::string& value)
 {
-    const std::optional<std::string> name = NameArgument(window, command.operands[0], texts::kNoSource);
-    if (!name)
-        return false;
+    const Material* material = FindNamedMaterial(window, table, name);
     const std::optional<std::string> partnerName =
-        command.withPartner ? NameArgument(window, command.partner, texts::kNoSource) : std::string();
-    if (!partnerName)
-        return false;
-    const std::optional<std::string> key = NameFromArgument(command.operands[1]);
-    const std::optional<std::string> value = NameFromArgument(command.operands[2]);
-    if (!key || !value)
-        return ShowError(window, kUnstorableText);
-    const std::string_view prefix = command.withPartner ? kSettingsLinePrefix : kDefineLinePrefix;
-    if (const std::optional<std::string> refusal = PropertyRefusal(prefix, *key, *value))
-        return ShowError(window, *refusal);
-
-    const Material* material = FindNamedMaterial(window, table, *name);
-    if (!material)
-        return false;
-    if (!command.withPartner)
-        return table.SetMaterialProperty(*name, *key, *value) == 0;
-    const Material* partner = FindNamedMaterial(window, table, *partnerName);
+        material ? NameArgument(window, command.partner, texts::kNoSource) : std::nullopt;
+    const Material* partner = partnerName ? FindNamedMaterial(window, table, *partnerName) : nullptr;
     if (!partner)
         return false;
     const bool hasCell = std::any_of(material->cells.begin(), material->cells.end(),
@@ -135,7 +120,23 @@ bool Set(const CommandLine& command, ConsoleWindow& window, MaterialDatabase& ta
     if (!hasCell && !command.createCell)
         return ShowError(window, "ERROR! " + MaterialLabel(*material) + " has no cell for " + MaterialLabel(*partner) +
                                      ".\nAdd --create-cell to make one.\n");
-    return table.SetCellProperty(*name, *partnerName, *key, *value, command.createCell) == 0;
+    return table.SetCellProperty(name, *partnerName, key, value, command.createCell) == 0;
+}
+
+bool Set(const CommandLine& command, ConsoleWindow& window, MaterialDatabase& table)
+{
+    const std::optional<std::string> name = NameArgument(window, command.operands[0], texts::kNoSource);
+    if (!name)
+        return false;
+    const std::optional<std::string> key = NameFromArgument(command.operands[1]);
+    const std::optional<std::string> value = NameFromArgument(command.operands[2]);
+    if (!key || !value)
+        return ShowError(window, kUnstorableText);
+    if (const std::optional<std::string> refusal = PropertyRefusal(command.withPartner, *key, *value))
+        return ShowError(window, *refusal);
+    if (command.withPartner)
+        return SetInCell(command, window, table, *name, *key, *value);
+    return FindNamedMaterial(window, table, *name) && table.SetMaterialProperty(*name, *key, *value) == 0;
 }
 
 }  // namespace

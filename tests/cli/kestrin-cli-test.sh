@@ -378,6 +378,15 @@ ERROR! A material name holds a character that the material files cannot store." 
   run -C "$work/Ωmods" copy --create Wood "Émile"
   check "Windows: a name in the code page is saved in its bytes" 1 \
     "$(LC_ALL=C grep -c $'Material.name "\xc9mile"' "$work/Ωmods/MaterialManagerDefine.con")"
+  run -C "$work/Ωmods" rename Wood "Ωood"
+  check "Windows: rename to a name outside the code page: the dialog's refusal" \
+    "1 ERROR! A material name holds a character that the material files cannot store." "$status $(sed -n 2p <<<"$err")"
+  run -C "$work/Ωmods" set "Émile" sound "sΩund"
+  check "Windows: set of a value outside the code page: refused" \
+    "1 ERROR! A key or value holds a character that the material files cannot store." "$status $(sed -n 2p <<<"$err")"
+  run -C "$work/Ωmods" set "Émile" sound "süd"
+  check "Windows: set stores the value in the code page" 1 \
+    "$(LC_ALL=C grep -c $'Material.sound s\xfcd' "$work/Ωmods/MaterialManagerDefine.con")"
   run -C "$work/Ωmods" list
   check "Windows: list into a pipe gives the files' bytes" $'\xc9mile' "$(LC_ALL=C grep mile <<<"$out")"
   shown=$(script -qc "${runner[*]} '$cli' -C '$work/Ωmods' list" /dev/null </dev/null | tr -d '\r')
