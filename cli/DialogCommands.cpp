@@ -155,8 +155,7 @@ int RunCopy(const CommandLine& command)
             command.dryRun ? std::optional(TakeSnapshot(dialog.database())) : std::nullopt;
         if (!CopyPairs(window, dialog, command.operands, names))
             return;
-        // Counted only now, when a save is near: it reads both files again.
-        const std::size_t droppedLines = CountLinesASaveDrops();
+        const std::size_t droppedLines = dialog.database().LinesASaveDrops();
         if (command.dryRun) {
             std::vector<const Material*> destinations;
             for (std::size_t pair = 1; pair < names.size(); pair += 2)

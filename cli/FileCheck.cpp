@@ -347,11 +347,6 @@ std::vector<Finding> CheckFiles()
     return CheckFiles(ScriptLineReader::LineNumbers::On);
 }
 
-std::size_t CountLinesASaveDrops()
-{
-    return CountDroppedLines(CheckFiles(ScriptLineReader::LineNumbers::Off));
-}
-
 std::size_t CountDroppedLines(const std::vector<Finding>& findings)
 {
     std::size_t dropped = 0;

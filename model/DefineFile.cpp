@@ -64,26 +64,33 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
     std::string joined;
     std::string name;
     int read = 0;
+    linesASaveDrops_ = 0;
     while ((read = reader.Next(tokens)) == 1) {
-        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kDefinePrefix))
+        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kDefinePrefix)) {
+            ++linesASaveDrops_;
             continue;
+        }
         const std::string_view key = tokens[0].substr(kDefinePrefix.size());
         if (EqualsNoCase(key, "active")) {
             current = &materials.emplace_back();
             current->id = ParseId(tokens[1]);
             ++count;
         }
-        if (!current)
+        if (!current) {
+            ++linesASaveDrops_;
             continue;
+        }
         std::string_view value = JoinedTokens(tokens, 1, joined);
         if (EqualsNoCase(key, "name")) {
             StripQuotes(value, name, kNameLimit);
             value = name;
         }
-        // Replace-or-append: a key the material holds already keeps its place.
-        if (current->properties.GetValue(key))
+        // Replace-or-append: a key the material holds already keeps its place,
+        // and the later line is not written again.
+        if (current->properties.GetValue(key)) {
             current->properties.SetValue(key, value);
-        else
+            ++linesASaveDrops_;
+        } else
             current->properties.AppendLoaded(*text, key, value);
     }
     if (read < 0) {

@@ -47,7 +47,13 @@ public:
     // Makes the destination a copy of the source, cells included: 0, or -1.
     int CopyMaterial(std::string_view sourceName, std::string_view destinationName);
 
+    // How many non-blank lines of the loaded files a save does not write
+    // again: comments and other commands, properties outside a material or
+    // a cell of a material in the table, and a key repeated in a material.
+    std::size_t LinesASaveDrops() const { return linesASaveDrops_; }
+
 private:
+    std::size_t linesASaveDrops_ = 0;
     // The texts of every load into this table, for as long as the table
     // lives: packed property lists refer into them. Copies of the table
     // share them.

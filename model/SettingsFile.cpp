@@ -26,6 +26,13 @@ constexpr std::string_view kSettingsHeader =
     "Run MaterialManagerdefine.con\r\n"
     "\r\n";
 
+// The save writes the header again: the file's own header lines are kept.
+bool IsHeaderLine(const TokenViews& tokens, std::size_t lineIndex)
+{
+    static const TokenViews kHeader[] = {{"Run", "ImpactSounds.con"}, {"Run", "MaterialManagerdefine.con"}};
+    return lineIndex < std::size(kHeader) && tokens == kHeader[lineIndex];
+}
+
 // Writes the header and every cell, putting the current ids into each
 // cell's createCell on the way.
 void WriteCells(std::vector<Material>& materials, SafeFileWriter& file)
@@ -80,9 +87,15 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
     TokenViews tokens;
     std::string joined;
     int read = 0;
+    std::size_t lineCount = 0;
+    std::size_t dropped = 0;
     while ((read = reader.Next(tokens)) == 1) {
-        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kSettingsPrefix))
+        if (IsHeaderLine(tokens, lineCount++))
             continue;
+        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kSettingsPrefix)) {
+            ++dropped;
+            continue;
+        }
         const std::string_view key = tokens[0].substr(kSettingsPrefix.size());
         if (EqualsNoCase(key, "createCell")) {
             current = nullptr;
@@ -103,12 +116,15 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
                     undo.NoteFoundCell(materials, owner, static_cast<std::size_t>(current - materials[owner].cells.data()));
             }
         }
-        if (!current)
+        if (!current) {
+            ++dropped;
             continue;
+        }
         current->properties.AppendLoaded(*text, key, JoinedTokens(tokens, 1, joined));
     }
     if (read < 0)
         return unreadable();
+    linesASaveDrops_ += dropped;
     return 0;
 }
 
