@@ -57,6 +57,7 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
     materials.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(reader.fileSize() / 18 + 1, kReservedMaterialsLimit)));
 
     const auto text = std::make_shared<LoadedText>();
+    loadedTexts_.push_back(text);
     Material* current = nullptr;
     int count = 0;
     TokenViews tokens;
@@ -83,7 +84,7 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
         if (current->properties.GetValue(key))
             current->properties.SetValue(key, value);
         else
-            current->properties.AppendLoaded(text, key, value);
+            current->properties.AppendLoaded(*text, key, value);
     }
     if (read < 0) {
         materials.clear();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/LoadedText.h"
 #include "model/Material.h"
 #include "script/FileFingerprint.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,12 @@ public:
     int CreateMaterial(std::string_view name);
     // Makes the destination a copy of the source, cells included: 0, or -1.
     int CopyMaterial(std::string_view sourceName, std::string_view destinationName);
+
+private:
+    // The texts of every load into this table, for as long as the table
+    // lives: packed property lists refer into them. Copies of the table
+    // share them.
+    std::vector<std::shared_ptr<const LoadedText>> loadedTexts_;
 };
 
 // Copies `source` without its double quotes into `destination`, writing at

@@ -65,6 +65,7 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
         return -1;
     }
     const auto text = std::make_shared<LoadedText>();
+    loadedTexts_.push_back(text);
     // Lines are applied as they are read. A file that the reader refuses
     // half-way leaves every material as it was: what was applied is taken back.
     CellIndex index(materials);
@@ -104,7 +105,7 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
         }
         if (!current)
             continue;
-        current->properties.AppendLoaded(text, key, JoinedTokens(tokens, 1, joined));
+        current->properties.AppendLoaded(*text, key, JoinedTokens(tokens, 1, joined));
     }
     if (read < 0)
         return unreadable();
