@@ -209,13 +209,17 @@ check "check: a line the reader refuses, with its message" \
   "MaterialManagerSettings.con: the reader refuses the next line after line 16: ERROR! Line length > 500!" \
   "$(tail -2 <<<"$out" | head -1)"
 fresh
-rm "$work/mods/MaterialManagerSettings.con"
-mkdir "$work/mods/MaterialManagerSettings.con"
-run -C "$work/mods" check --quiet
-check "check: a folder in a file's place is a finding" 1 "$status"
-rm -r "$work/mods/MaterialManagerSettings.con"
+for kind in folder fifo; do
+  rm -rf "$work/mods/MaterialManagerSettings.con"
+  if [[ $kind == folder ]]; then mkdir "$work/mods/MaterialManagerSettings.con"; else mkfifo "$work/mods/MaterialManagerSettings.con"; fi
+  out=$(timeout 20 "${runner[@]}" "$cli" -C "$work/mods" check 2>/dev/null </dev/null | tr -d '\r')
+  status=${PIPESTATUS[0]}
+  check "check: a $kind in a file's place is a finding, at once" "1 MaterialManagerSettings.con: cannot be opened (missing, or not a regular file)" \
+    "$status $(tail -2 <<<"$out" | head -1)"
+done
+rm -rf "$work/mods/MaterialManagerSettings.con"
 run -C "$work/mods" check
-check "check: a missing file is a finding" "MaterialManagerSettings.con: cannot be opened" "$(tail -2 <<<"$out" | head -1)"
+check "check: a missing file is a finding" "MaterialManagerSettings.con: cannot be opened (missing, or not a regular file)" "$(tail -2 <<<"$out" | head -1)"
 check "check: a missing file: status" 1 "$status"
 
 run -C "$work/mods" list
