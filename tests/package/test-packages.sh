@@ -19,17 +19,21 @@ win32_tests=build/windows/tests/win32/kestrin_win32_tests.exe
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrin-packages.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-failures=0
+passes=0 failures=0
 check() {
   local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
+  if "$@"; then
+    echo "ok: $what"; passes=$((passes + 1))
+  else
+    echo "FAILED: $what" >&2; failures=$((failures + 1))
+  fi
 }
 
 echo "== $deb"
 dpkg-deb -I "$deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-  check "depends on $needed" grep -Eq "(^|, )$needed( |,|$)" <<<"$depends"
+  check "depends on $needed" grep -qxF "$needed" < <(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
 done
 check "package version $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
 
@@ -80,10 +84,16 @@ if [[ ! -f "$WINEPREFIX/system.reg" || ! -f "$win32_tests" ]]; then
 fi
 export KESTRIN_EXE_UNDER_TEST
 KESTRIN_EXE_UNDER_TEST=$(winepath -w "$unpacked/Kestrin.exe" 2>/dev/null)
-check "the zip's Kestrin.exe, started on a folder, copies there" \
-  xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
-    wine "$1" --gtest_filter=KestrinEndToEnd.StartedOnAFolderCopiesThere --gtest_brief=1; status=$?
-    wineserver -k; exit $status' run "$win32_tests"
+# The Wine that winepath started has no display: the test needs one started
+# afresh on the X server.
+wineserver -k 2>/dev/null || true
+end_to_end=$(xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
+  wine "$1" --gtest_filter=KestrinEndToEnd.StartedOnAFolderCopiesThere --gtest_brief=1 2>&1; status=$?
+  wineserver -k; exit $status' run "$win32_tests") && passed=yes || passed=no
+echo "$end_to_end"
+check "the zip's Kestrin.exe, started on a folder, copies there" test $passed = yes
+check "the end-to-end test ran the zip's Kestrin.exe" \
+  grep -qF "Kestrin.exe under test: $KESTRIN_EXE_UNDER_TEST" <<<"$end_to_end"
 
-echo "package tests: $failures failed"
+echo "packages: $passes passed, $failures failed"
 [[ $failures -eq 0 ]]

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -80,11 +81,15 @@ std::wstring Quoted(const std::wstring& argument)
     return L"\"" + argument + L"\"";
 }
 
+// Said on standard output when it is a packaged copy, so that a run can
+// show which program it tested.
 std::filesystem::path ProgramUnderTest()
 {
     const wchar_t* packaged = _wgetenv(L"KESTRIN_EXE_UNDER_TEST");
-    return std::filesystem::absolute(packaged && *packaged ? std::filesystem::path(packaged)
-                                                           : std::filesystem::path(KESTRIN_EXE));
+    if (!packaged || !*packaged)
+        return std::filesystem::absolute(KESTRIN_EXE);
+    std::printf("Kestrin.exe under test: %ls\n", packaged);
+    return std::filesystem::absolute(packaged);
 }
 
 }  // namespace
