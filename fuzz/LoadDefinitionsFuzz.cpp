@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(database.materials.size() == activeLines);
     for (const Material& material : database.materials) {
         FUZZ_CHECK(!material.properties.empty());
-        const Property& active = material.properties[0];
+        const PropertyView active = material.properties[0];
         FUZZ_CHECK(EqualsNoCase(active.key, "active"));
         FUZZ_CHECK(material.id == ParseId(active.value.substr(0, active.value.find(' ', 1))));
         FUZZ_CHECK(material.cells.empty());
         for (std::size_t i = 0; i < material.properties.size(); ++i) {
-            const Property& property = material.properties[i];
+            const PropertyView property = material.properties[i];
             FUZZ_CHECK(property.key.size() < kLineLengthLimit && property.value.size() < kLineLengthLimit);
             for (std::size_t j = 0; j < i; ++j)
                 FUZZ_CHECK(!EqualsNoCase(material.properties[j].key, property.key));

@@ -10,10 +10,13 @@
 // - cells are saved under their owner's id and loaded into the first
 //   material with that id, so with two materials of one id they move.
 #include "fuzz/FuzzSupport.h"
+#include "model/CaseFold.h"
 #include "model/MaterialDatabase.h"
 #include "script/ScriptReader.h"
 
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -23,10 +26,13 @@ bool SameProperties(const PropertyList& a, const PropertyList& b, bool skipName)
 {
     if (a.size() != b.size())
         return false;
+    bool nameSeen = false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].key != b[i].key)
             return false;
-        if (a[i].value != b[i].value && !(skipName && &a[i] == a.FindProperty("name")))
+        const bool firstName = !nameSeen && EqualsNoCase(a[i].key, "name");
+        nameSeen = nameSeen || firstName;
+        if (a[i].value != b[i].value && !(skipName && firstName))
             return false;
     }
     return true;
@@ -34,8 +40,8 @@ bool SameProperties(const PropertyList& a, const PropertyList& b, bool skipName)
 
 bool NameHoldsTab(const Material& material)
 {
-    const std::string* name = material.properties.GetValue("name");
-    return name && name->find('\t') != std::string::npos;
+    const std::optional<std::string_view> name = material.properties.GetValue("name");
+    return name && name->find('\t') != std::string_view::npos;
 }
 
 bool HasLineOfLimitLength(const std::string& bytes)

@@ -47,23 +47,23 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
 int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* fingerprint)
 {
     materials.clear();
-    ScriptStream stream;
-    if (stream.Open(path, fingerprint) != 0) {
+    const auto text = std::make_shared<LoadedText>();
+    if (ReadWholeFile(path, text->file, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
     // Room for as many materials as the file could hold (its shortest
-    // "active" line has 18 bytes); pages that are never used cost nothing.
-    materials.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stream.fileSize() / 18 + 1, kReservedMaterialsLimit)));
+    // "active" line has 18 bytes), so that the list is never moved.
+    materials.reserve(std::min<std::size_t>(text->file.length / 18 + 1, kReservedMaterialsLimit));
 
-    const LoadedTextHolder text;
+    ScriptLineReader reader(text->file);
     Material* current = nullptr;
     int count = 0;
-    std::vector<std::string_view> tokens;
+    TokenViews tokens;
     std::string joined;
     std::string name;
     int read = 0;
-    while ((read = stream.Next(tokens)) == 1) {
+    while ((read = reader.Next(tokens)) == 1) {
         if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kDefinePrefix))
             continue;
         const std::string_view key = tokens[0].substr(kDefinePrefix.size());
@@ -75,15 +75,15 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
         if (!current)
             continue;
         std::string_view value = JoinedTokens(tokens, 1, joined);
-        if (EqualsNoCase(key, "name")) {
+        if (EqualsNoCase(key, "name") && value.find('"') != std::string_view::npos) {
             StripQuotes(value, name, kNameLimit);
             value = name;
         }
         // Replace-or-append: a key the material holds already keeps its place.
-        if (current->properties.FindValue(key))
+        if (current->properties.GetValue(key))
             current->properties.SetValue(key, value);
         else
-            current->properties.AppendLoaded(*text, key, value);
+            current->properties.AppendLoaded(text, key, value);
     }
     if (read < 0) {
         materials.clear();

@@ -1,57 +1,54 @@
 #include "model/LoadedText.h"
 
-#include <cstring>
+#include <cstdint>
+#include <functional>
 
 namespace kestrin {
 
-bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
+bool LoadedText::Append(std::string_view key, std::string_view value)
 {
-    if (text.size() > kTextBlockBytes)
+    PackedProperty entry{};
+    if (key.size() > UINT16_MAX || value.size() > UINT16_MAX || !Locate(key, entry.keyOffset) ||
+        !Locate(value, entry.valueOffset))
         return false;
-    if (kTextBlockBytes - textUsed_ < text.size()) {
-        if (textBlocks_.size() == (std::size_t{1} << (32 - kTextBlockBits)))
-            return false;
-        textBlocks_.push_back(AllocateFileBlock(kTextBlockBytes));
-        textUsed_ = 0;
-    }
-    if (!text.empty())
-        std::memcpy(textBlocks_.back().get() + textUsed_, text.data(), text.size());
-    offset = static_cast<std::uint32_t>(((textBlocks_.size() - 1) << kTextBlockBits) | textUsed_);
-    textUsed_ += text.size();
+    entry.keyLength = static_cast<std::uint16_t>(key.size());
+    entry.valueLength = static_cast<std::uint16_t>(value.size());
+    entries_.push_back(entry);
     return true;
 }
 
-bool LoadedText::StoreKey(std::string_view key, std::uint16_t& index)
+bool LoadedText::Locate(std::string_view text, std::uint32_t& offset)
 {
-    // A file uses a handful of keys over and over; most are found here.
-    std::size_t slot = key.size();
-    if (!key.empty())
-        slot = slot * 31 + static_cast<unsigned char>(key[0]) * 7 + static_cast<unsigned char>(key.back());
-    slot %= recentKeys_.size();
-    if (const std::uint32_t recent = recentKeys_[slot]; recent != 0 && Key(static_cast<std::uint16_t>(recent - 1)) == key) {
-        index = static_cast<std::uint16_t>(recent - 1);
+    const auto* start = reinterpret_cast<const unsigned char*>(text.data());
+    // std::less orders pointers into different blocks as well.
+    const std::less<const unsigned char*> before;
+    if (!before(start, file.begin()) && !before(file.end(), start + text.size())) {
+        offset = static_cast<std::uint32_t>(start - file.begin());
         return true;
     }
-    if (const auto known = keyIndexes_.find(key); known != keyIndexes_.end()) {
-        index = known->second;
-    } else {
-        std::uint32_t offset = 0;
-        if (keys_.size() > UINT16_MAX || !Store(key, offset))
-            return false;
-        index = static_cast<std::uint16_t>(keys_.size());
-        keys_.push_back({offset, static_cast<std::uint32_t>(key.size())});
-        keyIndexes_.emplace(Key(index), index);
-    }
-    recentKeys_[slot] = std::uint32_t{index} + 1;
+    const std::uint64_t end = std::uint64_t{file.length} + built_.size();
+    if (end + text.size() > UINT32_MAX)
+        return false;
+    offset = static_cast<std::uint32_t>(end);
+    built_.append(text);
     return true;
 }
 
-bool LoadedText::AddEntryBlock()
+std::string_view LoadedText::At(std::uint32_t offset, std::uint16_t length) const
 {
-    if (entryCount_ > UINT32_MAX - kEntriesPerBlock)
-        return false;
-    entryBlocks_.push_back(AllocateFileBlock(kEntryBlockBytes));
-    return true;
+    if (offset < file.length)
+        return std::string_view(reinterpret_cast<const char*>(file.begin()) + offset, length);
+    return std::string_view(built_).substr(offset - file.length, length);
+}
+
+std::string_view LoadedText::Key(std::uint32_t entry) const
+{
+    return At(entries_[entry].keyOffset, entries_[entry].keyLength);
+}
+
+std::string_view LoadedText::Value(std::uint32_t entry) const
+{
+    return At(entries_[entry].valueOffset, entries_[entry].valueLength);
 }
 
 }  // namespace kestrin

@@ -9,7 +9,7 @@ namespace kestrin {
 Material* MaterialDatabase::FindMaterialByName(std::string_view materialName)
 {
     for (Material& material : materials) {
-        const std::optional<std::string_view> name = material.properties.FindValue("name");
+        const std::optional<std::string_view> name = material.properties.GetValue("name");
         if (name && EqualsNoCase(*name, materialName))
             return &material;
     }

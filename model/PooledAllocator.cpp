@@ -1,24 +1,29 @@
 #include "model/PooledAllocator.h"
 
-#include "script/FileBuffer.h"
+#include "script/HugePageBlock.h"
 
 #include <array>
 #include <bit>
-#include <mutex>
+#include <new>
 #include <vector>
 
 namespace kestrin {
 
 namespace {
 
-constexpr unsigned kSmallestClass = 6;   // 64 bytes
-constexpr unsigned kLargestClass = 20;   // 1 MiB; larger pieces are blocks of their own
+constexpr unsigned kSmallestClass = 6;  // 64 bytes
+constexpr unsigned kLargestClass = 20;  // 1 MiB; larger pieces are blocks of their own
 constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
 
+#if defined(KESTRIN_SANITIZE)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
 struct Pool {
-    std::mutex lock;
     std::array<void*, kLargestClass + 1> freePieces{};  // a list through each piece's first bytes
-    std::vector<FileBlock> chunks;
+    std::vector<HugePageBlock> chunks;
     std::size_t chunkUsed = kChunkBytes;
 };
 
@@ -39,18 +44,19 @@ unsigned SizeClass(std::size_t bytes)
 
 void* PoolAllocate(std::size_t bytes)
 {
+    if (!kPooled)
+        return ::operator new(bytes);
     if (bytes > (std::size_t{1} << kLargestClass))
-        return AllocateFileBlock(bytes).release();
+        return AllocateHugePageBlock(bytes);
     const unsigned sizeClass = SizeClass(bytes);
     const std::size_t pieceBytes = std::size_t{1} << sizeClass;
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> guard(pool.lock);
     if (void* piece = pool.freePieces[sizeClass]) {
         pool.freePieces[sizeClass] = *static_cast<void**>(piece);
         return piece;
     }
     if (kChunkBytes - pool.chunkUsed < pieceBytes) {
-        pool.chunks.push_back(AllocateFileBlock(kChunkBytes));
+        pool.chunks.push_back(MakeHugePageBlock(kChunkBytes));
         pool.chunkUsed = 0;
     }
     void* piece = pool.chunks.back().get() + pool.chunkUsed;
@@ -62,13 +68,12 @@ void PoolFree(void* piece, std::size_t bytes) noexcept
 {
     if (!piece)
         return;
-    if (bytes > (std::size_t{1} << kLargestClass)) {
-        FileBlockDeleter{bytes}(static_cast<unsigned char*>(piece));
-        return;
-    }
+    if (!kPooled)
+        return ::operator delete(piece);
+    if (bytes > (std::size_t{1} << kLargestClass))
+        return FreeHugePageBlock(piece, bytes);
     const unsigned sizeClass = SizeClass(bytes);
     Pool& pool = ThePool();
-    std::lock_guard<std::mutex> guard(pool.lock);
     *static_cast<void**>(piece) = pool.freePieces[sizeClass];
     pool.freePieces[sizeClass] = piece;
 }

@@ -4,11 +4,13 @@
 
 namespace kestrin {
 
-// Memory for the many small lists of a large table (each material's cells,
-// each material's cell index). They are carved from huge-page blocks (see
-// AllocateFileBlock), so that half a million cells cost a handful of page
-// faults instead of thousands; a freed piece is kept for the next list of
-// its size. Safe to use from several threads.
+// Memory for the many small lists of a large table: each material's cells
+// and each material's cell index. They are carved from huge-page blocks (see
+// HugePageBlock), so that half a million cells cost a handful of page faults
+// instead of thousands; a freed piece is kept for the next list of its size
+// and nothing is returned to the system before the program ends. The
+// program has one thread; the pool is not for others. Sanitizer builds take
+// every piece from the heap instead, so that overruns are seen.
 void* PoolAllocate(std::size_t bytes);
 void PoolFree(void* piece, std::size_t bytes) noexcept;
 
@@ -17,11 +19,16 @@ struct PooledAllocator {
     using value_type = T;
     PooledAllocator() = default;
     template <typename U>
-    PooledAllocator(const PooledAllocator<U>&) noexcept {}
+    PooledAllocator(const PooledAllocator<U>&) noexcept
+    {
+    }
     T* allocate(std::size_t count) { return static_cast<T*>(PoolAllocate(count * sizeof(T))); }
     void deallocate(T* piece, std::size_t count) noexcept { PoolFree(piece, count * sizeof(T)); }
     template <typename U>
-    bool operator==(const PooledAllocator<U>&) const noexcept { return true; }
+    bool operator==(const PooledAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 }  // namespace kestrin

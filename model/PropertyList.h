@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,30 +21,35 @@ struct Property {
     bool operator==(const Property&) const = default;
 };
 
+// A property as a list shows it.
+struct PropertyView {
+    std::string_view key;
+    std::string_view value;
+
+    bool operator==(const PropertyView&) const = default;
+};
+
 // Key/value pairs in the order they were read or appended. A key may stand
 // more than once; every lookup sees the first, compared without regard to
 // letter case.
 //
-// A list filled by a loader keeps its properties packed: a run of the load's
-// property table (see LoadedText), shared with the list's copies. The
-// operations that hand out a Property (FindProperty, GetValue, operator[],
-// begin, end) turn the list into Property records first; the rest work on
-// the packed form as it is, and a change turns the list into records only
-// when it really changes something.
+// Every text a list hands out (GetValue, operator[], iteration) is a view
+// that stays valid until this list changes or is destroyed; const calls never
+// change a list, so any number of them may be mixed while a view is held.
+//
+// A list filled by a loader is packed: a run of the load's property table
+// (see LoadedText), whose ownership it shares with its copies. The first
+// change that really changes something turns it into Property records of
+// its own.
 class PropertyList {
 public:
-    PropertyList() = default;
-    PropertyList(const PropertyList& other);
-    PropertyList(PropertyList&& other) noexcept;
-    PropertyList& operator=(const PropertyList& other);
-    PropertyList& operator=(PropertyList&& other) noexcept;
-    ~PropertyList();
+    class const_iterator;
 
+    // The first property stored under `key`; a packed list becomes records.
     Property* FindProperty(std::string_view key);
-    const Property* FindProperty(std::string_view key) const;
 
-    // The first value stored under `key`, or nullptr.
-    const std::string* GetValue(std::string_view key) const;
+    // The first value stored under `key`, or none.
+    std::optional<std::string_view> GetValue(std::string_view key) const;
 
     // Replaces the first value under `key` (the stored key keeps its case and
     // place), or appends the pair; with alwaysAppend it always appends.
@@ -55,44 +61,60 @@ public:
     // One line "<prefix><key> <value>" CR LF per property; nothing without a file.
     void WriteProperties(SafeFileWriter* file, std::string_view prefix) const;
 
-    std::size_t size() const { return text_ ? count_ : (records_ ? records_->size() : 0); }
-    bool empty() const { return size() == 0; }
-    const Property& operator[](std::size_t index) const;
-    std::vector<Property>::const_iterator begin() const;
-    std::vector<Property>::const_iterator end() const;
-
-    // What GetValue finds, as a view that stays valid until the list changes;
-    // the list stays packed.
-    std::optional<std::string_view> FindValue(std::string_view key) const;
-
-    // The loaders' append: the same as SetValue(key, value, true), with the
-    // texts copied into `text`.
-    void AppendLoaded(LoadedText& text, std::string_view key, std::string_view value);
-
-    // Drops the properties from position `count` on; a failed load's undo.
-    void Truncate(std::size_t count);
-
     // The lines WriteProperties writes, appended to `out`; the value of the
     // first property whose key matches `quotedKey` goes between double quotes.
     void AppendLines(std::string& out, std::string_view prefix,
                      std::optional<std::string_view> quotedKey = std::nullopt) const;
 
-private:
-    // Calls visit(key, value) for each property in order until it returns false.
-    template <typename Visitor>
-    void ForEach(Visitor visit) const;
-    // Turns a packed list into Property records; the contents stay the same.
-    void Unpack() const;
-    // The Property records, made when first asked for.
-    std::vector<Property>& Records() const;
-    void Release() const;
+    std::size_t size() const { return text_ ? count_ : records_.size(); }
+    bool empty() const { return size() == 0; }
+    PropertyView operator[](std::size_t index) const;
+    const_iterator begin() const;
+    const_iterator end() const;
 
-    // A settings file gives every material hundreds of cells, each with a
-    // list: the list is kept to 24 bytes.
-    mutable std::unique_ptr<std::vector<Property>> records_;  // empty while packed
-    mutable LoadedText* text_ = nullptr;  // while packed: the load's texts, counted
-    mutable std::uint32_t first_ = 0;     // the run of text_'s table
-    mutable std::uint32_t count_ = 0;
+    // The loaders' append: the same as SetValue(key, value, true), kept
+    // packed in `text` where the list's run can grow.
+    void AppendLoaded(const std::shared_ptr<LoadedText>& text, std::string_view key, std::string_view value);
+
+    // Drops the properties from position `count` on.
+    void Truncate(std::size_t count);
+
+private:
+    void Unpack();
+
+    std::vector<Property> records_;           // while not packed
+    std::shared_ptr<const LoadedText> text_;  // while packed: the load's texts
+    std::uint32_t first_ = 0;                 // the run of text_'s table
+    std::uint32_t count_ = 0;
+};
+
+class PropertyList::const_iterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = PropertyView;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = PropertyView;
+
+    const_iterator() = default;
+    const_iterator(const PropertyList* list, std::size_t index) : list_(list), index_(index) {}
+    PropertyView operator*() const { return (*list_)[index_]; }
+    const_iterator& operator++()
+    {
+        ++index_;
+        return *this;
+    }
+    const_iterator operator++(int)
+    {
+        const_iterator before = *this;
+        ++index_;
+        return before;
+    }
+    bool operator==(const const_iterator& other) const { return index_ == other.index_ && list_ == other.list_; }
+
+private:
+    const PropertyList* list_ = nullptr;
+    std::size_t index_ = 0;
 };
 
 }  // namespace kestrin

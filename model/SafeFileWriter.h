@@ -1,6 +1,5 @@
 #pragma once
 
-#include "script/FileBuffer.h"
 #include "script/FileFingerprint.h"
 
 #include <cstdint>
@@ -52,7 +51,7 @@ private:
     std::string targetPath_;
     std::string replacePath_;  // the file that is replaced: the target, or where its link points
     std::string newPath_;
-    std::basic_string<char, std::char_traits<char>, BlockAllocator<char>> buffer_;
+    std::string buffer_;
     ByteHasher written_;
     FileFingerprint fingerprint_;
     std::intptr_t handle_ = -1;

@@ -1,5 +1,7 @@
 #include "script/FileFingerprint.h"
 
+#include "script/FileHandle.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -89,14 +91,10 @@ bool TakenTooCloseToChange(const FileFingerprint& fingerprint)
     return fingerprint.modified + kCoarsestClockStep >= fingerprint.takenAt;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The hash of the file's bytes and their count, or false when it cannot be read.
 bool HashFile(const std::string& path, std::uint64_t& size, std::uint64_t& hash)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return false;
     ByteHasher hasher;

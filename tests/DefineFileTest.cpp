@@ -66,7 +66,7 @@ TEST(DefineFile, LoadKeepsWhatTheFormatHoldsAndSaveWritesItBack)
     EXPECT_EQ(*database.materials[0].properties.GetValue("name"), "Hard Rock");
     EXPECT_EQ(database.materials[0].properties[0].key, "ACTIVE");
     EXPECT_EQ(*database.materials[1].properties.GetValue("name"), "");
-    EXPECT_EQ(database.materials[2].properties.GetValue("name"), nullptr);
+    EXPECT_EQ(database.materials[2].properties.GetValue("name"), std::nullopt);
 
     diagnostics.clear();
     ASSERT_EQ(database.SaveDefinitions(kDefineFileName), 0);

@@ -61,6 +61,17 @@ TEST(FindFreeMaterialId, ReturnsLowestUnusedFromZeroTo9999)
     EXPECT_EQ(full.FindFreeMaterialId(), 9999);
 }
 
+TEST(FindFreeMaterialId, CreatedMaterialGetsTheOneFreeIdAmongTenThousand)
+{
+    MaterialDatabase database;
+    for (int i = 0; i < 9999; ++i)
+        database.materials.emplace_back().id = (i * 7919) % 9999;  // every id 0..9998, shuffled
+    database.materials.emplace_back().id = 42;                      // and one repeated
+    EXPECT_EQ(database.FindFreeMaterialId(), 9999);
+    EXPECT_EQ(database.CreateMaterial("last"), 10000);
+    EXPECT_EQ(database.FindFreeMaterialId(), -1);
+}
+
 TEST(CreateMaterial, AppendsActiveNameTypeWithTheLowestFreeId)
 {
     MaterialDatabase database;
@@ -69,8 +80,8 @@ TEST(CreateMaterial, AppendsActiveNameTypeWithTheLowestFreeId)
     EXPECT_EQ(database.CreateMaterial("New \"One\" "), 12);
     const Material& created = database.materials.back();
     EXPECT_EQ(created.id, 12);
-    EXPECT_EQ(std::vector<Property>(created.properties.begin(), created.properties.end()),
-              (std::vector<Property>{{"active", "12"}, {"name", "New \"One\" "}, {"type", "0"}}));
+    EXPECT_EQ(std::vector<PropertyView>(created.properties.begin(), created.properties.end()),
+              (std::vector<PropertyView>{{"active", "12"}, {"name", "New \"One\" "}, {"type", "0"}}));
     EXPECT_TRUE(created.cells.empty());
 }
 
@@ -109,8 +120,8 @@ TEST_F(CopyMaterialTest, CopiesPropertiesAndCellsAndTwinsOtherMaterialsCells)
 
     const Material& destination = database.materials[3];
     EXPECT_EQ(destination.id, 20);
-    EXPECT_EQ(std::vector<Property>(destination.properties.begin(), destination.properties.end()),
-              (std::vector<Property>{{"active", "20"}, {"name", "DEST"}, {"type", "3"}, {"friction", "0.9"}}));
+    EXPECT_EQ(std::vector<PropertyView>(destination.properties.begin(), destination.properties.end()),
+              (std::vector<PropertyView>{{"active", "20"}, {"name", "DEST"}, {"type", "3"}, {"friction", "0.9"}}));
     EXPECT_EQ(Cells(destination), (std::vector<std::pair<int, std::string>>{{4, "S-A"}, {9, "S-B"}, {1, "S-S"}}));
     // Copied cells keep the createCell text of their originals until the next save.
     EXPECT_EQ(*destination.cells[0].properties.GetValue("createCell"), "1 4");

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace kestrin {
 namespace {
 
@@ -79,6 +85,9 @@ const FailureCase kFailureCases[] = {
     {"line_of_500_bytes", "before\n" + std::string(500, 'x') + "\nafter\n", true, "ERROR! Line length > 500!\n",
      {{"before"}}},
     {"zero_byte", "first line\nsec\0ond\nthird\n"s, true, "ERROR!: file holds a zero byte\n", {}},
+    // The whole file is read before any line is looked at.
+    {"zero_byte_after_a_long_line", std::string(600, 'q') + "\nzero\0byte"s, true, "ERROR!: file holds a zero byte\n", {}},
+    {"long_line_without_line_end", std::string(1000, 'q'), true, "ERROR! Line length > 500!\n", {}},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out)
@@ -125,6 +134,91 @@ TEST(ReadScriptFile, ByteOrderMarkDoesNotCountTowardsLineLengthButTowardsFileSiz
     ScriptLines lines;
     EXPECT_EQ(ReadScriptFile("bom.con", lines), -1);
     EXPECT_EQ(diagnostics.text(), "ERROR!: fileSize < 8\n");
+}
+
+// The tokens a byte-by-byte cut gives: a blank closes an open token, and
+// with no token open it starts one.
+ScriptLine CutByteByByte(const std::string& line)
+{
+    ScriptLine tokens;
+    bool open = false;
+    for (const char c : line) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && open) {
+            open = false;
+        } else if (!open) {
+            tokens.emplace_back(1, c);
+            open = true;
+        } else {
+            tokens.back() += c;
+        }
+    }
+    return tokens;
+}
+
+// Lines and tokens are found sixteen bytes at a time: blanks, tabs and line
+// ends at every place within and across those steps.
+TEST(ReadScriptFile, CutsAsByteByByteWhereverSeparatorsFall)
+{
+    ScratchFolder folder;
+    std::string file;
+    ScriptLines expected;
+    for (std::size_t length = 1; length < 70; ++length) {
+        for (const char* separator : {" ", "\t", "  ", " \t ", "   "}) {
+            std::string line(length, 'w');
+            for (std::size_t at = length / 3; at < length; at += 1 + length % 17)
+                line.replace(at, 1, separator);
+            file += line + (length % 3 == 0 ? "\r\n" : length % 3 == 1 ? "\n" : "\r");
+            const std::size_t start = line.find_first_not_of(" \t");
+            if (start != std::string::npos)
+                expected.push_back(CutByteByByte(line.substr(start)));
+        }
+    }
+    WriteFile("script.con", file);
+    ScriptLines lines;
+    ASSERT_EQ(ReadScriptFile("script.con", lines), 0);
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(ScriptLineReader, JoinsValuesAsTheFileHoldsThemAndNumbersLines)
+{
+    const std::string bytes =
+        "\xEF\xBB\xBF" "first a  b\r\n\r\n"
+        "second x\ty z\n"
+        "\rthird\r\r\n  fourth  \n";
+    FileBuffer buffer;
+    buffer.Reserve(static_cast<std::uint32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), buffer.data.get());
+    buffer.length = buffer.capacity;
+
+    ScriptLineReader reader(buffer);
+    TokenViews tokens;
+    std::string scratch;
+    std::vector<std::pair<std::size_t, std::string>> seen;
+    while (reader.Next(tokens) == 1) {
+        std::string joined(JoinedTokens(tokens, 1, scratch));
+        seen.emplace_back(reader.LineNumber(), std::string(reader.line()) + "|" + joined);
+        for (std::size_t first = 0; first <= tokens.size(); ++first)
+            EXPECT_EQ(JoinedTokens(tokens, first, scratch), JoinTokens(ScriptLine(tokens.begin(), tokens.end()), first));
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::string>>{
+                        {1, "first a  b|a  b"}, {3, "second x\ty z|x y z"}, {5, "third|"}, {7, "fourth  | "}}));
+}
+
+TEST(ReadScriptFile, TakesTheFingerprintOfTheBytesRead)
+{
+    ScratchFolder folder;
+    WriteFile("a.con", "Material.active 1\r\n");
+    WriteFile("b.con", "Material.active 2\r\n");
+    FileFingerprint a;
+    FileFingerprint b;
+    ScriptLines lines;
+    ASSERT_EQ(ReadScriptFile("a.con", lines, &a), 0);
+    ASSERT_EQ(ReadScriptFile("b.con", lines, &b), 0);
+    EXPECT_TRUE(a.known && b.known);
+    EXPECT_EQ(a.size, 19u);
+    EXPECT_NE(a.hash, b.hash);
+    EXPECT_TRUE(FileStillMatches("a.con", a));
 }
 
 TEST(NextLine, StopsOnTheLineFeedOfACrLfPair)

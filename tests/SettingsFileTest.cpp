@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace kestrin {
 namespace {
 
@@ -144,6 +148,152 @@ TEST(SettingsFile, ExamplesRoundTripToTheSameBytes)
     ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
     ASSERT_EQ(database.SaveSettings(kSettingsFileName), 0);
     EXPECT_EQ(ReadFile(kSettingsFileName), original);
+}
+
+// Ids 3, 5, 3, 5: the second of each id must never get a cell.
+MaterialDatabase TableWithRepeatedIds()
+{
+    MaterialDatabase database;
+    for (const int id : {3, 5, 3, 5}) {
+        Material& material = database.materials.emplace_back();
+        material.id = id;
+        material.properties.SetValue("active", std::to_string(id));
+        material.properties.SetValue("name", "m" + std::to_string(id));
+    }
+    return database;
+}
+
+std::vector<std::pair<int, std::vector<std::string>>> CellValues(const Material& material)
+{
+    std::vector<std::pair<int, std::vector<std::string>>> cells;
+    for (const MaterialCell& cell : material.cells) {
+        std::vector<std::string> values;
+        for (const PropertyView property : cell.properties)
+            values.push_back(std::string(property.key) + "=" + std::string(property.value));
+        cells.emplace_back(cell.partnerId, std::move(values));
+    }
+    return cells;
+}
+
+TEST(SettingsFile, CreateCellGoesToTheFirstMaterialAndItsFirstCellForThePartner)
+{
+    ScratchFolder folder;
+    MaterialDatabase database = TableWithRepeatedIds();
+    // Two cells for partner 8 from before the load: lines for 8 reopen the first.
+    for (const char* tag : {"old", "older"}) {
+        MaterialCell& cell = database.materials[0].cells.emplace_back();
+        cell.partnerId = 8;
+        cell.properties.SetValue("tag", tag, true);
+    }
+    WriteFile(kSettingsFileName,
+              "MaterialManager.createCell 3 8\r\n"
+              "MaterialManager.a 1\r\n"
+              "MaterialManager.createCell 5 1\r\n"
+              "MaterialManager.b 2\r\n"
+              "MaterialManager.createCell 3 9\r\n"
+              "MaterialManager.c 3\r\n"
+              "MaterialManager.createCell 5 1\r\n"
+              "MaterialManager.d 4\r\n"
+              "MaterialManager.createCell +3 009 more\r\n"
+              "MaterialManager.e 5\r\n");
+    ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
+
+    using Cells = std::vector<std::pair<int, std::vector<std::string>>>;
+    EXPECT_EQ(CellValues(database.materials[0]),
+              (Cells{{8, {"tag=old", "createCell=3 8", "a=1"}},
+                     {8, {"tag=older"}},
+                     {9, {"createCell=3 9", "c=3", "createCell=+3 009 more", "e=5"}}}));
+    EXPECT_EQ(CellValues(database.materials[1]),
+              (Cells{{1, {"createCell=5 1", "b=2", "createCell=5 1", "d=4"}}}));
+    EXPECT_TRUE(database.materials[2].cells.empty());
+    EXPECT_TRUE(database.materials[3].cells.empty());
+}
+
+TEST(SettingsFile, FirstMatchesHoldAfterCreateCopyAndASecondLoad)
+{
+    ScratchFolder folder;
+    WriteFile(kDefineFileName,
+              "Material.active 0\r\nMaterial.name \"Rock\"\r\n\r\n"
+              "Material.active 1\r\nMaterial.NAME Sand\r\n\r\n"
+              "Material.active 2\r\nMaterial.name \"ROCK\"\r\n\r\n");
+    WriteFile(kSettingsFileName,
+              "MaterialManager.createCell 0 0\r\nMaterialManager.t rock-rock\r\n"
+              "MaterialManager.createCell 0 1\r\nMaterialManager.t rock-sand\r\n"
+              "MaterialManager.createCell 1 0\r\nMaterialManager.t sand-rock\r\n"
+              "MaterialManager.createCell 1 3\r\nMaterialManager.t sand-three\r\n"
+              "MaterialManager.createCell 2 0\r\nMaterialManager.t second-rock\r\n");
+    MaterialDatabase database;
+    CapturedDiagnostics diagnostics;
+    ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
+
+    // Names repeat without regard to case: the first in table order wins,
+    // before and after a material of the same name is appended.
+    EXPECT_EQ(database.FindMaterialByName("rock"), &database.materials[0]);
+    EXPECT_EQ(database.FindFreeMaterialId(), 3);
+    ASSERT_EQ(database.CreateMaterial("sand"), 3);
+    EXPECT_EQ(database.FindMaterialByName("SAND"), &database.materials[1]);
+    EXPECT_EQ(database.FindFreeMaterialId(), 4);
+    ASSERT_EQ(database.CreateMaterial("Dest"), 4);
+    ASSERT_EQ(database.CopyMaterial("ROCK", "Dest"), 0);
+    EXPECT_EQ(database.materials[4].cells.size(), 2u);
+
+    // Sand's cell for the source was twinned for Dest (id 4): a second load's
+    // line for (1, 4) reopens that twin, (1, 3) Sand's own cell for 3, and
+    // (4, 0) Dest's first cell for 0, copied from the source's.
+    WriteFile(kSettingsFileName,
+              "MaterialManager.createCell 1 4\r\nMaterialManager.u again\r\n"
+              "MaterialManager.createCell 4 0\r\nMaterialManager.u dest\r\n"
+              "MaterialManager.createCell 1 3\r\nMaterialManager.u three\r\n");
+    ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
+
+    using Cells = std::vector<std::pair<int, std::vector<std::string>>>;
+    EXPECT_EQ(CellValues(database.materials[1]),
+              (Cells{{0, {"createCell=1 0", "t=sand-rock"}},
+                     {3, {"createCell=1 3", "t=sand-three", "createCell=1 3", "u=three"}},
+                     {4, {"createCell=1 0", "t=sand-rock", "createCell=1 4", "u=again"}}}));
+    EXPECT_EQ(CellValues(database.materials[4]),
+              (Cells{{0, {"createCell=0 0", "t=rock-rock", "createCell=4 0", "u=dest"}},
+                     {1, {"createCell=0 1", "t=rock-sand"}}}));
+    // The second "ROCK" was never taken for the source; as any other material
+    // with a cell for the source, it gained a twin.
+    EXPECT_EQ(database.materials[0].cells.back().partnerId, 4);
+    EXPECT_EQ(CellValues(database.materials[2]),
+              (Cells{{0, {"createCell=2 0", "t=second-rock"}}, {4, {"createCell=2 0", "t=second-rock"}}}));
+}
+
+TEST(SettingsFile, CreateCellErrorBeforeAnUnreadablePartChangesNothing)
+{
+    ScratchFolder folder;
+    MaterialDatabase database = TableWithRepeatedIds();
+    WriteFile(kSettingsFileName, "MaterialManager.createCell 3 5\r\nMaterialManager.a 1\r\n"
+                                 "MaterialManager.createCell 5\r\n" +
+                                     std::string(500, 'x') + "\r\n");
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(database.LoadSettings(kSettingsFileName), -1);
+    EXPECT_EQ(diagnostics.text(), "ERROR! Line length > 500!\n ERROR! Unable to parse file: " +
+                                      std::string(kSettingsFileName) + "\n");
+    EXPECT_TRUE(database.materials[0].cells.empty());
+}
+
+TEST(SettingsFile, FailedSecondLoadLeavesLoadedCellsAsTheyWere)
+{
+    ScratchFolder folder;
+    MaterialDatabase database = TableWithRepeatedIds();
+    WriteFile(kSettingsFileName, "MaterialManager.createCell 3 5\r\nMaterialManager.a 1\r\n");
+    ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
+
+    std::string late = "MaterialManager.createCell 3 5\r\nMaterialManager.b 2\r\n";
+    for (int i = 0; i < 60000; ++i)
+        late += "MaterialManager.createCell 5 " + std::to_string(i) + "\r\n";
+    WriteFile(kSettingsFileName, late + std::string(500, 'x') + "\r\n");
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(database.LoadSettings(kSettingsFileName), -1);
+    EXPECT_EQ(diagnostics.text(), "ERROR! Line length > 500!\n ERROR! Unable to parse file: " +
+                                      std::string(kSettingsFileName) + "\n");
+    using Cells = std::vector<std::pair<int, std::vector<std::string>>>;
+    EXPECT_EQ(CellValues(database.materials[0]), (Cells{{5, {"createCell=3 5", "a=1"}}}));
+    EXPECT_TRUE(database.materials[1].cells.empty());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void CMaterialCopyDlg::RefreshMaterialLists()
     m_window->ResetCombo(ComboBox::Source);
     m_window->ResetCombo(ComboBox::Destination);
     for (const Material& material : m_database.materials) {
-        if (const std::optional<std::string_view> found = material.properties.FindValue("name")) {
+        if (const std::optional<std::string_view> found = material.properties.GetValue("name")) {
             const std::string name(*found);
             m_window->AddComboString(ComboBox::Source, name);
             m_window->AddComboString(ComboBox::Destination, name);

@@ -1,8 +1,8 @@
+// The table's small rules: letter case, ids, a material's cells and finding
+// a material by name.
 #include "model/CaseFold.h"
 #include "model/MaterialDatabase.h"
 #include "model/ParseId.h"
-#include "model/SafeFileWriter.h"
-#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +11,12 @@
 namespace kestrin {
 namespace {
 
-using test::ReadFile;
-using test::ScratchFolder;
-
 PropertyList MakeList(std::initializer_list<Property> properties)
 {
     PropertyList list;
     for (const Property& property : properties)
         list.SetValue(property.key, property.value, true);
     return list;
-}
-
-std::vector<Property> Items(const PropertyList& list)
-{
-    return {list.begin(), list.end()};
 }
 
 TEST(CaseFold, FoldsOnlyAsciiLetters)
@@ -51,58 +43,6 @@ TEST(ParseId, ReadsLeadingDecimalAndClamps)
     };
     for (const auto& [token, expected] : cases)
         EXPECT_EQ(ParseId(token), expected) << token;
-}
-
-TEST(PropertyList, LookupsSeeTheFirstKeyWithoutRegardToCase)
-{
-    PropertyList list;
-    EXPECT_EQ(list.GetValue("name"), nullptr);
-    EXPECT_EQ(list.FindProperty("name"), nullptr);
-
-    list = MakeList({{"Name", "Rock"}, {"empty", ""}, {"NAME", "Second"}});
-    ASSERT_NE(list.GetValue("name"), nullptr);
-    EXPECT_EQ(*list.GetValue("name"), "Rock");
-    ASSERT_NE(list.GetValue("EMPTY"), nullptr);
-    EXPECT_EQ(*list.GetValue("EMPTY"), "");
-    EXPECT_EQ(list.GetValue("nam"), nullptr);
-}
-
-TEST(PropertyList, SetValueReplacesFirstInPlaceOrAppends)
-{
-    PropertyList list = MakeList({{"Active", "1"}, {"name", "a"}, {"NAME", "b"}});
-    list.SetValue("ACTIVE", "2");
-    list.SetValue("Name", "c");
-    list.SetValue("type", "0");
-    EXPECT_EQ(Items(list), (std::vector<Property>{{"Active", "2"}, {"name", "c"}, {"NAME", "b"}, {"type", "0"}}));
-
-    list.SetValue("type", "1", true);
-    EXPECT_EQ(Items(list).back(), (Property{"type", "1"}));
-    EXPECT_EQ(*list.GetValue("type"), "0");
-}
-
-TEST(PropertyList, CopyToReplacesTheTargetExactly)
-{
-    const PropertyList source = MakeList({{"k", "1"}, {"K", "2"}});
-    PropertyList target = MakeList({{"a", "x"}, {"b", "y"}, {"c", "z"}});
-    source.CopyTo(target);
-    EXPECT_EQ(Items(target), Items(source));
-
-    PropertyList().CopyTo(target);
-    EXPECT_TRUE(target.empty());
-}
-
-TEST(PropertyList, WritePropertiesWritesPrefixKeyBlankValueCrLf)
-{
-    ScratchFolder folder;
-    const PropertyList list = MakeList({{"active", "3"}, {"note", ""}, {"", "bare"}});
-    list.WriteProperties(nullptr, "Material.");  // no file: nothing happens
-
-    SafeFileWriter file("out.con");
-    ASSERT_TRUE(file.Open());
-    list.WriteProperties(&file, "Material.");
-    PropertyList().WriteProperties(&file, "Material.");
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(ReadFile("out.con"), "Material.active 3\r\nMaterial.note \r\nMaterial. bare\r\n");
 }
 
 TEST(Material, FindOrAddCellReturnsFirstOrAppendsOne)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/FlatIndex.h"
+#include "model/Material.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kestrin {
+
+// What a createCell line needs in one step: the first material with the
+// owner id, then that material's first cell for the partner id (as
+// Material::FindOrAddCell finds it), without scanning either list. Each
+// material's cells get their own index, made when the material is first
+// asked for, small enough to stay in the cache while the file fills it.
+// The index is valid while nobody else adds or removes materials or cells.
+class CellIndex {
+public:
+    explicit CellIndex(std::vector<Material>& materials);
+
+    // The index of the first material with `id`, or -1.
+    std::int64_t FindMaterial(std::int32_t id) const;
+
+    // The first cell for `partnerId` of materials[material], appended when
+    // there is none; `added` says which.
+    MaterialCell& FindOrAddCell(std::size_t material, std::int32_t partnerId, bool& added);
+
+private:
+    static std::uint32_t Key(std::int32_t id) { return static_cast<std::uint32_t>(id); }
+
+    std::vector<Material>& materials_;
+    FlatIndex byId_;
+    std::vector<std::unique_ptr<FlatIndex>> byPartner_;
+    std::size_t indexedMaterials_ = 0;
+    std::size_t addedCells_ = 0;
+};
+
+}  // namespace kestrin

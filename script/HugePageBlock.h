@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace kestrin {
+
+// Memory for large tables: a whole file's bytes, a load's property table,
+// the pool of small lists. On Linux a block of 1 MiB or more is mapped on
+// its own and offered to the kernel for huge pages. Fresh memory costs one
+// page fault per page first touched, which on a virtual machine is dear:
+// reading a 130 MB file into small pages took 1.2 s there, into huge pages
+// 0.07 s (the README's Performance section has the figures).
+void* AllocateHugePageBlock(std::size_t size);
+void FreeHugePageBlock(void* block, std::size_t size) noexcept;
+
+struct HugePageBlockDeleter {
+    std::size_t size = 0;
+    void operator()(unsigned char* block) const noexcept { FreeHugePageBlock(block, size); }
+};
+using HugePageBlock = std::unique_ptr<unsigned char[], HugePageBlockDeleter>;
+
+inline HugePageBlock MakeHugePageBlock(std::size_t size)
+{
+    return HugePageBlock(static_cast<unsigned char*>(AllocateHugePageBlock(size)), HugePageBlockDeleter{size});
+}
+
+// For standard containers that grow to megabytes.
+template <typename T>
+struct HugePageAllocator {
+    using value_type = T;
+    HugePageAllocator() = default;
+    template <typename U>
+    HugePageAllocator(const HugePageAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateHugePageBlock(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { FreeHugePageBlock(block, count * sizeof(T)); }
+    template <typename U>
+    bool operator==(const HugePageAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+}  // namespace kestrin

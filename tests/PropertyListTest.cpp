@@ -1,0 +1,159 @@
+// Property lists: lookups, changes, copies and writing, whether a list was
+// built by calls or packed by a loader, and how long the views they hand out
+// stay valid.
+#include "model/MaterialDatabase.h"
+#include "model/SafeFileWriter.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+namespace {
+
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+PropertyList MakeList(std::initializer_list<Property> properties)
+{
+    PropertyList list;
+    for (const Property& property : properties)
+        list.SetValue(property.key, property.value, true);
+    return list;
+}
+
+std::vector<Property> Items(const PropertyList& list)
+{
+    std::vector<Property> items;
+    for (const PropertyView property : list)
+        items.push_back(Property{std::string(property.key), std::string(property.value)});
+    return items;
+}
+
+// A material with id 3 and one cell whose list the settings loader packed.
+MaterialDatabase LoadedCell(const std::string& settings)
+{
+    MaterialDatabase database;
+    Material& material = database.materials.emplace_back();
+    material.id = 3;
+    material.properties.SetValue("active", "3");
+    WriteFile(kSettingsFileName, settings);
+    EXPECT_EQ(database.LoadSettings(kSettingsFileName), 0);
+    return database;
+}
+
+TEST(PropertyList, LookupsSeeTheFirstKeyWithoutRegardToCase)
+{
+    PropertyList list;
+    EXPECT_EQ(list.GetValue("name"), std::nullopt);
+    EXPECT_EQ(list.FindProperty("name"), nullptr);
+
+    list = MakeList({{"Name", "Rock"}, {"empty", ""}, {"NAME", "Second"}});
+    EXPECT_EQ(list.GetValue("name"), "Rock");
+    EXPECT_EQ(list.GetValue("EMPTY"), "");
+    EXPECT_EQ(list.GetValue("nam"), std::nullopt);
+}
+
+TEST(PropertyList, SetValueReplacesFirstInPlaceOrAppends)
+{
+    PropertyList list = MakeList({{"Active", "1"}, {"name", "a"}, {"NAME", "b"}});
+    list.SetValue("ACTIVE", "2");
+    list.SetValue("Name", "c");
+    list.SetValue("type", "0");
+    EXPECT_EQ(Items(list), (std::vector<Property>{{"Active", "2"}, {"name", "c"}, {"NAME", "b"}, {"type", "0"}}));
+
+    list.SetValue("type", "1", true);
+    EXPECT_EQ(Items(list).back(), (Property{"type", "1"}));
+    EXPECT_EQ(*list.GetValue("type"), "0");
+}
+
+TEST(PropertyList, CopyToReplacesTheTargetExactly)
+{
+    const PropertyList source = MakeList({{"k", "1"}, {"K", "2"}});
+    PropertyList target = MakeList({{"a", "x"}, {"b", "y"}, {"c", "z"}});
+    source.CopyTo(target);
+    EXPECT_EQ(Items(target), Items(source));
+
+    PropertyList().CopyTo(target);
+    EXPECT_TRUE(target.empty());
+}
+
+TEST(PropertyList, WritePropertiesWritesPrefixKeyBlankValueCrLf)
+{
+    ScratchFolder folder;
+    const PropertyList list = MakeList({{"active", "3"}, {"note", ""}, {"", "bare"}});
+    list.WriteProperties(nullptr, "Material.");  // no file: nothing happens
+
+    SafeFileWriter file("out.con");
+    ASSERT_TRUE(file.Open());
+    list.WriteProperties(&file, "Material.");
+    PropertyList().WriteProperties(&file, "Material.");
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ReadFile("out.con"), "Material.active 3\r\nMaterial.note \r\nMaterial. bare\r\n");
+}
+
+TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
+{
+    ScratchFolder folder;
+    MaterialDatabase database = LoadedCell("MaterialManager.createCell 3 3\r\n"
+                                           "MaterialManager.Key one\ttwo\r\n"
+                                           "MaterialManager.key second\r\n");
+    const PropertyList& loaded = database.materials[0].cells.at(0).properties;
+
+    PropertyList copy;
+    loaded.CopyTo(copy);
+    copy.SetValue("KEY", "changed");
+    copy.SetValue("createCell", "3 3");  // equal value: nothing changes
+    EXPECT_EQ(loaded.GetValue("key"), "one two");
+    EXPECT_EQ(copy.GetValue("key"), "changed");
+    EXPECT_EQ(copy[1].key, "Key");
+    EXPECT_EQ(copy.size(), 3u);
+    EXPECT_EQ(Items(loaded), (std::vector<Property>{{"createCell", "3 3"}, {"Key", "one two"}, {"key", "second"}}));
+
+    // Saving puts the ids into every cell and writes the lists as they are.
+    database.materials[0].id = 4;
+    ASSERT_EQ(database.SaveSettings(kSettingsFileName), 0);
+    EXPECT_EQ(ReadFile(kSettingsFileName),
+              "Run ImpactSounds.con\r\nRun MaterialManagerdefine.con\r\n\r\n"
+              "MaterialManager.createCell 4 3\r\n"
+              "MaterialManager.Key one two\r\n"
+              "MaterialManager.key second\r\n");
+}
+
+// A view from any const call stays valid through any other const call, on a
+// packed list as on records; the sanitizer build sees any use after free.
+TEST(PropertyList, ViewsOutliveEveryConstCall)
+{
+    ScratchFolder folder;
+    MaterialDatabase database = LoadedCell("MaterialManager.createCell 3 3\r\n"
+                                           "MaterialManager.friction 0.5\r\n"
+                                           "MaterialManager.sound s_hit\r\n");
+    const PropertyList& packed = database.materials[0].cells.at(0).properties;
+    const PropertyList records = MakeList({{"createCell", "3 3"}, {"friction", "0.5"}, {"sound", "s_hit"}});
+
+    for (const PropertyList* list : {&packed, &records}) {
+        const std::string_view friction = *list->GetValue("friction");
+        const std::string_view firstKey = (*list)[0].key;
+        const PropertyView viaIterator = *list->begin();
+        for (const PropertyView property : *list)
+            EXPECT_FALSE(property.key.empty());
+        std::string lines;
+        list->AppendLines(lines, "MaterialManager.", "sound");
+        PropertyList copy;
+        list->CopyTo(copy);
+        copy.SetValue("friction", "0.9");
+        EXPECT_EQ(std::distance(list->begin(), list->end()), 3);
+
+        EXPECT_EQ(friction, "0.5");
+        EXPECT_EQ(firstKey, "createCell");
+        EXPECT_EQ(viaIterator.key, firstKey);
+        EXPECT_EQ(copy.GetValue("friction"), "0.9");
+    }
+}
+
+}  // namespace
+}  // namespace kestrin
