@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <algorithm>
+
 using kestrin::QtDialogWindow;
 using kestrin::RunQtProgram;
 using kestrin::SystemFolders;
