@@ -2,7 +2,8 @@
 # built with the project's own compiler. Cross-builds (Windows with mingw-w64)
 # take the sources Debian ships in /usr/src/googletest; elsewhere, e.g. with
 # Visual Studio, -DKESTRIN_GTEST_SOURCE=<a googletest checkout> does the same.
-# Provides GTest::gtest, GTest::gtest_main, GTest::gmock and GTest::gmock_main.
+# Provides GTest::gtest, GTest::gtest_main, GTest::gmock and GTest::gmock_main,
+# or none of them, with a message, when GoogleTest is not there.
 if(TARGET GTest::gtest)
   return()
 endif()
@@ -13,7 +14,10 @@ else()
   set(default_source "")
 endif()
 set(KESTRIN_GTEST_SOURCE "${default_source}" CACHE PATH "GoogleTest sources to build with the project (empty: use the installed package)")
-if(KESTRIN_GTEST_SOURCE)
+set(gtest_missing "the tests in tests/ are skipped (tools/install-deps base installs GoogleTest)")
+if(KESTRIN_GTEST_SOURCE AND NOT EXISTS ${KESTRIN_GTEST_SOURCE}/CMakeLists.txt)
+  message(STATUS "No GoogleTest sources in ${KESTRIN_GTEST_SOURCE}: ${gtest_missing}")
+elseif(KESTRIN_GTEST_SOURCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   # Visual Studio: GoogleTest takes the same C runtime DLL as the project.
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
@@ -24,5 +28,8 @@ if(KESTRIN_GTEST_SOURCE)
     endif()
   endforeach()
 else()
-  find_package(GTest REQUIRED)
+  find_package(GTest QUIET)
+  if(NOT GTest_FOUND)
+    message(STATUS "GoogleTest not found: ${gtest_missing}")
+  endif()
 endif()

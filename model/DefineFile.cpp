@@ -47,16 +47,16 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
 int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* fingerprint)
 {
     materials.clear();
-    const auto text = std::make_shared<LoadedText>();
-    if (ReadWholeFile(path, text->file, fingerprint) != 0) {
+    ScriptLineReader reader;
+    if (reader.Open(path, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
     // Room for as many materials as the file could hold (its shortest
     // "active" line has 18 bytes), so that the list is never moved.
-    materials.reserve(std::min<std::size_t>(text->file.length / 18 + 1, kReservedMaterialsLimit));
+    materials.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(reader.fileSize() / 18 + 1, kReservedMaterialsLimit)));
 
-    ScriptLineReader reader(text->file);
+    const auto text = std::make_shared<LoadedText>();
     Material* current = nullptr;
     int count = 0;
     TokenViews tokens;
@@ -75,7 +75,7 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
         if (!current)
             continue;
         std::string_view value = JoinedTokens(tokens, 1, joined);
-        if (EqualsNoCase(key, "name") && value.find('"') != std::string_view::npos) {
+        if (EqualsNoCase(key, "name")) {
             StripQuotes(value, name, kNameLimit);
             value = name;
         }

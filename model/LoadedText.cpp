@@ -1,54 +1,70 @@
 #include "model/LoadedText.h"
 
-#include <cstdint>
-#include <functional>
+#include <cstring>
 
 namespace kestrin {
 
 bool LoadedText::Append(std::string_view key, std::string_view value)
 {
     PackedProperty entry{};
-    if (key.size() > UINT16_MAX || value.size() > UINT16_MAX || !Locate(key, entry.keyOffset) ||
-        !Locate(value, entry.valueOffset))
+    if (value.size() > UINT16_MAX || entryCount_ == UINT32_MAX || !StoreKey(key, entry.keyIndex) ||
+        !Store(value, entry.valueOffset))
         return false;
-    entry.keyLength = static_cast<std::uint16_t>(key.size());
     entry.valueLength = static_cast<std::uint16_t>(value.size());
-    entries_.push_back(entry);
+    const std::uint32_t slot = entryCount_ % kEntriesPerBlock;
+    if (slot == 0)
+        entryBlocks_.push_back(MakeHugePageBlock(kTextBlockBytes));
+    reinterpret_cast<PackedProperty*>(entryBlocks_.back().get())[slot] = entry;
+    ++entryCount_;
     return true;
 }
 
-bool LoadedText::Locate(std::string_view text, std::uint32_t& offset)
+bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
 {
-    const auto* start = reinterpret_cast<const unsigned char*>(text.data());
-    // std::less orders pointers into different blocks as well.
-    const std::less<const unsigned char*> before;
-    if (!before(start, file.begin()) && !before(file.end(), start + text.size())) {
-        offset = static_cast<std::uint32_t>(start - file.begin());
+    if (text.empty()) {
+        offset = 0;
         return true;
     }
-    const std::uint64_t end = std::uint64_t{file.length} + built_.size();
-    if (end + text.size() > UINT32_MAX)
+    if (text.size() > kTextBlockBytes)
         return false;
-    offset = static_cast<std::uint32_t>(end);
-    built_.append(text);
+    if (kTextBlockBytes - textUsed_ < text.size()) {
+        if (textBlocks_.size() == (std::size_t{1} << (32 - kTextBlockBits)))
+            return false;
+        textBlocks_.push_back(MakeHugePageBlock(kTextBlockBytes));
+        textUsed_ = 0;
+    }
+    std::memcpy(textBlocks_.back().get() + textUsed_, text.data(), text.size());
+    offset = static_cast<std::uint32_t>(((textBlocks_.size() - 1) << kTextBlockBits) | textUsed_);
+    textUsed_ += text.size();
     return true;
 }
 
-std::string_view LoadedText::At(std::uint32_t offset, std::uint16_t length) const
+bool LoadedText::StoreKey(std::string_view key, std::uint16_t& index)
 {
-    if (offset < file.length)
-        return std::string_view(reinterpret_cast<const char*>(file.begin()) + offset, length);
-    return std::string_view(built_).substr(offset - file.length, length);
-}
-
-std::string_view LoadedText::Key(std::uint32_t entry) const
-{
-    return At(entries_[entry].keyOffset, entries_[entry].keyLength);
+    if (const auto known = keyIndexes_.find(key); known != keyIndexes_.end()) {
+        index = known->second;
+        return true;
+    }
+    std::uint32_t offset = 0;
+    if (keys_.size() > UINT16_MAX || !Store(key, offset))
+        return false;
+    index = static_cast<std::uint16_t>(keys_.size());
+    const unsigned char* block = key.empty() ? nullptr : textBlocks_[offset >> kTextBlockBits].get();
+    keys_.push_back(key.empty() ? std::string_view()
+                                : std::string_view(reinterpret_cast<const char*>(block) + (offset & (kTextBlockBytes - 1)),
+                                                   key.size()));
+    keyIndexes_.emplace(keys_.back(), index);
+    return true;
 }
 
 std::string_view LoadedText::Value(std::uint32_t entry) const
 {
-    return At(entries_[entry].valueOffset, entries_[entry].valueLength);
+    const PackedProperty& stored = Entry(entry);
+    if (stored.valueLength == 0)
+        return {};
+    const unsigned char* block = textBlocks_[stored.valueOffset >> kTextBlockBits].get();
+    return std::string_view(reinterpret_cast<const char*>(block) + (stored.valueOffset & (kTextBlockBytes - 1)),
+                            stored.valueLength);
 }
 
 }  // namespace kestrin

@@ -1,50 +1,59 @@
 #pragma once
 
-#include "script/FileBuffer.h"
+#include "script/HugePageBlock.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrin {
 
-// One property as a load stored it: where its key and its value lie in the
-// load's texts.
+// One property as the loaders store it: its key by number, and where its
+// value lies.
 struct PackedProperty {
-    std::uint32_t keyOffset;
     std::uint32_t valueOffset;
-    std::uint16_t keyLength;
+    std::uint16_t keyIndex;
     std::uint16_t valueLength;
 };
 // A settings file gives millions of properties: this is what each costs.
-static_assert(sizeof(PackedProperty) == 12);
+static_assert(sizeof(PackedProperty) == 8);
 
-// The texts of one load and the table of the properties it read. The file's
-// bytes, as read, are the text store: a key or value that stands in the file
-// as it is stored is known by its place there, and only the few texts the
-// loader had to build (a value whose tokens a tab separated, a name without
-// its quotes) are kept after the file. PropertyLists hold runs of the table
-// and share ownership of the whole; nothing in it changes once written.
+// The texts of the properties that one load read from a file, and the table
+// of those properties. Values are copied into large blocks and known by
+// their offset; a key, which repeats every few lines, is stored once and
+// numbered. PropertyLists hold runs of the table and share ownership of the
+// whole; the table only grows, and nothing in it changes once written.
 class LoadedText {
 public:
-    // The loader reads the file into here before it stores any property.
-    FileBuffer file;
-
     // Stores one property at the end of the table; false when its texts
-    // cannot be numbered (beyond 4 GiB of texts or 64 KiB for one text).
+    // cannot be numbered (4 GiB of texts, 64 Ki keys or a value of 64 KiB).
     bool Append(std::string_view key, std::string_view value);
 
-    std::uint32_t entryCount() const { return static_cast<std::uint32_t>(entries_.size()); }
-    std::string_view Key(std::uint32_t entry) const;
+    std::uint32_t entryCount() const { return entryCount_; }
+    std::string_view Key(std::uint32_t entry) const { return keys_[Entry(entry).keyIndex]; }
     std::string_view Value(std::uint32_t entry) const;
 
 private:
-    bool Locate(std::string_view text, std::uint32_t& offset);
-    std::string_view At(std::uint32_t offset, std::uint16_t length) const;
+    static constexpr unsigned kTextBlockBits = 21;
+    static constexpr std::size_t kTextBlockBytes = std::size_t{1} << kTextBlockBits;
+    static constexpr std::uint32_t kEntriesPerBlock = kTextBlockBytes / sizeof(PackedProperty);
 
-    std::string built_;  // texts not in the file, at offsets from file.length on
-    std::vector<PackedProperty, HugePageAllocator<PackedProperty>> entries_;
+    bool Store(std::string_view text, std::uint32_t& offset);
+    bool StoreKey(std::string_view key, std::uint16_t& index);
+    const PackedProperty& Entry(std::uint32_t entry) const
+    {
+        return reinterpret_cast<const PackedProperty*>(entryBlocks_[entry / kEntriesPerBlock].get())[entry % kEntriesPerBlock];
+    }
+
+    // Blocks are never moved or freed before the whole, so views into them
+    // stay valid as long as the LoadedText.
+    std::vector<HugePageBlock> textBlocks_;
+    std::size_t textUsed_ = kTextBlockBytes;  // in the last block
+    std::vector<std::string_view> keys_;      // by number, in textBlocks_
+    std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
+    std::vector<HugePageBlock> entryBlocks_;
+    std::uint32_t entryCount_ = 0;
 };
 
 }  // namespace kestrin

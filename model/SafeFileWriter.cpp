@@ -1,10 +1,15 @@
 #include "model/SafeFileWriter.h"
 
+#include "model/SafeFileWriterPlatform.h"
+
 #include <utility>
 
 namespace kestrin {
 
 namespace {
+
+// Bytes gathered before they are handed to the system.
+constexpr std::size_t kFlushThreshold = std::size_t{1} << 20;
 
 SaveFaultHook& FaultHook()
 {
@@ -19,10 +24,90 @@ void SetSaveFaultHook(SaveFaultHook hook)
     FaultHook() = std::move(hook);
 }
 
+SafeFileWriter::SafeFileWriter(std::string targetPath)
+    : targetPath_(std::move(targetPath)), handle_(platform::kNoHandle)
+{
+}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    Discard();
+}
+
+bool SafeFileWriter::Open()
+{
+    replacePath_ = platform::FileToReplace(targetPath_);
+    if (!platform::MayReplace(replacePath_) || StepFails(SaveStep::Create))
+        return false;
+    platform::NewFile file = platform::CreateBeside(replacePath_);
+    if (file.handle == platform::kNoHandle)
+        return false;
+    newPath_ = std::move(file.path);
+    handle_ = file.handle;
+    // A Write may add a whole block to almost a block already gathered; grown
+    // step by step, the buffer would be copied and faulted in again and again.
+    buffer_.reserve(2 * kFlushThreshold);
+    return true;
+}
+
+void SafeFileWriter::Write(std::string_view bytes)
+{
+    if (failed_ || handle_ == platform::kNoHandle)
+        return;
+    buffer_.append(bytes);
+    written_.Update(bytes.data(), bytes.size());
+    if (buffer_.size() >= kFlushThreshold)
+        FlushBuffer();
+}
+
+bool SafeFileWriter::Commit()
+{
+    if (handle_ == platform::kNoHandle)
+        return false;
+    if (!FlushBuffer() || StepFails(SaveStep::Sync) || !platform::Sync(handle_)) {
+        Discard();
+        return false;
+    }
+    const bool closed = platform::Close(std::exchange(handle_, platform::kNoHandle)) && !StepFails(SaveStep::Close);
+    if (!closed || StepFails(SaveStep::Replace) || !platform::Replace(newPath_, replacePath_)) {
+        Discard();
+        return false;
+    }
+    newPath_.clear();
+    fingerprint_ = TakeFingerprint(targetPath_, written_.count(), written_.Digest());
+    return true;
+}
+
 bool SafeFileWriter::StepFails(SaveStep step) const
 {
     const SaveFaultHook& hook = FaultHook();
     return hook && hook(step, targetPath_);
+}
+
+bool SafeFileWriter::FlushBuffer()
+{
+    std::size_t done = 0;
+    while (!failed_ && done < buffer_.size()) {
+        const std::size_t taken =
+            StepFails(SaveStep::Write) ? 0 : platform::WriteSome(handle_, buffer_.data() + done, buffer_.size() - done);
+        if (taken == 0)
+            failed_ = true;
+        else
+            done += taken;
+    }
+    buffer_.clear();
+    return !failed_;
+}
+
+void SafeFileWriter::Discard()
+{
+    if (handle_ != platform::kNoHandle)
+        platform::Close(std::exchange(handle_, platform::kNoHandle));
+    if (!newPath_.empty())
+        platform::Remove(newPath_);
+    newPath_.clear();
+    buffer_.clear();
+    failed_ = true;
 }
 
 }  // namespace kestrin

@@ -51,10 +51,10 @@ private:
     std::string targetPath_;
     std::string replacePath_;  // the file that is replaced: the target, or where its link points
     std::string newPath_;
-    std::string buffer_;
+    std::string buffer_;  // bytes not yet handed to the system
     ByteHasher written_;
     FileFingerprint fingerprint_;
-    std::intptr_t handle_ = -1;
+    std::intptr_t handle_;  // the new file while it is open, as SafeFileWriterPlatform.h keeps it
     bool failed_ = false;
 };
 

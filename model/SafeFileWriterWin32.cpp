@@ -1,24 +1,30 @@
-#include "model/SafeFileWriter.h"
+#include "model/SafeFileWriterPlatform.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
-namespace kestrin {
+namespace kestrin::platform {
 
 namespace {
 
-constexpr std::size_t kFlushThreshold = std::size_t{1} << 20;
-
-HANDLE AsHandle(std::intptr_t handle)
+HANDLE AsHandle(NativeHandle file)
 {
-    return reinterpret_cast<HANDLE>(handle);
+    return reinterpret_cast<HANDLE>(file);
 }
 
-// True when the target is missing or may be written by us.
-bool TargetIsWritable(const std::string& path, DWORD attributes)
+}  // namespace
+
+std::string FileToReplace(const std::string& target)
 {
+    return target;
+}
+
+bool MayReplace(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
@@ -31,106 +37,51 @@ bool TargetIsWritable(const std::string& path, DWORD attributes)
     return true;
 }
 
-}  // namespace
-
-SafeFileWriter::SafeFileWriter(std::string targetPath) : targetPath_(std::move(targetPath)) {}
-
-SafeFileWriter::~SafeFileWriter()
+NewFile CreateBeside(const std::string& path)
 {
-    Discard();
-}
-
-bool SafeFileWriter::Open()
-{
-    replacePath_ = targetPath_;
-    const DWORD attributes = GetFileAttributesA(replacePath_.c_str());
-    if (!TargetIsWritable(replacePath_, attributes))
-        return false;
-
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = replacePath_ + ".kestrin-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                std::to_string(attempt) + ".tmp";
-        if (StepFails(SaveStep::Create))
-            return false;
-        const HANDLE file = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            newPath_ = std::move(candidate);
-            handle_ = reinterpret_cast<std::intptr_t>(file);
-            return true;
-        }
+        std::string candidate =
+            path + ".kestrin-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + ".tmp";
+        const HANDLE file =
+            CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return {std::move(candidate), reinterpret_cast<NativeHandle>(file)};
         if (GetLastError() != ERROR_FILE_EXISTS)
-            return false;
+            return {};
     }
-    return false;
+    return {};
 }
 
-void SafeFileWriter::Write(std::string_view bytes)
+std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size)
 {
-    if (failed_ || handle_ == -1)
-        return;
-    buffer_.append(bytes);
-    written_.Update(bytes.data(), bytes.size());
-    if (buffer_.size() >= kFlushThreshold)
-        FlushBuffer();
+    const DWORD chunk = static_cast<DWORD>(std::min(size, std::size_t{1} << 30));  // WriteFile counts in a DWORD
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(file), bytes, chunk, &written, nullptr))
+        return 0;
+    return written;
 }
 
-bool SafeFileWriter::FlushBuffer()
+bool Sync(NativeHandle file)
 {
-    std::size_t done = 0;
-    while (!failed_ && done < buffer_.size()) {
-        const std::size_t chunk = buffer_.size() - done < (1u << 30) ? buffer_.size() - done : (1u << 30);
-        DWORD written = 0;
-        if (StepFails(SaveStep::Write) ||
-            !WriteFile(AsHandle(handle_), buffer_.data() + done, static_cast<DWORD>(chunk), &written, nullptr) ||
-            written == 0)
-            failed_ = true;
-        else
-            done += written;
-    }
-    buffer_.clear();
-    return !failed_;
+    return FlushFileBuffers(AsHandle(file));
 }
 
-bool SafeFileWriter::Commit()
+bool Close(NativeHandle file)
 {
-    if (handle_ == -1)
-        return false;
-    if (!FlushBuffer() || StepFails(SaveStep::Sync) || !FlushFileBuffers(AsHandle(handle_))) {
-        Discard();
-        return false;
-    }
-    const bool closed = CloseHandle(AsHandle(handle_)) && !StepFails(SaveStep::Close);
-    handle_ = -1;
-    if (!closed) {
-        DeleteFileA(newPath_.c_str());
-        newPath_.clear();
-        return false;
-    }
-    const DWORD attributes = GetFileAttributesA(replacePath_.c_str());
+    return CloseHandle(AsHandle(file));
+}
+
+bool Replace(const std::string& newPath, const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesA(newPath_.c_str(), attributes);
-    if (StepFails(SaveStep::Replace) ||
-        !MoveFileExA(newPath_.c_str(), replacePath_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(newPath_.c_str());
-        newPath_.clear();
-        return false;
-    }
-    newPath_.clear();
-    fingerprint_ = TakeFingerprint(targetPath_, written_.count(), written_.Digest());
-    return true;
+        SetFileAttributesA(newPath.c_str(), attributes);
+    return MoveFileExA(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-void SafeFileWriter::Discard()
+void Remove(const std::string& path)
 {
-    if (handle_ != -1)
-        CloseHandle(AsHandle(handle_));
-    handle_ = -1;
-    if (!newPath_.empty())
-        DeleteFileA(newPath_.c_str());
-    newPath_.clear();
-    buffer_.clear();
-    failed_ = true;
+    DeleteFileA(path.c_str());
 }
 
-}  // namespace kestrin
+}  // namespace kestrin::platform

@@ -59,13 +59,14 @@ void WriteCells(std::vector<Material>& materials, SafeFileWriter& file)
 
 int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint)
 {
-    const auto text = std::make_shared<LoadedText>();
-    if (ReadWholeFile(path, text->file, fingerprint) != 0) {
+    ScriptLineReader reader;
+    if (reader.Open(path, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
-    // Lines are applied as they are read. A file with a line the reader
-    // refuses leaves every material as it was: what was applied is taken back.
+    const auto text = std::make_shared<LoadedText>();
+    // Lines are applied as they are read. A file that the reader refuses
+    // half-way leaves every material as it was: what was applied is taken back.
     CellIndex index(materials);
     SettingsLoadUndo undo(materials);
     const auto unreadable = [&] {
@@ -74,7 +75,6 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
         return -1;
     };
 
-    ScriptLineReader reader(text->file);
     MaterialCell* current = nullptr;
     TokenViews tokens;
     std::string joined;
@@ -86,7 +86,7 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
         if (EqualsNoCase(key, "createCell")) {
             current = nullptr;
             if (tokens.size() < 3) {
-                // The reader's own refusal of a later line comes first.
+                // A fault the reader finds later in the file comes first.
                 while ((read = reader.Next(tokens)) == 1) {
                 }
                 if (read < 0)

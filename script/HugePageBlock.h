@@ -9,8 +9,7 @@ namespace kestrin {
 // the pool of small lists. On Linux a block of 1 MiB or more is mapped on
 // its own and offered to the kernel for huge pages. Fresh memory costs one
 // page fault per page first touched, which on a virtual machine is dear:
-// reading a 130 MB file into small pages took 1.2 s there, into huge pages
-// 0.07 s (the README's Performance section has the figures).
+// the README's Performance section has the measured gain.
 void* AllocateHugePageBlock(std::size_t size);
 void FreeHugePageBlock(void* block, std::size_t size) noexcept;
 

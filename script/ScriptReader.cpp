@@ -1,8 +1,8 @@
 #include "script/ScriptReader.h"
 
 #include "script/Diagnostics.h"
-#include "script/FileHandle.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -37,19 +37,18 @@ long long MeasureFile(std::FILE* file)
 
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
+// The bytes read in one piece; a line left unfinished at the end of a piece
+// is carried over to the front of the next.
+constexpr std::uint32_t kPieceSize = std::uint32_t{1} << 20;
+
 bool IsLineSpace(unsigned char byte)
 {
     return byte == '\t' || byte == '\n' || byte == '\r' || byte == ' ';
 }
 
-bool IsLineEnd(unsigned char byte)
-{
-    return byte == '\r' || byte == '\n';
-}
-
-// The first byte from `scanPos` on that equals `a` or `b`, or `end`; sixteen
-// bytes at a time where the processor allows. Lines and tokens are found with
-// it, so every byte of a file passes through here.
+// The first byte from `scanPos` on that equals `a` or `b`, or `end`. Every
+// byte of a file passes through here, sixteen at a time where the processor
+// allows (the README's Performance section has the gain).
 const unsigned char* FindEither(const unsigned char* scanPos, const unsigned char* end, unsigned char a,
                                 unsigned char b)
 {
@@ -69,55 +68,7 @@ const unsigned char* FindEither(const unsigned char* scanPos, const unsigned cha
     return scanPos;
 }
 
-const unsigned char* DataStart(const FileBuffer& buffer)
-{
-    const unsigned char* start = buffer.begin();
-    if (buffer.length >= sizeof kByteOrderMark && std::memcmp(start, kByteOrderMark, sizeof kByteOrderMark) == 0)
-        start += sizeof kByteOrderMark;
-    return start;
-}
-
 }  // namespace
-
-int ReadWholeFile(const std::string& fileName, FileBuffer& buffer, FileFingerprint* fingerprint)
-{
-    FileHandle file(std::fopen(fileName.c_str(), "rb"));
-    if (!file)
-        return -1;
-
-    const long long size = MeasureFile(file.get());
-    if (size >= 0 && size < 8) {
-        PrintDiagnostic("ERROR!: %s\n", "fileSize < 8");
-        return -1;
-    }
-    if (size < 0 || size > UINT32_MAX) {
-        PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
-        return -1;
-    }
-
-    const auto fileSize = static_cast<std::uint32_t>(size);
-    if (fileSize > buffer.capacity)
-        buffer.Reserve(fileSize);
-    const bool read = std::fread(buffer.data.get(), fileSize, 1, file.get()) == 1;
-    file.reset();
-    if (!read) {
-        PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
-        return -1;
-    }
-    // A zero byte would end the data early; saving what came before it would
-    // silently drop the rest of the user's file.
-    if (std::memchr(buffer.data.get(), 0, fileSize) != nullptr) {
-        PrintDiagnostic("ERROR!: %s\n", "file holds a zero byte");
-        return -1;
-    }
-    buffer.length = fileSize;
-    if (fingerprint) {
-        ByteHasher hasher;
-        hasher.Update(buffer.data.get(), fileSize);
-        *fingerprint = TakeFingerprint(fileName, fileSize, hasher.Digest());
-    }
-    return 0;
-}
 
 std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd,
                      const unsigned char*& lineStart)
@@ -151,48 +102,143 @@ void CutTokens(std::string_view line, TokenViews& tokens)
     }
 }
 
-ScriptLineReader::ScriptLineReader(const FileBuffer& buffer)
-    : scanPos_(DataStart(buffer)), dataEnd_(buffer.end()), countedTo_(scanPos_)
+int ScriptLineReader::Open(const std::string& fileName, FileFingerprint* fingerprint)
 {
+    file_.reset(std::fopen(fileName.c_str(), "rb"));
+    if (!file_)
+        return -1;
+    const long long size = MeasureFile(file_.get());
+    if (size >= 0 && size < 8) {
+        PrintDiagnostic("ERROR!: %s\n", "fileSize < 8");
+        file_.reset();
+        return -1;
+    }
+    if (size < 0 || size > UINT32_MAX) {
+        PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
+        file_.reset();
+        return -1;
+    }
+    unread_ = fileSize_ = static_cast<std::uint64_t>(size);
+    fileName_ = fileName;
+    fingerprint_ = fingerprint;
+    buffer_.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize_, kPieceSize + kLineLengthLimit)));
+    scanPos_ = dataEnd_ = countedTo_ = buffer_.begin();
+    return 0;
+}
+
+ScriptLineReader::Fault ScriptLineReader::ReadPiece(const unsigned char* keepFrom)
+{
+    if (numbering_)
+        CountLineEnds(keepFrom);
+    const auto kept = static_cast<std::size_t>(dataEnd_ - keepFrom);
+    std::memmove(buffer_.data.get(), keepFrom, kept);
+    unsigned char* piece = buffer_.data.get() + kept;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(unread_, buffer_.capacity - kept));
+    if (std::fread(piece, 1, wanted, file_.get()) != wanted)
+        return Fault::Read;
+    unread_ -= wanted;
+    scanPos_ = countedTo_ = buffer_.begin();
+    dataEnd_ = piece + wanted;
+    buffer_.length = static_cast<std::uint32_t>(kept + wanted);
+    // A zero byte would end the data early; saving what came before it would
+    // silently drop the rest of the user's file.
+    if (std::memchr(piece, 0, wanted) != nullptr)
+        return Fault::ZeroByte;
+    if (fingerprint_) {
+        hasher_.Update(piece, wanted);
+        if (unread_ == 0)
+            *fingerprint_ = TakeFingerprint(fileName_, fileSize_, hasher_.Digest());
+    }
+    if (atStart_) {
+        atStart_ = false;
+        if (wanted >= sizeof kByteOrderMark && std::memcmp(piece, kByteOrderMark, sizeof kByteOrderMark) == 0)
+            scanPos_ = countedTo_ = piece + sizeof kByteOrderMark;
+    }
+    return Fault::None;
+}
+
+int ScriptLineReader::Fail(Fault fault)
+{
+    // A read error anywhere is reported before a zero byte, and both before
+    // a line that is too long.
+    while (fault == Fault::LineLength && unread_ > 0) {
+        if (const Fault later = ReadPiece(dataEnd_); later != Fault::None)
+            fault = later;
+    }
+    while (fault == Fault::ZeroByte && unread_ > 0) {
+        if (ReadPiece(dataEnd_) == Fault::Read)
+            fault = Fault::Read;
+    }
+    file_.reset();
+    buffer_.Release();
+    scanPos_ = dataEnd_ = nullptr;
+    refusedLine_ = fault == Fault::LineLength;
+    switch (fault) {
+    case Fault::Read:
+        PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
+        break;
+    case Fault::ZeroByte:
+        PrintDiagnostic("ERROR!: %s\n", "file holds a zero byte");
+        break;
+    default:
+        PrintDiagnostic("ERROR! Line length > 500!\n");
+        break;
+    }
+    return -1;
 }
 
 int ScriptLineReader::Next(TokenViews& tokens)
 {
     tokens.clear();
-    const unsigned char* lineStart = nullptr;
-    const std::size_t length = NextLine(scanPos_, dataEnd_, lineStart);
-    if (length == 0)
+    if (!file_)
         return 0;
-    if (length >= kLineLengthLimit) {
-        PrintDiagnostic("ERROR! Line length > 500!\n");
-        return -1;
+    for (;;) {
+        const unsigned char* lineStart = nullptr;
+        const std::size_t length = NextLine(scanPos_, dataEnd_, lineStart);
+        const bool mayGoOn = scanPos_ == dataEnd_ && unread_ > 0;
+        if (length >= kLineLengthLimit)
+            return Fail(Fault::LineLength);
+        if (mayGoOn) {
+            // The line, or the blanks before the next one, may go on in the
+            // next piece: read on from its start.
+            if (const Fault fault = ReadPiece(lineStart ? lineStart : dataEnd_); fault != Fault::None)
+                return Fail(fault);
+            continue;
+        }
+        if (length == 0) {
+            file_.reset();
+            return 0;
+        }
+        if (numbering_)
+            CountLineEnds(lineStart);
+        line_ = std::string_view(reinterpret_cast<const char*>(lineStart), length);
+        CutTokens(line_, tokens);
+        return 1;
     }
-    line_ = std::string_view(reinterpret_cast<const char*>(lineStart), length);
-    CutTokens(line_, tokens);
-    return 1;
 }
 
-std::size_t ScriptLineReader::LineNumber()
+void ScriptLineReader::CountLineEnds(const unsigned char* upTo)
 {
-    const auto* lineStart = reinterpret_cast<const unsigned char*>(line_.data());
-    for (; countedTo_ < lineStart; ++countedTo_) {
-        const bool crBeforeLf = *countedTo_ == '\r' && countedTo_ + 1 < dataEnd_ && countedTo_[1] == '\n';
-        if (IsLineEnd(*countedTo_) && !crBeforeLf)
+    for (; countedTo_ < upTo; ++countedTo_) {
+        const unsigned char byte = *countedTo_;
+        if (byte == '\n' ? !lastCountedWasCr_ : byte == '\r')
             ++lineNumber_;
+        lastCountedWasCr_ = byte == '\r';
     }
-    return lineNumber_;
 }
 
 int ReadScriptFile(const std::string& fileName, ScriptLines& lines, FileFingerprint* fingerprint)
 {
-    FileBuffer buffer;
-    if (ReadWholeFile(fileName, buffer, fingerprint) != 0)
+    ScriptLineReader reader;
+    if (reader.Open(fileName, fingerprint) != 0)
         return -1;
-    ScriptLineReader reader(buffer);
     TokenViews tokens;
     int read = 0;
     while ((read = reader.Next(tokens)) == 1)
         lines.emplace_back(tokens.begin(), tokens.end());
+    // A file that cannot be read whole gives no lines at all.
+    if (read < 0 && !reader.refusedLine())
+        lines.clear();
     return read;
 }
 

@@ -2,9 +2,11 @@
 
 #include "script/FileBuffer.h"
 #include "script/FileFingerprint.h"
+#include "script/FileHandle.h"
 #include "script/ScriptLines.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +15,6 @@ namespace kestrin {
 
 // The longest line the reader accepts is one byte shorter than this.
 inline constexpr std::size_t kLineLengthLimit = 500;
-
-// Loads the whole file into `buffer`. Returns 0, or -1 when the file cannot
-// be opened (silently), is shorter than 8 bytes, cannot be read, or holds a
-// zero byte (each of the last three prints one "ERROR!: ..." line). With a
-// `fingerprint`, a successful read also takes the file's fingerprint.
-int ReadWholeFile(const std::string& fileName, FileBuffer& buffer, FileFingerprint* fingerprint = nullptr);
 
 // Finds the next non-blank line at or after scanPos. Sets lineStart to its
 // first byte (or nullptr) and returns its length, or 0 when no line is left.
@@ -31,36 +27,68 @@ using TokenViews = std::vector<std::string_view>;
 // Cuts one line into tokens at blanks and tabs and appends them to `tokens`.
 void CutTokens(std::string_view line, TokenViews& tokens);
 
-// The one way from a loaded file to lines of tokens: walks the non-blank
-// lines of `buffer` (after a byte-order mark), cutting each into tokens.
-// Tokens and lines are views into the buffer, valid while it is unchanged.
+// The one way from a console-script file to lines of tokens. The file is
+// read a piece at a time into one FileBuffer, so a file of any size costs
+// one piece of memory; each non-blank line is found with NextLine and cut
+// with CutTokens. Tokens and the line are views into the buffer, valid until
+// the next call to Next.
+//
+// Failures are those of reading the whole file first and then its lines:
+// a file that cannot be opened (nothing printed), one shorter than 8 bytes,
+// one that cannot be read or holds a zero byte, then a line of 500 bytes or
+// more. When a line is refused, the rest of the file is still read, so that
+// a later read error or zero byte is the one reported.
 class ScriptLineReader {
 public:
-    explicit ScriptLineReader(const FileBuffer& buffer);
+    enum class LineNumbers { Off, On };
+    explicit ScriptLineReader(LineNumbers numbers = LineNumbers::Off) : numbering_(numbers == LineNumbers::On) {}
+
+    // 0, or -1 when the file cannot be opened, measured or is too short.
+    // With a `fingerprint`, the file's fingerprint is taken once every byte
+    // was read without fault.
+    int Open(const std::string& fileName, FileFingerprint* fingerprint = nullptr);
 
     // 1 with the next line's tokens in `tokens`, 0 when no line is left, -1
-    // after "ERROR! Line length > 500!" when the next line is too long.
+    // after the failure's message.
     int Next(TokenViews& tokens);
 
     // The bytes of the line Next last gave.
     std::string_view line() const { return line_; }
-    // That line's number in the file, counting from 1; CR LF, LF and a lone
-    // CR each end a line.
-    std::size_t LineNumber();
+    // That line's number in the file, counting from 1 (with LineNumbers::On);
+    // CR LF, LF and a lone CR each end a line.
+    std::size_t lineNumber() const { return lineNumber_; }
+    // The file's size as measured when it was opened.
+    std::uint64_t fileSize() const { return fileSize_; }
+    // After Next gave -1: whether it refused a line (rather than the file).
+    bool refusedLine() const { return refusedLine_; }
 
 private:
-    const unsigned char* scanPos_;
-    const unsigned char* dataEnd_;
+    enum class Fault { None, Read, ZeroByte, LineLength };
+    Fault ReadPiece(const unsigned char* keepFrom);
+    int Fail(Fault fault);
+    void CountLineEnds(const unsigned char* upTo);
+
+    FileHandle file_;
+    FileBuffer buffer_;
+    const unsigned char* scanPos_ = nullptr;
+    const unsigned char* dataEnd_ = nullptr;
+    std::uint64_t fileSize_ = 0;
+    std::uint64_t unread_ = 0;
+    bool atStart_ = true;
+    bool refusedLine_ = false;
+    std::string fileName_;
+    FileFingerprint* fingerprint_ = nullptr;
+    ByteHasher hasher_;
     std::string_view line_;
-    // Line ends are counted only when a caller asks for a number.
-    const unsigned char* countedTo_;
+    bool numbering_ = false;
+    const unsigned char* countedTo_ = nullptr;
+    bool lastCountedWasCr_ = false;
     std::size_t lineNumber_ = 1;
 };
 
 // Reads a console script into `lines` (which the caller passes empty).
 // Returns 0, or -1 on any failure; lines read before a refused line remain.
-// With a `fingerprint`, a successful read of the bytes also takes the file's
-// fingerprint.
+// With a `fingerprint`, a successful read also takes the file's fingerprint.
 int ReadScriptFile(const std::string& fileName, ScriptLines& lines, FileFingerprint* fingerprint = nullptr);
 
 // The tokens from `first` on joined with one blank between each two, as

@@ -2,6 +2,7 @@
 // keeps what the user set up around the file (permission bits, links).
 #include "model/MaterialDatabase.h"
 #include "model/SafeFileWriter.h"
+#include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@
 #include <sys/wait.h>
 #include <grp.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace kestrin {
 namespace {
@@ -70,6 +75,34 @@ TEST(SafeFileWriter, ReplacesTheFileAndLeavesNothingElse)
     EXPECT_EQ(ReadFile("target.con"), "new bytes\r\n");
     ASSERT_TRUE(Save("created.con", "fresh"));
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"created.con", "target.con"}));
+}
+
+// Many small writes and one larger than the writer gathers, so the file goes
+// to the system in several blocks: every byte arrives once, in order, and the
+// fingerprint is that of the whole file.
+TEST(SafeFileWriter, WritesEveryPieceAcrossBlocksAndFingerprintsTheWhole)
+{
+    ScratchFolder folder;
+    std::vector<std::string> pieces;
+    for (int line = 0; line < 40000; ++line)
+        pieces.push_back("Material.name \"Line " + std::to_string(line) + "\"\r\n");
+    pieces.insert(pieces.begin() + 20000, std::string(3 << 20, 'b'));
+    std::string expected;
+    SafeFileWriter file("target.con");
+    ASSERT_TRUE(file.Open());
+    for (const std::string& piece : pieces) {
+        file.Write(piece);
+        expected += piece;
+    }
+    ASSERT_TRUE(file.Commit());
+
+    EXPECT_EQ(ReadFile("target.con"), expected);
+    ByteHasher whole;
+    whole.Update(expected.data(), expected.size());
+    EXPECT_TRUE(file.fingerprint().known);
+    EXPECT_EQ(file.fingerprint().size, expected.size());
+    EXPECT_EQ(file.fingerprint().hash, whole.Digest());
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"target.con"});
 }
 
 TEST(SafeFileWriter, UncommittedWriterLeavesTargetAlone)

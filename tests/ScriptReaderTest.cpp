@@ -182,27 +182,97 @@ TEST(ReadScriptFile, CutsAsByteByByteWhereverSeparatorsFall)
 
 TEST(ScriptLineReader, JoinsValuesAsTheFileHoldsThemAndNumbersLines)
 {
-    const std::string bytes =
-        "\xEF\xBB\xBF" "first a  b\r\n\r\n"
-        "second x\ty z\n"
-        "\rthird\r\r\n  fourth  \n";
-    FileBuffer buffer;
-    buffer.Reserve(static_cast<std::uint32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), buffer.data.get());
-    buffer.length = buffer.capacity;
-
-    ScriptLineReader reader(buffer);
+    ScratchFolder folder;
+    WriteFile("script.con", "\xEF\xBB\xBF" "first a  b\r\n\r\n"
+                            "second x\ty z\n"
+                            "\rthird\r\r\n  fourth  \n");
+    ScriptLineReader reader(ScriptLineReader::LineNumbers::On);
+    ASSERT_EQ(reader.Open("script.con"), 0);
     TokenViews tokens;
     std::string scratch;
     std::vector<std::pair<std::size_t, std::string>> seen;
     while (reader.Next(tokens) == 1) {
         std::string joined(JoinedTokens(tokens, 1, scratch));
-        seen.emplace_back(reader.LineNumber(), std::string(reader.line()) + "|" + joined);
+        seen.emplace_back(reader.lineNumber(), std::string(reader.line()) + "|" + joined);
         for (std::size_t first = 0; first <= tokens.size(); ++first)
             EXPECT_EQ(JoinedTokens(tokens, first, scratch), JoinTokens(ScriptLine(tokens.begin(), tokens.end()), first));
     }
     EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::string>>{
                         {1, "first a  b|a  b"}, {3, "second x\ty z|x y z"}, {5, "third|"}, {7, "fourth  | "}}));
+}
+
+// The reader holds one piece of 1 MiB at a time: lines, blanks and a CR LF
+// pair cut by a piece's end come out as from a small file, and so do the
+// line numbers.
+TEST(ScriptLineReader, LinesAcrossPiecesComeOutWhole)
+{
+    ScratchFolder folder;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    for (const std::size_t before : {std::size_t{1}, std::size_t{2}, std::size_t{6}}) {
+        std::string bytes;
+        std::size_t lines = 0;
+        for (int i = 0; bytes.size() < kPiece; ++i, ++lines)
+            bytes += "MaterialManager.k" + std::to_string(i % 97) + std::string(i % 7, ' ') + "v\t" + std::to_string(i) + "\r\n";
+        bytes.resize(kPiece - before);  // ends inside a line, or between CR and LF
+        lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        bytes += "\r\n split line\r\n   \t\t  \r\nlast";
+        WriteFile("script.con", bytes);
+
+        ScriptLineReader reader(ScriptLineReader::LineNumbers::On);
+        ASSERT_EQ(reader.Open("script.con"), 0);
+        TokenViews tokens;
+        std::vector<std::pair<std::size_t, std::string>> tail;
+        while (reader.Next(tokens) == 1) {
+            if (reader.lineNumber() > lines)
+                tail.emplace_back(reader.lineNumber(), std::string(reader.line()));
+        }
+        ScriptLines expected;
+        for (std::size_t start = 0, end; start < bytes.size(); start = end + 1) {
+            end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+            const std::size_t first = bytes.find_first_not_of(" \t", start);
+            if (first < end)
+                expected.push_back(CutByteByByte(bytes.substr(first, end - first)));
+        }
+        ScriptLines read;
+        ASSERT_EQ(ReadScriptFile("script.con", read), 0);
+        EXPECT_EQ(read, expected) << before;
+        ASSERT_GE(tail.size(), 2u) << before;
+        EXPECT_EQ(tail[tail.size() - 2], std::make_pair(lines + 2, std::string("split line"))) << before;
+        EXPECT_EQ(tail.back(), std::make_pair(lines + 4, std::string("last"))) << before;
+    }
+}
+
+// Whatever lines came first, a read of many pieces fails as a read of the
+// whole file followed by its lines would.
+TEST(ReadScriptFile, FailsAsAWholeReadWouldWhateverLinesCameFirst)
+{
+    ScratchFolder folder;
+    std::string manyLines;
+    while (manyLines.size() < (std::size_t{3} << 19))
+        manyLines += "MaterialManager.friction 0.5\r\n";
+    const std::string lineError = "ERROR! Line length > 500!\n";
+    const std::string zeroError = "ERROR!: file holds a zero byte\n";
+    const struct {
+        std::string bytes;
+        std::string output;
+        bool linesKept;
+    } cases[] = {
+        {manyLines + std::string(500, 'z') + "\r\n", lineError, true},  // late, in a later piece
+        {manyLines + "a\r" + std::string(500, 'z') + "\rb", lineError, true},
+        {std::string(300, 'a') + "\r" + std::string(300, 'b') + "\n" + manyLines, "", true},
+        {manyLines + "\t  " + std::string(499, 'z'), "", true},  // leading blanks do not count
+        {std::string(600, 'q') + "\n" + manyLines + "zero\0byte"s, zeroError, false},
+        {"zero\0byte\n"s + manyLines + std::string(600, 'q'), zeroError, false},
+        {manyLines + "zero\0byte"s, zeroError, false},
+    };
+    for (const auto& c : cases) {
+        WriteFile("script.con", c.bytes);
+        CapturedDiagnostics diagnostics;
+        ScriptLines lines;
+        EXPECT_EQ(ReadScriptFile("script.con", lines), c.output.empty() ? 0 : -1);
+        EXPECT_EQ(diagnostics.text(), c.output);
+        EXPECT_EQ(lines.empty(), !c.linesKept);
+    }
 }
 
 TEST(ReadScriptFile, TakesTheFingerprintOfTheBytesRead)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/MaterialDatabase.h"
+#include "ui/TextWithNumber.h"
+
 // Every text the dialog shows, exactly as the user sees it.
 namespace kestrin::texts {
 
@@ -16,8 +19,9 @@ inline constexpr char kNoDestination[] =
     "ERROR! Please choose or name a destination material name and try again.\n";
 inline constexpr char kBadDestinationName[] =
     "ERROR! A material name cannot contain double quotes or line breaks.\n";
-inline constexpr char kDestinationNameTooLong[] =
-    "ERROR! A material name can hold at most 483 characters.\n";
+inline constexpr auto kDestinationNameTooLongText = TextWithNumber<kLongestStorableName>(
+    "ERROR! A material name can hold at most ", " characters.\n");
+inline constexpr const char* kDestinationNameTooLong = kDestinationNameTooLongText.data();
 inline constexpr char kUnstorableName[] =
     "ERROR! A material name holds a character that the material files cannot store.\n";
 inline constexpr char kSameMaterial[] =

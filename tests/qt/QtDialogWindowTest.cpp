@@ -1,5 +1,6 @@
 // The Qt window layer's operations on real widgets, without a display.
 #include "tests/qt/QtTestSupport.h"
+#include "ui/DialogTemplate.h"
 #include "ui/MaterialCopyDlg.h"
 #include "ui/qt/DialogUnits.h"
 
@@ -13,6 +14,7 @@ using kestrin::MessageIcon;
 using kestrin::MessageResult;
 using kestrin::QtDialogWindow;
 using kestrin::TemplateRect;
+using namespace kestrin::dialog_template;
 using namespace kestrin::test;
 
 class QtDialogWindowTest : public QObject {
@@ -68,21 +70,21 @@ void QtDialogWindowTest::windowFollowsTheTemplate()
     QtDialogWindow window(m_dialog);
     const DialogUnits units = DialogUnits::ForFont(window.font());
     QVERIFY(units.baseX() > 0 && units.baseY() > 0);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Kestrin v0.2"));
-    QCOMPARE(window.size(), QSize(units.ToPixelsX(281), units.ToPixelsY(116)));
+    QCOMPARE(window.windowTitle(), QLatin1String(kCaption));
+    QCOMPARE(window.size(), units.ToPixels(kDialogRect).size());
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!window.windowIcon().isNull());
 
-    QCOMPARE(SourceCombo(window)->pos(), QPoint(units.ToPixelsX(6), units.ToPixelsY(54)));
-    QCOMPARE(SourceCombo(window)->width(), units.ToPixelsX(122));
-    QCOMPARE(DestCombo(window)->pos(), QPoint(units.ToPixelsX(156), units.ToPixelsY(54)));
-    QCOMPARE(DestCombo(window)->width(), units.ToPixelsX(117));
+    QCOMPARE(SourceCombo(window)->pos(), units.ToPixels(kSourceComboRect).topLeft());
+    QCOMPARE(SourceCombo(window)->width(), units.ToPixels(kSourceComboRect).width());
+    QCOMPARE(DestCombo(window)->pos(), units.ToPixels(kDestComboRect).topLeft());
+    QCOMPARE(DestCombo(window)->width(), units.ToPixels(kDestComboRect).width());
     QVERIFY(SourceCombo(window)->isEditable() && DestCombo(window)->isEditable());
     QPushButton* button = PerformCopyButton(window);
     QCOMPARE(button->text(), QStringLiteral("Perform Copy Operation"));
-    QCOMPARE(button->geometry(), units.ToPixels({162, 72, 100, 18}));
+    QCOMPARE(button->geometry(), units.ToPixels(kPerformCopyRect));
     QVERIFY(!button->autoDefault() && !button->isDefault());
 
     const struct {
@@ -90,10 +92,10 @@ void QtDialogWindowTest::windowFollowsTheTemplate()
         const char* text;
         TemplateRect rect;
     } labels[] = {
-        {"arrowLabel", "-->", {138, 54, 13, 9}},
-        {"statusText", "Status:", {7, 7, 140, 31}},
-        {"sourceLabel", "Source Material Name:", {6, 42, 83, 11}},
-        {"destLabel", "Destination Material Name:", {156, 42, 90, 11}},
+        {"arrowLabel", "-->", kArrowRect},
+        {"statusText", "Status:", kStatusRect},
+        {"sourceLabel", "Source Material Name:", kSourceLabelRect},
+        {"destLabel", "Destination Material Name:", kDestLabelRect},
     };
     for (const auto& expected : labels) {
         const auto* label = window.findChild<QLabel*>(QLatin1String(expected.name));

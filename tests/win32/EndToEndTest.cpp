@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrin {
@@ -66,8 +68,9 @@ std::vector<std::string> SortedNames(const MaterialDatabase& database)
 {
     std::vector<std::string> list;
     for (const Material& material : database.materials) {
-        if (const std::string* name = material.properties.GetValue("name"))
-            list.insert(list.begin() + static_cast<std::ptrdiff_t>(SortedInsertPosition(list, *name)), *name);
+        if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(SortedInsertPosition(list, std::string(*name))),
+                        std::string(*name));
     }
     return list;
 }

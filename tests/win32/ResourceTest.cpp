@@ -1,5 +1,6 @@
 // The resources as they were compiled into Kestrin.exe: the dialog template
 // control by control, the nine icon images, the version record, the manifest.
+#include "ui/DialogTemplate.h"
 #include "ui/win32/resource.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ struct Control {
     std::string kind;  // the class ordinal: #128 button, #130 static, #133 combo box
     DWORD id;
     std::string text;
-    short x, y, width, height;
+    TemplateRect rect;
     DWORD style;
     DWORD exStyle;
     bool operator==(const Control&) const = default;
@@ -107,8 +108,9 @@ struct Control {
 
 void PrintTo(const Control& c, std::ostream* out)
 {
-    *out << c.kind << " id " << static_cast<int>(c.id) << " \"" << c.text << "\" at " << c.x << "," << c.y << " "
-         << c.width << "x" << c.height << " style 0x" << std::hex << c.style << " ex 0x" << c.exStyle << std::dec;
+    *out << c.kind << " id " << static_cast<int>(c.id) << " \"" << c.text << "\" at " << c.rect.x << "," << c.rect.y
+         << " " << c.rect.width << "x" << c.rect.height << " style 0x" << std::hex << c.style << " ex 0x" << c.exStyle
+         << std::dec;
 }
 
 constexpr char kButton[] = "#128";
@@ -123,6 +125,7 @@ constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTO
 
 TEST(KestrinResources, MainDialogTemplateIsTheOneTheDialogIsDrawnFrom)
 {
+    using namespace dialog_template;
     const ProgramResources resources;
     const std::string bytes = resources.Bytes(MAKEINTRESOURCEA(5) /* RT_DIALOG */, IDD_MAIN_DIALOG);
     ASSERT_FALSE(bytes.empty());
@@ -134,13 +137,13 @@ TEST(KestrinResources, MainDialogTemplateIsTheOneTheDialogIsDrawnFrom)
     EXPECT_EQ(in.Read<DWORD>(), static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME |
                                                    DS_SETFONT | DS_FIXEDSYS));
     const WORD controlCount = in.Read<WORD>();
-    EXPECT_EQ(in.Read<short>(), 0);
-    EXPECT_EQ(in.Read<short>(), 0);
-    EXPECT_EQ(in.Read<short>(), 281);
-    EXPECT_EQ(in.Read<short>(), 116);
+    EXPECT_EQ(in.Read<short>(), kDialogRect.x);
+    EXPECT_EQ(in.Read<short>(), kDialogRect.y);
+    EXPECT_EQ(in.Read<short>(), kDialogRect.width);
+    EXPECT_EQ(in.Read<short>(), kDialogRect.height);
     EXPECT_EQ(in.TextOrOrdinal(), "");  // no menu
     EXPECT_EQ(in.TextOrOrdinal(), "");  // the standard dialog class
-    EXPECT_EQ(in.Text(), "Kestrin v0.2");
+    EXPECT_EQ(in.Text(), kCaption);
     EXPECT_EQ(in.Read<WORD>(), 8);  // point size
     EXPECT_EQ(in.Read<WORD>(), 0);  // weight
     EXPECT_EQ(in.Read<BYTE>(), 0);  // not italic
@@ -154,10 +157,10 @@ TEST(KestrinResources, MainDialogTemplateIsTheOneTheDialogIsDrawnFrom)
         in.Read<DWORD>();  // help id
         c.exStyle = in.Read<DWORD>();
         c.style = in.Read<DWORD>();
-        c.x = in.Read<short>();
-        c.y = in.Read<short>();
-        c.width = in.Read<short>();
-        c.height = in.Read<short>();
+        c.rect.x = in.Read<short>();
+        c.rect.y = in.Read<short>();
+        c.rect.width = in.Read<short>();
+        c.rect.height = in.Read<short>();
         c.id = in.Read<DWORD>();
         c.kind = in.TextOrOrdinal();
         c.text = in.TextOrOrdinal();
@@ -167,13 +170,13 @@ TEST(KestrinResources, MainDialogTemplateIsTheOneTheDialogIsDrawnFrom)
         controls.push_back(c);
     }
     const std::vector<Control> expected = {
-        {kComboBox, IDC_SOURCE_COMBO, "", 6, 54, 122, 129, kComboStyle, 0},
-        {kComboBox, IDC_DEST_COMBO, "", 156, 54, 117, 146, kComboStyle, 0},
-        {kStatic, kNoId, "-->", 138, 54, 13, 9, kLabelStyle, 0},
-        {kButton, IDC_PERFORM_COPY, "Perform Copy Operation", 162, 72, 100, 18, kButtonStyle, 0},
-        {kStatic, IDC_STATUS, "Status:", 7, 7, 140, 31, kLabelStyle, 0},
-        {kStatic, kNoId, "Source Material Name:", 6, 42, 83, 11, kLabelStyle, 0},
-        {kStatic, kNoId, "Destination Material Name:", 156, 42, 90, 11, kLabelStyle, 0},
+        {kComboBox, IDC_SOURCE_COMBO, "", kSourceComboRect, kComboStyle, 0},
+        {kComboBox, IDC_DEST_COMBO, "", kDestComboRect, kComboStyle, 0},
+        {kStatic, kNoId, "-->", kArrowRect, kLabelStyle, 0},
+        {kButton, IDC_PERFORM_COPY, "Perform Copy Operation", kPerformCopyRect, kButtonStyle, 0},
+        {kStatic, IDC_STATUS, "Status:", kStatusRect, kLabelStyle, 0},
+        {kStatic, kNoId, "Source Material Name:", kSourceLabelRect, kLabelStyle, 0},
+        {kStatic, kNoId, "Destination Material Name:", kDestLabelRect, kLabelStyle, 0},
     };
     EXPECT_EQ(controls, expected);
 }

@@ -1,5 +1,7 @@
 #include "tests/win32/WindowDriver.h"
 
+#include "ui/DialogTemplate.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +16,6 @@ namespace {
 constexpr DWORD kTimeoutMs = 60000;
 constexpr DWORD kPollMs = 10;
 
-constexpr char kDialogCaption[] = "Kestrin v0.2";
 constexpr char kDialogClass[] = "#32770";
 constexpr int kMessageBoxTextId = 0xFFFF;
 
@@ -156,7 +157,7 @@ HWND KestrinProcess::WaitForWindow(const char* what, Found found)
 HWND KestrinProcess::WaitForDialog()
 {
     return WaitForWindow("main dialog", [](HWND window) {
-        return GetWindow(window, GW_OWNER) == nullptr && Caption(window) == kDialogCaption;
+        return GetWindow(window, GW_OWNER) == nullptr && Caption(window) == dialog_template::kCaption;
     });
 }
 

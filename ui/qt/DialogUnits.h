@@ -1,18 +1,12 @@
 #pragma once
 
+#include "ui/DialogTemplate.h"
+
 #include <QRect>
 
 class QFont;
 
 namespace kestrin {
-
-// A rectangle of the dialog template, in dialog units.
-struct TemplateRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
 
 // Converts dialog units to pixels as Windows does: a horizontal unit is a
 // quarter of the font's average character width, a vertical unit an eighth

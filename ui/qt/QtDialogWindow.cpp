@@ -1,5 +1,6 @@
 #include "ui/qt/QtDialogWindow.h"
 
+#include "ui/DialogTemplate.h"
 #include "ui/MaterialCopyDlg.h"
 #include "ui/SortedInsert.h"
 #include "ui/qt/ApplicationIcon.h"
@@ -18,17 +19,6 @@
 namespace kestrin {
 
 namespace {
-
-// The dialog template IDD_MAIN_DIALOG, in dialog units.
-constexpr char kCaption[] = "Kestrin v0.2";
-constexpr TemplateRect kDialogRect{0, 0, 281, 116};
-constexpr TemplateRect kSourceComboRect{6, 54, 122, 129};
-constexpr TemplateRect kDestComboRect{156, 54, 117, 146};
-constexpr TemplateRect kArrowRect{138, 54, 13, 9};
-constexpr TemplateRect kPerformCopyRect{162, 72, 100, 18};
-constexpr TemplateRect kStatusRect{7, 7, 140, 31};
-constexpr TemplateRect kSourceLabelRect{6, 42, 83, 11};
-constexpr TemplateRect kDestLabelRect{156, 42, 90, 11};
 
 QString FromBytes(const std::string& text)
 {
@@ -94,6 +84,7 @@ QtDialogWindow::QtDialogWindow(CMaterialCopyDlg& dialog)
                            Qt::WindowCloseButtonHint),
       m_dialog(dialog)
 {
+    using namespace dialog_template;
     setObjectName(QStringLiteral("MaterialCopyDlg"));
     setWindowTitle(QLatin1String(kCaption));
     setWindowIcon(ApplicationIcon());

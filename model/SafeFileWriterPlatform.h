@@ -1,0 +1,47 @@
+#pragma once
+
+// The few system calls SafeFileWriter makes, one small function each:
+// SafeFileWriterPosix.cpp and SafeFileWriterWin32.cpp define them, and
+// SafeFileWriter.cpp holds the order they run in.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kestrin::platform {
+
+// An open file: a descriptor on POSIX, a HANDLE on Windows.
+using NativeHandle = std::intptr_t;
+constexpr NativeHandle kNoHandle = -1;
+
+struct NewFile {
+    std::string path;
+    NativeHandle handle = kNoHandle;
+};
+
+// The file a save of `target` replaces: the target itself, or on POSIX the
+// file a symbolic link points to, so that the link stays.
+std::string FileToReplace(const std::string& target);
+
+// True when `path` is missing, or a file that we may write.
+bool MayReplace(const std::string& path);
+
+// Creates an empty file beside `path`, under a name of its own, that will
+// keep what the user set on `path`: on POSIX its permission bits and, where
+// we may, its owner. A handle of kNoHandle when nothing was created.
+NewFile CreateBeside(const std::string& path);
+
+// Hands the system the first of `size` bytes, or as many as it takes at once;
+// returns how many it took, 0 on failure.
+std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size);
+
+bool Sync(NativeHandle file);
+bool Close(NativeHandle file);
+
+// Puts the closed new file in the place of `path` in one step, on Windows
+// with the attributes `path` has.
+bool Replace(const std::string& newPath, const std::string& path);
+
+void Remove(const std::string& path);
+
+}  // namespace kestrin::platform
