@@ -166,7 +166,7 @@ MessageBoxView KestrinProcess::WaitForMessageBox()
     MessageBoxView box;
     // A box about the start-up arguments comes before the dialog and has no owner.
     box.window = WaitForWindow("message box", [](HWND window) {
-        return GetWindow(window, GW_OWNER) != nullptr || Caption(window) != kDialogCaption;
+        return GetWindow(window, GW_OWNER) != nullptr || Caption(window) != dialog_template::kCaption;
     });
     if (!box.window)
         return box;
