@@ -1,5 +1,6 @@
 #include "cli/ConsoleWindow.h"
 
+#include "cli/PlatformText.h"
 #include "ui/MaterialCopyDlg.h"
 #include "ui/SortedInsert.h"
 
@@ -10,7 +11,7 @@ ConsoleWindow::ConsoleWindow(QuestionAnswer answer, std::FILE* messages)
 {
 }
 
-void ConsoleWindow::EnterText(ComboBox combo, std::string text)
+void ConsoleWindow::EnterText(ComboBox combo, std::optional<std::string> text)
 {
     Text(combo) = std::move(text);
 }
@@ -32,15 +33,17 @@ int ConsoleWindow::RunModal(CMaterialCopyDlg& dialog)
 
 std::optional<std::string> ConsoleWindow::GetComboText(ComboBox combo, std::size_t limit)
 {
-    const std::string& text = Text(combo);
-    return text.substr(0, limit > 0 ? limit - 1 : 0);
+    const std::optional<std::string>& text = Text(combo);
+    if (!text)
+        return std::nullopt;
+    return text->substr(0, limit > 0 ? limit - 1 : 0);
 }
 
 void ConsoleWindow::ResetCombo(ComboBox combo)
 {
     if (combo == ComboBox::Source)
         sourceList_.clear();
-    Text(combo).clear();
+    Text(combo) = std::string();
 }
 
 void ConsoleWindow::AddComboString(ComboBox combo, const std::string& text)
@@ -65,15 +68,15 @@ const std::vector<std::string>& ConsoleWindow::listedNames() const
 
 void ConsoleWindow::SetStatusText(const std::string&) {}
 
-MessageResult ConsoleWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+MessageResult ConsoleWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon,
                                             MessageButtons buttons)
 {
-    std::fprintf(messages_, "%s\n%s", caption.c_str(), text.c_str());
+    std::string shown = caption + "\n" + text;
     if (text.empty() || text.back() != '\n')
-        std::fputc('\n', messages_);
+        shown += '\n';
+    std::fflush(stdout);
+    WriteText(messages_, shown);
     std::fflush(messages_);
-    if (icon == MessageIcon::Information)
-        successShown_ = true;
     if (buttons == MessageButtons::YesNo)
         return answer_ ? answer_(text) : MessageResult::No;
     return MessageResult::Ok;
@@ -85,7 +88,7 @@ void ConsoleWindow::EndDialog(int result)
     result_ = result;
 }
 
-std::string& ConsoleWindow::Text(ComboBox combo)
+std::optional<std::string>& ConsoleWindow::Text(ComboBox combo)
 {
     return combo == ComboBox::Source ? sourceText_ : destinationText_;
 }

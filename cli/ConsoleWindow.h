@@ -5,27 +5,29 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kestrin {
 
 // The dialog's window on a terminal: the combo texts come from the command
-// line, message boxes go to standard error, the question is answered by a
-// given policy.
+// line, message boxes go to standard error (after what standard output
+// holds so far, so that the two streams interleave in order), the question
+// is answered by a given policy.
 class ConsoleWindow : public DialogWindow, public DialogHost {
 public:
     using QuestionAnswer = std::function<MessageResult(const std::string& text)>;
 
     explicit ConsoleWindow(QuestionAnswer answer, std::FILE* messages = stderr);
 
-    // Puts a text into a combo box's edit field, as if typed.
-    void EnterText(ComboBox combo, std::string text);
+    // Puts a text into a combo box's edit field, as if typed; nullopt
+    // stands for a text that 8-bit files cannot hold.
+    void EnterText(ComboBox combo, std::optional<std::string> text);
 
     // The dialog's lists after it initialised, in their sorted order.
     const std::vector<std::string>& listedNames() const;
     bool loadFailed() const { return endedDuringInit_; }
-    bool succeeded() const { return successShown_; }
 
     // Runs OnInitDialog, then `command` unless the dialog ended while loading.
     void SetCommand(std::function<void(CMaterialCopyDlg&)> command) { command_ = std::move(command); }
@@ -40,10 +42,10 @@ public:
     void EndDialog(int result) override;
 
 private:
-    std::string& Text(ComboBox combo);
+    std::optional<std::string>& Text(ComboBox combo);
 
-    std::string sourceText_;
-    std::string destinationText_;
+    std::optional<std::string> sourceText_ = std::string();
+    std::optional<std::string> destinationText_ = std::string();
     QuestionAnswer answer_;
     std::FILE* messages_;
     std::function<void(CMaterialCopyDlg&)> command_;
@@ -52,7 +54,6 @@ private:
     mutable bool sourceSorted_ = true;
     bool ended_ = false;
     bool endedDuringInit_ = false;
-    bool successShown_ = false;
     int result_ = 0;
 };
 

@@ -1,95 +1,83 @@
-// kestrin-cli: the dialog's logic on a terminal, for scripts and batch work.
+// kestrin-cli: the dialog's logic on a terminal, for scripts and batch work,
+// and the commands around it that a modder needs: show, check, dry runs.
+#include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
-#include "cli/ConsoleWindow.h"
-#include "ui/MaterialCopyApp.h"
-#include "ui/MaterialCopyDlg.h"
+#include "cli/Completion.h"
+#include "cli/DialogCommands.h"
+#include "cli/PlatformText.h"
+#include "script/Diagnostics.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#if defined(_WIN32)
-#include <direct.h>
-#include <io.h>
-#define KESTRIN_ISATTY(fd) _isatty(fd)
-#define KESTRIN_CHDIR(path) _chdir(path)
-#else
-#include <unistd.h>
-#define KESTRIN_ISATTY(fd) isatty(fd)
-#define KESTRIN_CHDIR(path) chdir(path)
-#endif
+#include <vector>
 
 namespace {
 
 using kestrin::CommandLine;
-using kestrin::MessageResult;
+using kestrin::WriteText;
 
 constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// Without --create the question is asked on the terminal, and answered No
-// when nobody is there to answer it.
-MessageResult AnswerQuestion(const CommandLine& command)
+int RunCompletion(const CommandLine& command)
 {
-    if (command.createAnswer)
-        return MessageResult::Yes;
-    if (!KESTRIN_ISATTY(0))
-        return MessageResult::No;
-    std::fputs("[y/N] ", stderr);
-    std::fflush(stderr);
-    char reply[16] = {};
-    if (!std::fgets(reply, sizeof reply, stdin))
-        return MessageResult::No;
-    return reply[0] == 'y' || reply[0] == 'Y' ? MessageResult::Yes : MessageResult::No;
+    std::string lines;
+    for (const std::string& candidate : kestrin::CompletionCandidates(command.operands, kestrin::DefinedNames))
+        lines.append(candidate).append("\n");
+    WriteText(stdout, lines);
+    return kExitSuccess;
 }
 
-int Run(const CommandLine& command)
+int Run(const std::vector<std::string>& arguments)
 {
-    kestrin::ConsoleWindow window([&command](const std::string&) { return AnswerQuestion(command); });
-    const bool listing = command.action == CommandLine::Action::List;
-    window.SetCommand([&](kestrin::CMaterialCopyDlg& dialog) {
-        if (listing)
-            return;
-        window.EnterText(kestrin::ComboBox::Source, command.source);
-        window.EnterText(kestrin::ComboBox::Destination, command.destination);
-        dialog.OnCommand(kestrin::kIdPerformCopy);
-    });
-    kestrin::CMaterialCopyApp().InitInstance(window);
-
-    if (window.loadFailed())
-        return kExitFailure;
-    if (listing) {
-        for (const std::string& name : window.listedNames())
-            std::printf("%s\n", name.c_str());
+    const CommandLine command = kestrin::ParseCommandLine(arguments);
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        WriteText(stdout, kestrin::HelpText(command.command));
         return kExitSuccess;
+    case CommandLine::Action::Version:
+        WriteText(stdout, "kestrin-cli " KESTRIN_VERSION "\n");
+        return kExitSuccess;
+    case CommandLine::Action::UsageError:
+        WriteText(stderr, "kestrin-cli: " + command.error + "\n" + kestrin::UsageText(command.command));
+        return kExitUsage;
+    case CommandLine::Action::Complete:
+        return RunCompletion(command);
+    default:
+        break;
     }
-    return window.succeeded() ? kExitSuccess : kExitFailure;
+    if (!command.folder.empty() && !kestrin::EnterFolder(command.folder)) {
+        WriteText(stderr, "kestrin-cli: cannot enter folder " + command.folder + ": " + std::strerror(errno) + "\n");
+        return kExitUsage;
+    }
+    // Every diagnostic line takes the way the rest of the output takes.
+    kestrin::SetDiagnosticSink([](std::string_view text) { WriteText(stdout, text); });
+    switch (command.action) {
+    case CommandLine::Action::List:
+        return kestrin::RunList(command);
+    case CommandLine::Action::Show:
+        return kestrin::RunShow(command);
+    case CommandLine::Action::Copy:
+        return kestrin::RunCopy(command);
+    default:
+        return kestrin::RunCheck(command);
+    }
 }
 
 }  // namespace
 
+#if defined(_WIN32)
+// Arguments as UTF-16, so that a name outside the ANSI code page is refused
+// as the dialog refuses it, instead of reaching the program as look-alikes.
+int wmain(int argc, wchar_t** argv)
+{
+    return Run(kestrin::ProgramArguments(argc, argv));
+}
+#else
 int main(int argc, char** argv)
 {
-    const CommandLine command = kestrin::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
-    switch (command.action) {
-    case CommandLine::Action::Help:
-        std::fputs(kestrin::kUsageText, stdout);
-        return kExitSuccess;
-    case CommandLine::Action::Version:
-        std::printf("kestrin-cli %s\n", KESTRIN_VERSION);
-        return kExitSuccess;
-    case CommandLine::Action::UsageError:
-        std::fprintf(stderr, "kestrin-cli: %s\n%s", command.error.c_str(), kestrin::kUsageText);
-        return kExitUsage;
-    default:
-        break;
-    }
-    if (!command.folder.empty() && KESTRIN_CHDIR(command.folder.c_str()) != 0) {
-        std::fprintf(stderr, "kestrin-cli: cannot enter folder %s: %s\n", command.folder.c_str(),
-                     std::strerror(errno));
-        return kExitUsage;
-    }
-    return Run(command);
+    return Run(kestrin::ProgramArguments(argc, argv));
 }
+#endif

@@ -24,6 +24,7 @@ public:
 
     // The first material whose "name" equals `materialName` without regard to case.
     Material* FindMaterialByName(std::string_view materialName);
+    const Material* FindMaterialByName(std::string_view materialName) const;
 
     // Each load and save can also hand back the file's fingerprint as it was
     // read or written (see FileFingerprint).

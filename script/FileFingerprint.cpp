@@ -94,7 +94,7 @@ bool TakenTooCloseToChange(const FileFingerprint& fingerprint)
 // The hash of the file's bytes and their count, or false when it cannot be read.
 bool HashFile(const std::string& path, std::uint64_t& size, std::uint64_t& hash)
 {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
+    FileHandle file = OpenRegularFile(path);
     if (!file)
         return false;
     ByteHasher hasher;

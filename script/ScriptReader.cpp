@@ -104,7 +104,7 @@ void CutTokens(std::string_view line, TokenViews& tokens)
 
 int ScriptLineReader::Open(const std::string& fileName, FileFingerprint* fingerprint)
 {
-    file_.reset(std::fopen(fileName.c_str(), "rb"));
+    file_ = OpenRegularFile(fileName);
     if (!file_)
         return -1;
     const long long size = MeasureFile(file_.get());

@@ -1,67 +1,173 @@
 #include "cli/CommandLine.h"
+#include "cli/Completion.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace kestrin {
 namespace {
 
 using Action = CommandLine::Action;
+using Words = std::vector<std::string>;
+
+CommandLine Parse(const Words& words)
+{
+    Words arguments{"kestrin-cli"};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    return ParseCommandLine(arguments);
+}
+
+// The flags, as the letters c(reate), d(ry run), i(ds), q(uiet).
+std::string Flags(const CommandLine& command)
+{
+    std::string flags;
+    flags += command.createAnswer ? "c" : "";
+    flags += command.dryRun ? "d" : "";
+    flags += command.withIds ? "i" : "";
+    flags += command.quiet ? "q" : "";
+    return flags;
+}
 
 struct ParseCase {
-    std::vector<std::string> arguments;
+    Words arguments;
     Action action;
     std::string folder;
-    bool create;
-    std::string source;
-    std::string destination;
+    std::string flags;
+    Words operands;
+    std::string command;  // the command named (for help: the one asked about)
 };
 
 TEST(ParseCommandLine, UnderstandsTheCommands)
 {
     const ParseCase cases[] = {
-        {{"list"}, Action::List, "", false, "", ""},
-        {{"-C", "mods/a b", "list"}, Action::List, "mods/a b", false, "", ""},
-        {{"copy", "Wood", "Oak"}, Action::Copy, "", false, "Wood", "Oak"},
-        {{"copy", "--create", "Wood", "Oak"}, Action::Copy, "", true, "Wood", "Oak"},
-        {{"copy", "Wood", "Oak", "--create"}, Action::Copy, "", true, "Wood", "Oak"},
-        {{"-C", "d", "copy", "--", "-dash", "--create"}, Action::Copy, "d", false, "-dash", "--create"},
-        {{"copy", "-", ""}, Action::Copy, "", false, "-", ""},
-        {{"--help"}, Action::Help, "", false, "", ""},
-        {{"-C", "d", "--version"}, Action::Version, "d", false, "", ""},
+        {{"list"}, Action::List, "", "", {}, "list"},
+        {{"-C", "mods/a b", "list", "--ids"}, Action::List, "mods/a b", "i", {}, "list"},
+        {{"copy", "Wood", "Oak"}, Action::Copy, "", "", {"Wood", "Oak"}, "copy"},
+        {{"copy", "--create", "Wood", "Oak"}, Action::Copy, "", "c", {"Wood", "Oak"}, "copy"},
+        {{"copy", "Wood", "Oak", "--create", "--dry-run"}, Action::Copy, "", "cd", {"Wood", "Oak"}, "copy"},
+        {{"copy", "A", "B", "C", "D", "E", "F"}, Action::Copy, "", "", {"A", "B", "C", "D", "E", "F"}, "copy"},
+        {{"-C", "d", "copy", "--", "-dash", "--create"}, Action::Copy, "d", "", {"-dash", "--create"}, "copy"},
+        {{"copy", "-", ""}, Action::Copy, "", "", {"-", ""}, "copy"},
+        {{"show", "Sheet Metal"}, Action::Show, "", "", {"Sheet Metal"}, "show"},
+        {{"show", "--", "--help"}, Action::Show, "", "", {"--help"}, "show"},
+        {{"check"}, Action::Check, "", "", {}, "check"},
+        {{"check", "--quiet"}, Action::Check, "", "q", {}, "check"},
+        {{"--help"}, Action::Help, "", "", {}, ""},
+        {{"help"}, Action::Help, "", "", {}, ""},
+        {{"help", "copy"}, Action::Help, "", "", {}, "copy"},
+        {{"show", "--help"}, Action::Help, "", "", {}, "show"},
+        {{"copy", "Wood", "-h"}, Action::Help, "", "", {"Wood"}, "copy"},
+        {{"-C", "d", "--version"}, Action::Version, "d", "", {}, ""},
+        {{"__complete", "copy", "--", "W"}, Action::Complete, "", "", {"copy", "--", "W"}, ""},
     };
     for (const ParseCase& c : cases) {
-        std::vector<std::string> arguments{"kestrin-cli"};
-        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const CommandLine command = ParseCommandLine(arguments);
+        const CommandLine command = Parse(c.arguments);
         const std::string where = ::testing::PrintToString(c.arguments);
         EXPECT_EQ(command.action, c.action) << where << " " << command.error;
         EXPECT_EQ(command.folder, c.folder) << where;
-        EXPECT_EQ(command.createAnswer, c.create) << where;
-        EXPECT_EQ(command.source, c.source) << where;
-        EXPECT_EQ(command.destination, c.destination) << where;
+        EXPECT_EQ(Flags(command), c.flags) << where;
+        EXPECT_EQ(command.operands, c.operands) << where;
+        EXPECT_EQ(command.command ? std::string(command.command->name) : "", c.command) << where;
     }
 }
 
 TEST(ParseCommandLine, RefusesWhatItDoesNotUnderstand)
 {
-    const std::vector<std::vector<std::string>> cases = {
+    const std::vector<Words> cases = {
         {},
         {"-C"},
         {"-C", "d"},
         {"--bogus", "list"},
         {"list", "extra"},
+        {"list", "--quiet"},
         {"copy", "Wood"},
         {"copy", "Wood", "Oak", "Pine"},
         {"copy", "--force", "Wood", "Oak"},
+        {"show"},
+        {"show", "Wood", "Glass"},
+        {"check", "Wood"},
+        {"help", "move"},
+        {"help", "copy", "show"},
         {"move", "Wood", "Oak"},
     };
-    for (const std::vector<std::string>& c : cases) {
-        std::vector<std::string> arguments{"kestrin-cli"};
-        arguments.insert(arguments.end(), c.begin(), c.end());
-        const CommandLine command = ParseCommandLine(arguments);
+    for (const Words& c : cases) {
+        const CommandLine command = Parse(c);
         EXPECT_EQ(command.action, Action::UsageError) << ::testing::PrintToString(c);
         EXPECT_FALSE(command.error.empty());
     }
+}
+
+TEST(HelpText, DescribesEveryCommandAndOption)
+{
+    const std::string general = HelpText();
+    for (const CommandSpec& command : Commands()) {
+        EXPECT_NE(general.find("kestrin-cli [-C DIR] " + std::string(command.synopsis) + "\n"), std::string::npos)
+            << command.name;
+        const std::string own = HelpText(&command);
+        EXPECT_TRUE(own.starts_with("Usage: kestrin-cli [-C DIR] " + std::string(command.synopsis) + "\n"));
+        for (const OptionSpec& option : command.options)
+            EXPECT_NE(own.find("\n  " + std::string(option.name) + " "), std::string::npos) << option.name;
+    }
+}
+
+// The man page is written by hand; it must name what the parser knows.
+TEST(ManPage, NamesEveryCommandAndOption)
+{
+    std::ifstream in(KESTRIN_MAN_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    const auto roff = [](std::string_view word) {
+        std::string bold = "\\fB";
+        for (const char c : word)
+            bold += c == '-' ? "\\-" : std::string(1, c);
+        return bold + "\\fR";
+    };
+    for (const CommandSpec& command : Commands()) {
+        EXPECT_NE(page.find(roff(command.name)), std::string::npos) << command.name;
+        for (const OptionSpec& option : command.options)
+            EXPECT_NE(page.find(roff(option.name)), std::string::npos) << option.name;
+    }
+}
+
+// Completion against a define file whose names are these, in list order.
+const Words kNames = {"Concrete", "Sheet Metal", "sheet metal", "Sheet Metal", "Wood"};
+
+struct CompletionCase {
+    Words words;  // after kestrin-cli; the last is the one being completed
+    Words candidates;
+};
+
+TEST(CompletionCandidates, FollowTheCommandTable)
+{
+    std::vector<std::string> folders;
+    const NameSource names = [&folders](const std::string& folder) {
+        folders.push_back(folder);
+        return kNames;
+    };
+    const CompletionCase cases[] = {
+        {{""}, {"list", "show", "copy", "check", "help"}},
+        {{"c"}, {"copy", "check"}},
+        {{"-"}, {"-C", "--help", "--version"}},
+        {{"-C", ""}, {}},
+        {{"-C", "mods", "sh"}, {"show"}},
+        {{"list", "-"}, {"--ids", "--help"}},
+        {{"copy", "--"}, {"--create", "--dry-run", "--help", "--"}},
+        {{"copy", "--create", "sh"}, {"Sheet Metal", "sheet metal"}},
+        {{"copy", "Wood", "Sheet Metal", ""}, {"Concrete", "Sheet Metal", "sheet metal", "Wood"}},
+        {{"copy", "--", "-"}, {}},
+        {{"show", "W"}, {"Wood"}},
+        {{"show", "Wood", ""}, {}},
+        {{"check", ""}, {}},
+        {{"help", "l"}, {"list"}},
+        {{"bogus", ""}, {}},
+    };
+    for (const CompletionCase& c : cases)
+        EXPECT_EQ(CompletionCandidates(c.words, names), c.candidates) << ::testing::PrintToString(c.words);
+    folders.clear();
+    CompletionCandidates({"-C", "my mods", "show", ""}, names);
+    EXPECT_EQ(folders, Words{"my mods"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "model/CaseFold.h"
 #include "ui/DialogTexts.h"
+#include "ui/NameRefusal.h"
 
 #include <optional>
 #include <string>
@@ -12,12 +13,6 @@ namespace {
 
 // GetWindowText's limit: at most 499 bytes of each name are used.
 constexpr std::size_t kNameTextLimit = 500;
-
-// The define file holds a name between double quotes on one line.
-bool FitsDefineFile(const std::string& name)
-{
-    return name.find_first_of("\"\r\n") == std::string::npos;
-}
 
 // Fills the one conversion (%s or %d) of a message format.
 std::string FormatText(const char* format, const char* conversion, const std::string& argument)
@@ -61,6 +56,13 @@ void CMaterialCopyDlg::RefreshMaterialLists()
 
 void CMaterialCopyDlg::OnPerformCopy()
 {
+    if (CopyInMemory())
+        SaveCopy();
+}
+
+bool CMaterialCopyDlg::CopyInMemory()
+{
+    m_lastCopySucceeded = false;
     const std::optional<std::string> sourceText = m_window->GetComboText(ComboBox::Source, kNameTextLimit);
     const std::optional<std::string> destinationText = m_window->GetComboText(ComboBox::Destination, kNameTextLimit);
     if (!sourceText || !destinationText)
@@ -72,10 +74,8 @@ void CMaterialCopyDlg::OnPerformCopy()
         return ShowError(texts::kNoSource);
     if (destination.empty())
         return ShowError(texts::kNoDestination);
-    if (!FitsDefineFile(destination))
-        return ShowError(texts::kBadDestinationName);
-    if (destination.size() > kLongestStorableName)
-        return ShowError(texts::kDestinationNameTooLong);
+    if (const char* refusal = StorableNameRefusal(destination))
+        return ShowError(refusal);
     if (EqualsNoCase(source, destination))
         return ShowError(texts::kSameMaterial);
     if (!m_database.FindMaterialByName(source))
@@ -84,18 +84,28 @@ void CMaterialCopyDlg::OnPerformCopy()
         m_database.CreateMaterial(destination) == -1)
         return ShowError(texts::kCreateFailed);
 
-    if (m_database.CopyMaterial(source, destination) == -1)
-        return;
+    return m_database.CopyMaterial(source, destination) == 0;
+}
+
+void CMaterialCopyDlg::SaveCopy()
+{
     // Saving over a file that another program changed would throw its work away.
-    if (const char* changed = FindFileChangedByOthers())
-        return ShowError(FormatText(texts::kChangedByOtherFormat, "%s", changed));
-    if (m_database.SaveDefinitions(kDefineFileName, &m_defineFingerprint) == -1)
-        return ShowError(texts::kSaveDefineFailed);
-    if (m_database.SaveSettings(kSettingsFileName, &m_settingsFingerprint) == -1)
-        return ShowError(texts::kSaveSettingsFailed);
+    if (const char* changed = FindFileChangedByOthers()) {
+        ShowError(FormatText(texts::kChangedByOtherFormat, "%s", changed));
+        return;
+    }
+    if (m_database.SaveDefinitions(kDefineFileName, &m_defineFingerprint) == -1) {
+        ShowError(texts::kSaveDefineFailed);
+        return;
+    }
+    if (m_database.SaveSettings(kSettingsFileName, &m_settingsFingerprint) == -1) {
+        ShowError(texts::kSaveSettingsFailed);
+        return;
+    }
 
     m_window->ShowMessageBox(texts::kCopySucceeded, texts::kSuccessCaption, MessageIcon::Information,
                              MessageButtons::Ok);
+    m_lastCopySucceeded = true;
     RefreshMaterialLists();
 }
 
@@ -125,9 +135,10 @@ void CMaterialCopyDlg::OnCancel()
     m_window->EndDialog(kIdCancel);
 }
 
-void CMaterialCopyDlg::ShowError(const std::string& text)
+bool CMaterialCopyDlg::ShowError(const std::string& text)
 {
     m_window->ShowMessageBox(text, texts::kErrorCaption, MessageIcon::Error, MessageButtons::Ok);
+    return false;
 }
 
 bool CMaterialCopyDlg::ConfirmCreate(const std::string& destination)

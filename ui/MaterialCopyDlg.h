@@ -18,7 +18,16 @@ public:
     // Loads both files; on a failure shows its box and ends with IDOK.
     bool OnInitDialog();
     void RefreshMaterialLists();
+    // The copy command: CopyInMemory, then SaveCopy.
     void OnPerformCopy();
+    // Its steps, for a caller that runs several copies on one loaded table
+    // or stops before the save. CopyInMemory reads and checks the two names,
+    // asks about creating the destination and copies in memory; false when
+    // the command ended there (with its box, if it has one).
+    bool CopyInMemory();
+    // Saves both files, then shows the outcome's box and, after a success,
+    // refills the lists.
+    void SaveCopy();
 
     // IDOK (Enter) does nothing, IDCANCEL (Esc, the close box) ends the
     // dialog, IDC_PERFORM_COPY runs the copy.
@@ -27,9 +36,12 @@ public:
     void OnCancel();
 
     const MaterialDatabase& database() const { return m_database; }
+    // Whether the last copy command ended with the success box.
+    bool LastCopySucceeded() const { return m_lastCopySucceeded; }
 
 private:
-    void ShowError(const std::string& text);
+    // Always false, the result of the step that the error ends.
+    bool ShowError(const std::string& text);
     bool ConfirmCreate(const std::string& destination);
     const char* FindFileChangedByOthers();
 
@@ -38,6 +50,7 @@ private:
     // Each file as this dialog last read or wrote it.
     FileFingerprint m_defineFingerprint;
     FileFingerprint m_settingsFingerprint;
+    bool m_lastCopySucceeded = false;
 };
 
 }  // namespace kestrin

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrin {
@@ -18,14 +19,20 @@ inline std::size_t SortedInsertPosition(const std::vector<std::string>& list, co
     return static_cast<std::size_t>(place - list.begin());
 }
 
-// Puts texts appended in any order into the order that inserting them one by
-// one at SortedInsertPosition gives: a stable sort, without moving the list
-// once per text.
+// Puts items appended in any order into the order that inserting them one
+// by one, by their text(item), at SortedInsertPosition gives: a stable sort,
+// without moving the list once per item.
+template <typename Item, typename Text>
+void SortAsInserted(std::vector<Item>& list, Text text)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [&text](const Item& a, const Item& b) { return CompareNoCase(text(a), text(b)) < 0; });
+}
+
+// The same for plain texts.
 inline void SortAsInserted(std::vector<std::string>& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
-        return CompareNoCase(a, b) < 0;
-    });
+    SortAsInserted(list, [](const std::string& text) -> std::string_view { return text; });
 }
 
 }  // namespace kestrin

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Runs the real kestrin-cli on copies of the example files and checks its
-# contract: what goes to standard output and error, the exit status, the files.
-#   kestrin-cli-test.sh PATH-TO-KESTRIN-CLI EXAMPLES-DIR
+# Runs the real kestrin-cli on copies of the example files and of a hand-made
+# fixture, and checks its contract: what goes to standard output and error,
+# the exit status, the files.
+#   kestrin-cli-test.sh PATH-TO-KESTRIN-CLI EXAMPLES-DIR [RUNNER...]
+# With a RUNNER (wine), the program is kestrin-cli.exe run through it.
 set -uo pipefail
 cli=$1
 examples=$2
+shift 2
+runner=("$@")
+fixture=$(cd "$(dirname "$0")/findings" && pwd)
+completion=$(cd "$(dirname "$0")/../../cli" && pwd)/kestrin-cli.bash
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 passed=0
 failed=0
 
-fresh() {
-  rm -rf "$work/mods"
-  mkdir -p "$work/mods"
-  cp "$examples"/*.con "$work/mods/"
+fresh() {  # fresh [DIR [SOURCE-DIR]]: a copy of the examples (or SOURCE-DIR) in DIR
+  local dir=${1:-$work/mods}
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "${2:-$examples}"/*.con "$dir/"
 }
 
 # check NAME EXPECTED ACTUAL
@@ -26,11 +33,15 @@ check() {
   fi
 }
 
-run() {  # run ARGS...: sets out, err, status
-  out=$("$cli" "$@" 2>"$work/err" </dev/null)
-  status=$?
-  err=$(cat "$work/err")
+# run ARGS...: sets out, err, status. Windows writes CR LF to pipes.
+run() {
+  out=$("${runner[@]}" "$cli" "$@" 2>"$work/err" </dev/null | tr -d '\r')
+  status=${PIPESTATUS[0]}
+  err=$(tr -d '\r' <"$work/err")
 }
+
+# The two files' bytes and modification times, to compare before and after.
+state() { cat "$1"/*.con | cksum; stat -c '%n %s %y' "$1"/*.con; ls -a "$1"; }
 
 fresh
 run -C "$work/mods" list
@@ -43,6 +54,15 @@ Sheet Metal
 Water
 Wood" "$out"
 check "list: status" 0 "$status"
+run -C "$work/mods" list --ids
+check "list --ids: id, tab, name in list order" " # Materials: 7
+1	Concrete
+0	Default
+5	Glass
+6	gravel
+2	Sheet Metal
+4	Water
+3	Wood" "$out"
 
 fresh
 cd "$work/mods"
@@ -65,11 +85,12 @@ check "copy --create: output" " # Materials: 7
 CopyMaterial( Wood, Oak )
  srcID: 3 -> destID: 7" "$out"
 check "copy --create: status" 0 "$status"
-check "copy --create: stderr has question and success" 'Create New?
+check "copy --create: stderr has question, the dropped comment and success" 'Create New?
 Unable to find destination material name!
 Would you like to create this as a new material?
 
 New Material name: "Oak"
+kestrin-cli: this save drops 1 line of the files (comments, cells of missing materials, ...); "kestrin-cli check" lists them.
 SUCCESS!
 Copy and Save was a Success!' "$err"
 check "copy --create: defines Oak last" 'Material.active 7
@@ -78,6 +99,25 @@ Material.type 1' "$(tail -c 200 "$work/mods/MaterialManagerDefine.con" | tr -d '
 check "copy --create: settings has Oak's cells" 4 "$(grep -c 'createCell 7 ' "$work/mods/MaterialManagerSettings.con")"
 run -C "$work/mods" list
 check "list after copy: Oak is listed" "Oak" "$(echo "$out" | grep -x Oak)"
+run -C "$work/mods" check
+check "check after a save: nothing to report" "kestrin-cli check: no findings; a save keeps every line's meaning" "$out"
+check "check after a save: status" 0 "$status"
+run -C "$work/mods" copy --create Wood Pine
+check "copy of files without droppable lines: no note" "" "$(grep 'drops' <<<"$err")"
+
+fresh
+out=$("${runner[@]}" "$cli" -C "$work/mods" copy --create Wood Oak 2>&1 </dev/null | tr -d '\r')
+check "2>&1: lines and boxes in the order they came" ' # Materials: 7
+Create New?
+Unable to find destination material name!
+Would you like to create this as a new material?
+
+New Material name: "Oak"
+CopyMaterial( Wood, Oak )
+ srcID: 3 -> destID: 7
+kestrin-cli: this save drops 1 line of the files (comments, cells of missing materials, ...); "kestrin-cli check" lists them.
+SUCCESS!
+Copy and Save was a Success!' "$out"
 
 fresh
 run -C "$work/mods" copy -- Wood wood
@@ -86,8 +126,98 @@ check "same name: box" "ERROR!
 ERROR! Please choose two seperate materials
 Your source material name cannot be the same as your destination material name." "$err"
 
+# Several pairs: one load, the copies in order, one save.
+fresh "$work/batch"
+fresh "$work/singles"
+run -C "$work/batch" copy --create Wood Oak Oak Pine Glass Wood
+check "batch of three: status" 0 "$status"
+check "batch of three: one success box" 1 "$(grep -c 'SUCCESS!' <<<"$err")"
+for pair in "Wood Oak" "Oak Pine" "Glass Wood"; do
+  run -C "$work/singles" copy --create $pair
+done
+check "batch of three equals three single runs" "" "$(cd "$work/batch" && for f in *.con; do cmp "$f" "$work/singles/$f"; done)"
+
+fresh
+before=$(state "$work/mods")
+run -C "$work/mods" copy --create Wood Oak Marble Wood Glass Ice
+check "batch whose second pair fails: status" 1 "$status"
+check "batch whose second pair fails: says which" "kestrin-cli: copy 2 of 3 failed (Marble onto Wood); nothing was written." \
+  "$(tail -1 <<<"$err")"
+check "batch whose second pair fails: nothing written" "$before" "$(state "$work/mods")"
+run -C "$work/mods" copy Wood Oak Glass
+check "copy with an odd number of names: usage error" 2 "$status"
+
+# A dry run copies in memory, says what a save would change, writes nothing.
+fresh
+touch -d '2001-02-03 04:05:06' "$work/mods"/*.con
+before=$(state "$work/mods")
+run -C "$work/mods" copy --dry-run --create Wood Oak Concrete Glass
+check "dry run: status" 0 "$status"
+check "dry run: bytes and times unchanged" "$before" "$(state "$work/mods")"
+check "dry run: diagnostic lines and summary" " # Materials: 7
+CopyMaterial( Wood, Oak )
+ srcID: 3 -> destID: 7
+CopyMaterial( Concrete, Glass )
+ srcID: 1 -> destID: 5
+Dry run: nothing was written. A save would
+  add 2 cells to \"Default\"
+  add 2 cells to \"Concrete\"
+  add 1 cell to \"Sheet Metal\"
+  add 1 cell to \"Wood\"
+  set 4 properties of \"Glass\": type, friction, elasticity, resistance
+  replace the 2 cells of \"Glass\" with 7
+  create \"Oak\" with id 7
+  set 6 properties of \"Oak\": active, name, type, friction, elasticity, resistance
+  give \"Oak\" 4 cells
+  drop 1 line of the files (kestrin-cli check lists them)" "$out"
+check "dry run: no success box" "" "$(grep SUCCESS <<<"$err")"
+run -C "$work/mods" copy --dry-run Oak Wood
+check "dry run of a failing copy: status" 1 "$status"
+check "dry run of a failing copy: its box" "ERROR!
+ERROR! Unable to find source material name!" "$err"
+
+# show and check on the fixture that holds every kind of finding; neither
+# writes, so the folder may be read-only.
+fresh "$work/fixture" "$fixture"
+chmod a-w "$work/fixture" "$work/fixture"/*.con
+before=$(state "$work/fixture")
+run -C "$work/fixture" show STONE
+check "show: the first material of that name, as a save writes it" "$(tr -d '\r' <"$fixture/show.expected")" "$out"
+check "show: status" 0 "$status"
+run -C "$work/fixture" check
+check "check: every kind of finding, FILE:LINE: what" "$(tr -d '\r' <"$fixture/check.expected")" "$out"
+check "check: status" 1 "$status"
+run -C "$work/fixture" check --quiet
+check "check --quiet: the summary only" "$(tail -1 "$fixture/check.expected")" "$out"
+run -C "$work/fixture" show Marble
+check "show of a missing name: status" 1 "$status"
+check "show of a missing name: message" 'ERROR!
+ERROR! No material is named "Marble".' "$err"
+run -C "$work/fixture" show 'Stone "Slab"'
+check "show of a name a save could not write: the copy's refusal" "ERROR!
+ERROR! A material name cannot contain double quotes or line breaks." "$err"
+run -C "$work/fixture" show ""
+check "show of an empty name: the copy's refusal" "ERROR!
+ERROR! Please choose a source material name and try again." "$err"
+check "show and check wrote nothing" "$before" "$(state "$work/fixture")"
+chmod u+w "$work/fixture" "$work/fixture"/*.con
+
+# Lines the reader refuses or files it cannot read are findings too.
+printf '\r\nMaterialManager.long %0490d\r\n' 0 >>"$work/fixture/MaterialManagerSettings.con"
+run -C "$work/fixture" check
+check "check: a line the reader refuses, with its message" \
+  "MaterialManagerSettings.con: the reader refuses the next line after line 16: ERROR! Line length > 500!" \
+  "$(tail -2 <<<"$out" | head -1)"
 fresh
 rm "$work/mods/MaterialManagerSettings.con"
+mkdir "$work/mods/MaterialManagerSettings.con"
+run -C "$work/mods" check --quiet
+check "check: a folder in a file's place is a finding" 1 "$status"
+rm -r "$work/mods/MaterialManagerSettings.con"
+run -C "$work/mods" check
+check "check: a missing file is a finding" "MaterialManagerSettings.con: cannot be opened" "$(tail -2 <<<"$out" | head -1)"
+check "check: a missing file: status" 1 "$status"
+
 run -C "$work/mods" list
 check "missing settings: status" 1 "$status"
 check "missing settings: box" "ERROR!
@@ -102,6 +232,38 @@ check "--version: status" 0 "$status"
 check "--version: output" "kestrin-cli" "${out%% *}"
 run --help
 check "--help: status" 0 "$status"
+run copy --help
+check "copy --help: the command's own help" "Usage: kestrin-cli [-C DIR] copy [--create] [--dry-run] [--] SOURCE DESTINATION [SOURCE DESTINATION ...]" \
+  "$(head -1 <<<"$out")"
+run help check
+check "help COMMAND equals COMMAND --help" "$("${runner[@]}" "$cli" check --help | tr -d '\r')" "$out"
+
+if [[ ${#runner[@]} -eq 0 ]]; then
+  # Completion, as bash runs it: a name with a blank is offered quoted.
+  fresh
+  replies=$(cd "$work" && bash -c '
+    source "$1"
+    COMP_WORDS=("$2" -C mods copy Wood She); COMP_CWORD=5; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
+    COMP_WORDS=("$2" -C mods show "\"she"); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
+    COMP_WORDS=("$2" -C mods copy --d); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"' \
+    completion "$completion" "$cli")
+  check "completion: names (quoted), options" '[Sheet\ Metal][Sheet Metal][--dry-run]' "$replies"
+else
+  # Windows: arguments as UTF-16, names in the ANSI code page without
+  # look-alikes, names on a console as the user sees them.
+  fresh "$work/Ωmods"
+  run -C "$work/Ωmods" copy --create Wood "Ωmega"
+  check "Windows: a name outside the code page gets the dialog's refusal" "ERROR!
+ERROR! A material name holds a character that the material files cannot store." "$err"
+  check "Windows: ... and fails" 1 "$status"
+  run -C "$work/Ωmods" copy --create Wood "Émile"
+  check "Windows: a name in the code page is saved in its bytes" 1 \
+    "$(LC_ALL=C grep -c $'Material.name "\xc9mile"' "$work/Ωmods/MaterialManagerDefine.con")"
+  run -C "$work/Ωmods" list
+  check "Windows: list into a pipe gives the files' bytes" $'\xc9mile' "$(LC_ALL=C grep mile <<<"$out")"
+  shown=$(script -qc "${runner[*]} '$cli' -C '$work/Ωmods' list" /dev/null </dev/null | tr -d '\r')
+  check "Windows: list on a console shows the name as typed" "Émile" "$(grep -o 'Émile' <<<"$shown")"
+fi
 
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -153,10 +153,11 @@ TEST(ChangedByOthersSession, CommandLineTwinReportsItAndFails)
         dialog.OnCommand(kIdPerformCopy);
     });
     CapturedDiagnostics quiet;
-    CMaterialCopyDlg().DoModal(window);
+    CMaterialCopyDlg dialog;
+    dialog.DoModal(window);
 
     EXPECT_FALSE(window.loadFailed());
-    EXPECT_FALSE(window.succeeded());
+    EXPECT_FALSE(dialog.LastCopySucceeded());
     std::rewind(messages);
     std::string shown(4096, '\0');
     shown.resize(std::fread(shown.data(), 1, shown.size(), messages));

@@ -1,6 +1,7 @@
 #include "ui/win32/Win32Dialog.h"
 
 #include "ui/MaterialCopyDlg.h"
+#include "ui/win32/AnsiCodePage.h"
 #include "ui/win32/resource.h"
 
 #include <string>
@@ -14,29 +15,6 @@ static_assert(IDC_SOURCE_COMBO == static_cast<int>(ComboBox::Source) &&
               "resource.h and DialogWindow.h must agree on the combo box ids");
 
 namespace {
-
-// The text in the ANSI code page, or nullopt when a character has no exact
-// form there (Windows would otherwise put '?' or a look-alike in its place,
-// and the name written to the files would not be the one the user typed).
-std::optional<std::string> ToAnsiCodePage(const std::wstring& wide)
-{
-    if (wide.empty())
-        return std::string();
-    const bool utf8 = GetACP() == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* const usedDefaultOut = utf8 ? nullptr : &usedDefault;  // must be null for UTF-8
-    const int wideLength = static_cast<int>(wide.size());
-    const int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, nullptr, 0, nullptr, usedDefaultOut);
-    if (size <= 0 || usedDefault)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, bytes.data(), size, nullptr, usedDefaultOut) !=
-            size ||
-        usedDefault)
-        return std::nullopt;
-    return bytes;
-}
 
 // Cuts `text` to at most `maxBytes` bytes without splitting a character of
 // a double-byte or UTF-8 ANSI code page.

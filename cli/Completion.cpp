@@ -1,0 +1,112 @@
+#include "cli/Completion.h"
+
+#include "cli/CommandLine.h"
+#include "cli/PlatformText.h"
+#include "model/CaseFold.h"
+#include "model/MaterialDatabase.h"
+#include "script/Diagnostics.h"
+#include "ui/SortedInsert.h"
+
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+
+namespace kestrin {
+
+namespace {
+
+bool IsOption(std::string_view word)
+{
+    return word.size() >= 2 && word[0] == '-';
+}
+
+void AddMatching(std::vector<std::string>& candidates, std::string_view candidate, std::string_view typed)
+{
+    if (candidate.starts_with(typed))
+        candidates.emplace_back(candidate);
+}
+
+std::vector<std::string> CommandNames(std::string_view typed)
+{
+    std::vector<std::string> candidates;
+    for (const CommandSpec& command : Commands())
+        AddMatching(candidates, command.name, typed);
+    return candidates;
+}
+
+}  // namespace
+
+std::vector<std::string> CompletionCandidates(const std::vector<std::string>& words, const NameSource& names)
+{
+    const std::string typed = words.empty() ? std::string() : words.back();
+    const std::size_t complete = words.empty() ? 0 : words.size() - 1;
+    std::string folder;
+    const CommandSpec* command = nullptr;
+    bool optionsEnded = false;
+    std::size_t operands = 0;
+    for (std::size_t i = 0; i < complete; ++i) {
+        const std::string& word = words[i];
+        if (command) {
+            if (!optionsEnded && word == "--")
+                optionsEnded = true;
+            else if (optionsEnded || !IsOption(word))
+                ++operands;
+        } else if (word == "-C") {
+            if (++i == complete)
+                return {};  // the folder itself: the shell completes it
+            folder = words[i];
+        } else if (!IsOption(word)) {
+            command = FindCommand(word);
+            if (!command)
+                return {};
+        }
+    }
+
+    std::vector<std::string> candidates;
+    if (!command) {
+        if (!IsOption(typed) && typed != "-")
+            return CommandNames(typed);
+        for (const std::string_view option : {"-C", "--help", "--version"})
+            AddMatching(candidates, option, typed);
+        return candidates;
+    }
+    const bool takesNames = command->operands == Operands::OneName || command->operands == Operands::NamePairs;
+    if (!optionsEnded && typed.starts_with("-")) {
+        for (const OptionSpec& option : command->options)
+            AddMatching(candidates, option.name, typed);
+        AddMatching(candidates, "--help", typed);
+        if (takesNames)
+            AddMatching(candidates, "--", typed);
+        return candidates;
+    }
+    if (command->operands == Operands::OptionalCommand && operands == 0)
+        return CommandNames(typed);
+    if (!takesNames || (command->operands == Operands::OneName && operands > 0))
+        return {};
+    // A name that two materials hold is offered once.
+    std::unordered_set<std::string> offered;
+    for (std::string& name : names(folder)) {
+        if (StartsWithNoCase(name, typed) && offered.insert(name).second)
+            candidates.push_back(std::move(name));
+    }
+    return candidates;
+}
+
+std::vector<std::string> DefinedNames(const std::string& folder)
+{
+    if (!folder.empty() && !EnterFolder(folder))
+        return {};
+    DiagnosticSink previous = SetDiagnosticSink([](std::string_view) {});
+    MaterialDatabase database;
+    database.LoadDefinitions(kDefineFileName);
+    SetDiagnosticSink(std::move(previous));
+    std::vector<std::string> names;
+    for (const Material& material : database.materials) {
+        if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
+            names.emplace_back(*name);
+    }
+    SortAsInserted(names);
+    return names;
+}
+
+}  // namespace kestrin

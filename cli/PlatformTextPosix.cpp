@@ -1,0 +1,32 @@
+#include "cli/PlatformText.h"
+
+#include <unistd.h>
+
+namespace kestrin {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::optional<std::string> NameFromArgument(const std::string& argument)
+{
+    return argument;
+}
+
+bool EnterFolder(const std::string& folder)
+{
+    return chdir(folder.c_str()) == 0;
+}
+
+void WriteText(std::FILE* stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+bool InputIsTerminal()
+{
+    return isatty(0) != 0;
+}
+
+}  // namespace kestrin

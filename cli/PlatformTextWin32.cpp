@@ -1,0 +1,57 @@
+#include "cli/PlatformText.h"
+
+#include "ui/win32/AnsiCodePage.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <direct.h>
+#include <io.h>
+
+namespace kestrin {
+
+std::vector<std::string> ProgramArguments(int argc, wchar_t** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(NarrowText(argv[i], CP_UTF8));
+    return arguments;
+}
+
+std::optional<std::string> NameFromArgument(const std::string& argument)
+{
+    return ToAnsiCodePage(WidenText(argument, CP_UTF8));
+}
+
+bool EnterFolder(const std::string& folder)
+{
+    return _wchdir(WidenText(folder, CP_UTF8).c_str()) == 0;
+}
+
+void WriteText(std::FILE* stream, std::string_view text)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+        return;
+    }
+    std::fflush(stream);
+    const std::wstring wide = WidenText(text, CP_ACP);
+    DWORD written = 0;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+bool InputIsTerminal()
+{
+    // Not _isatty, which also says yes for NUL and other character devices.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+}  // namespace kestrin

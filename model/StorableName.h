@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/MaterialDatabase.h"
+
+#include <string_view>
+
+namespace kestrin {
+
+// Why a save could not write a name into the define file so that the next
+// load reads it back unchanged.
+enum class NameFault {
+    None,
+    QuoteOrLineBreak,  // the name's line, "Material.name" with the name in double quotes, would break
+    TooLong,           // the line would reach the reader's limit
+};
+
+constexpr NameFault FindNameFault(std::string_view name)
+{
+    if (name.find_first_of("\"\r\n") != std::string_view::npos)
+        return NameFault::QuoteOrLineBreak;
+    if (name.size() > kLongestStorableName)
+        return NameFault::TooLong;
+    return NameFault::None;
+}
+
+}  // namespace kestrin
