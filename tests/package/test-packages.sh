@@ -44,6 +44,7 @@ metainfo=$usr/share/metainfo/example.kestrin.kestrin.metainfo.xml
 for file in bin/kestrin bin/kestrin-cli share/applications/kestrin.desktop \
   share/icons/hicolor/48x48/apps/kestrin.png share/icons/hicolor/256x256/apps/kestrin.png \
   share/metainfo/example.kestrin.kestrin.metainfo.xml share/man/man1/kestrin.1.gz \
+  share/man/man1/kestrin-cli.1.gz share/bash-completion/completions/kestrin-cli \
   share/doc/kestrin/copyright share/doc/kestrin/changelog.gz; do
   check "installs /usr/$file" test -s "$usr/$file"
 done
