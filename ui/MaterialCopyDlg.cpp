@@ -106,7 +106,7 @@ void CMaterialCopyDlg::SaveCopy()
         ShowError(texts::kSaveSettingsFailed);
         return;
     case SaveOutcome::Result::LineTooLong:
-        ShowError(FormatText(texts::kLineTooLongFormat, "%s", outcome.materialName));
+        ShowError(FormatText(texts::kNameTooLongToSaveFormat, "%s", outcome.materialName));
         return;
     }
 
