@@ -25,7 +25,8 @@ struct Entry {
 };
 
 // The names the writer gives its new files: hidden, with six characters from
-// mkstemp on POSIX; with the process id and an attempt number on Windows.
+// mkstemp on POSIX; with the process id and an attempt number on Windows
+// (where a folder's time cannot be set through std::filesystem).
 const Entry kEntries[] = {
 #if defined(_WIN32)
     {"MaterialManagerDefine.con.kestrin-4242-0.tmp", 11, true},
@@ -33,7 +34,6 @@ const Entry kEntries[] = {
     {"MaterialManagerDefine.con.kestrin-4242-1.tmp", 9, false},
     {"MaterialManagerDefine.con.kestrin-42x-0.tmp", 11, false},
     {"MaterialManagerDefine.con.kestrin-4242-0.tmp.bak", 11, false},
-    {"MaterialManagerDefine.con.kestrin-4242-2.tmp", 11, false, true},
 #else
     {".MaterialManagerDefine.con.kestrin-a1B2c3", 11, true},
     {".MaterialManagerSettings.con.kestrin-Zz9yY8", 60 * 24, true},
