@@ -4,6 +4,7 @@
 
 #include "model/CaseFold.h"
 #include "model/LoadedText.h"
+#include "model/MaterialFileContents.h"
 #include "model/ParseId.h"
 #include "model/SaveFile.h"
 #include "script/Diagnostics.h"
@@ -21,15 +22,6 @@ constexpr std::string_view kDefinePrefix = "Material.";
 constexpr std::size_t kNameLimit = 500;
 constexpr std::size_t kReservedMaterialsLimit = 1 << 20;
 static_assert(sizeof("Material.name \"\"") - 1 + kLongestStorableName == kLineLengthLimit - 1);
-
-// The name is written between double quotes; every other value as stored.
-void WriteMaterial(const Material& material, SafeFileWriter& file, std::string& lines)
-{
-    lines.clear();
-    material.properties.AppendLines(lines, kDefinePrefix, "name");
-    lines.append("\r\n");
-    file.Write(lines);
-}
 
 }  // namespace
 
@@ -102,13 +94,23 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
     return 0;
 }
 
+const Material* WriteDefineFile(const std::vector<Material>& materials, SafeFileWriter& file)
+{
+    std::string lines;
+    for (const Material& material : materials) {
+        // The name is written between double quotes; every other value as stored.
+        lines.clear();
+        if (material.properties.AppendLines(lines, kDefinePrefix, "name") >= kLineLengthLimit)
+            return &material;
+        lines.append("\r\n");
+        file.Write(lines);
+    }
+    return nullptr;
+}
+
 int MaterialDatabase::SaveDefinitions(const std::string& path, FileFingerprint* fingerprint) const
 {
-    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) {
-        std::string lines;
-        for (const Material& material : materials)
-            WriteMaterial(material, file, lines);
-    });
+    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteDefineFile(materials, file); });
 }
 
 }  // namespace kestrin

@@ -4,6 +4,7 @@
 #include "model/LoadedText.h"
 #include "model/SafeFileWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kestrin {
@@ -101,16 +102,19 @@ void PropertyList::CopyTo(PropertyList& target) const
     target = *this;
 }
 
-void PropertyList::AppendLines(std::string& out, std::string_view prefix,
-                               std::optional<std::string_view> quotedKey) const
+std::size_t PropertyList::AppendLines(std::string& out, std::string_view prefix,
+                                      std::optional<std::string_view> quotedKey) const
 {
+    std::size_t longest = 0;
     for (const PropertyView property : *this) {
         const bool quoted = quotedKey && EqualsNoCase(property.key, *quotedKey);
         if (quoted)
             quotedKey.reset();
         // One resize and plain copies: this runs once per line of a file.
         const std::size_t start = out.size();
-        out.resize(start + prefix.size() + property.key.size() + property.value.size() + (quoted ? 5 : 3));
+        const std::size_t length = prefix.size() + property.key.size() + property.value.size() + (quoted ? 3 : 1);
+        longest = std::max(longest, length);
+        out.resize(start + length + 2);
         char* next = out.data() + start;
         const auto put = [&next](std::string_view text) {
             if (!text.empty())
@@ -128,6 +132,7 @@ void PropertyList::AppendLines(std::string& out, std::string_view prefix,
         *next++ = '\r';
         *next = '\n';
     }
+    return longest;
 }
 
 void PropertyList::WriteProperties(SafeFileWriter* file, std::string_view prefix) const

@@ -71,8 +71,10 @@ public:
 
     // The lines WriteProperties writes, appended to `out`; the value of the
     // first property whose key matches `quotedKey` goes between double quotes.
-    void AppendLines(std::string& out, std::string_view prefix,
-                     std::optional<std::string_view> quotedKey = std::nullopt) const;
+    // Returns the length of the longest line, without its line end (0 for
+    // an empty list), for a save that must be able to read its file again.
+    std::size_t AppendLines(std::string& out, std::string_view prefix,
+                            std::optional<std::string_view> quotedKey = std::nullopt) const;
 
     std::size_t size() const { return text_ ? count_ : (records_ ? records_->size() : 0); }
     bool empty() const { return size() == 0; }

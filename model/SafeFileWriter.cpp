@@ -11,6 +11,10 @@ namespace {
 // Bytes gathered before they are handed to the system.
 constexpr std::size_t kFlushThreshold = std::size_t{1} << 20;
 
+// A save writes its new file at least once a block, so a new file untouched
+// for this long belongs to no running save.
+constexpr std::int64_t kStaleAfterSeconds = 10 * 60;
+
 SaveFaultHook& FaultHook()
 {
     static SaveFaultHook hook;
@@ -22,6 +26,11 @@ SaveFaultHook& FaultHook()
 void SetSaveFaultHook(SaveFaultHook hook)
 {
     FaultHook() = std::move(hook);
+}
+
+void RemoveStaleNewFiles(const std::string& targetPath)
+{
+    platform::RemoveNewFilesOlderThan(platform::FileToReplace(targetPath), kStaleAfterSeconds);
 }
 
 SafeFileWriter::SafeFileWriter(std::string targetPath)
@@ -60,7 +69,7 @@ void SafeFileWriter::Write(std::string_view bytes)
         FlushBuffer();
 }
 
-bool SafeFileWriter::Commit()
+bool SafeFileWriter::Complete()
 {
     if (handle_ == platform::kNoHandle)
         return false;
@@ -69,11 +78,24 @@ bool SafeFileWriter::Commit()
         return false;
     }
     const bool closed = platform::Close(std::exchange(handle_, platform::kNoHandle)) && !StepFails(SaveStep::Close);
-    if (!closed || StepFails(SaveStep::Replace) || !platform::Replace(newPath_, replacePath_)) {
+    if (!closed || !platform::CanReplaceNow(replacePath_)) {
+        Discard();
+        return false;
+    }
+    completed_ = true;
+    return true;
+}
+
+bool SafeFileWriter::Replace()
+{
+    if (!completed_)
+        return false;
+    if (StepFails(SaveStep::Replace) || !platform::Replace(newPath_, replacePath_)) {
         Discard();
         return false;
     }
     newPath_.clear();
+    completed_ = false;
     fingerprint_ = TakeFingerprint(targetPath_, written_.count(), written_.Digest());
     return true;
 }
@@ -108,6 +130,7 @@ void SafeFileWriter::Discard()
     newPath_.clear();
     buffer_.clear();
     failed_ = true;
+    completed_ = false;
 }
 
 }  // namespace kestrin

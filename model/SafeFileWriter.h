@@ -18,6 +18,10 @@ enum class SaveStep { Create, Write, Sync, Close, Replace };
 using SaveFaultHook = std::function<bool(SaveStep step, const std::string& target)>;
 void SetSaveFaultHook(SaveFaultHook hook);
 
+// Removes what saves of `targetPath` that were killed left behind: their new
+// files, once nobody has written to them for ten minutes. Quietly.
+void RemoveStaleNewFiles(const std::string& targetPath);
+
 // The one way Kestrin writes a file. The bytes go to a new file beside the
 // target; only a complete, flushed and synced new file replaces the target,
 // in one step. On any failure the new file is removed and the target keeps
@@ -27,6 +31,9 @@ void SetSaveFaultHook(SaveFaultHook hook);
 //   if (!out.Open()) ...;
 //   out.Write(...);  // buffered; a failure is remembered
 //   if (!out.Commit()) ...;
+//
+// Commit is Complete and then Replace; a save of several files completes
+// every new file before it replaces the first target.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(std::string targetPath);
@@ -39,8 +46,15 @@ public:
     bool Open();
     void Write(std::string_view bytes);
     // Writes out, flushes to disk and replaces the target. False on failure.
-    bool Commit();
-    // The target as written, once Commit succeeded.
+    bool Commit() { return Complete() && Replace(); }
+    // Everything up to the replace: writes out, flushes to disk and closes
+    // the new file, and finds that nothing holds the target against being
+    // replaced. False on failure, and the new file is gone.
+    bool Complete();
+    // Puts the completed new file in the target's place. False on failure
+    // (also when Complete did not succeed), and the new file is gone.
+    bool Replace();
+    // The target as written, once Replace succeeded.
     const FileFingerprint& fingerprint() const { return fingerprint_; }
 
 private:
@@ -56,6 +70,7 @@ private:
     FileFingerprint fingerprint_;
     std::intptr_t handle_;  // the new file while it is open, as SafeFileWriterPlatform.h keeps it
     bool failed_ = false;
+    bool completed_ = false;  // closed whole, waiting for Replace
 };
 
 }  // namespace kestrin

@@ -1,10 +1,15 @@
 #include "model/SafeFileWriterPlatform.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -44,6 +49,26 @@ bool TakeOverPermissions(int fd, const std::string& path)
     return true;
 }
 
+// A new file's name: "." + the target's name + ".kestrin-" + the six
+// characters mkstemp puts in place of "XXXXXX".
+constexpr std::string_view kNewFileMark = ".kestrin-";
+constexpr std::size_t kUniqueLength = 6;
+
+std::string NewFilePrefix(std::string_view name)
+{
+    std::string prefix = ".";
+    prefix.append(name).append(kNewFileMark);
+    return prefix;
+}
+
+bool IsNewFileName(std::string_view entry, std::string_view prefix)
+{
+    if (entry.size() != prefix.size() + kUniqueLength || entry.substr(0, prefix.size()) != prefix)
+        return false;
+    const std::string_view unique = entry.substr(prefix.size());
+    return std::all_of(unique.begin(), unique.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -69,14 +94,22 @@ bool MayReplace(const std::string& path)
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return true;
-    return S_ISREG(info.st_mode) && access(path.c_str(), W_OK) == 0;
+    // No write bit for anyone means read-only also for root, whom access()
+    // lets write anything.
+    const bool writableForSomeone = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return S_ISREG(info.st_mode) && writableForSomeone && access(path.c_str(), W_OK) == 0;
+}
+
+bool CanReplaceNow(const std::string&)
+{
+    return true;  // a rename replaces a file whoever holds it open
 }
 
 NewFile CreateBeside(const std::string& path)
 {
     // Hidden beside the target: "folder/.name.kestrin-XXXXXX".
     const std::size_t nameStart = path.find_last_of('/') + 1;  // 0 without a folder
-    std::string newPath = path.substr(0, nameStart) + "." + path.substr(nameStart) + ".kestrin-XXXXXX";
+    std::string newPath = path.substr(0, nameStart) + NewFilePrefix(path.substr(nameStart)) + "XXXXXX";
     const int fd = mkstemp(newPath.data());
     if (fd < 0)
         return {};
@@ -118,6 +151,25 @@ bool Replace(const std::string& newPath, const std::string& path)
 void Remove(const std::string& path)
 {
     unlink(path.c_str());
+}
+
+void RemoveNewFilesOlderThan(const std::string& path, std::int64_t seconds)
+{
+    const std::string folder = FolderOf(path);
+    const std::string prefix = NewFilePrefix(path.substr(path.find_last_of('/') + 1));
+    DIR* entries = opendir(folder.c_str());
+    if (!entries)
+        return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(entries)) {
+        if (!IsNewFileName(entry->d_name, prefix))
+            continue;
+        const std::string entryPath = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (lstat(entryPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime > seconds)
+            unlink(entryPath.c_str());
+    }
+    closedir(entries);
 }
 
 }  // namespace kestrin::platform

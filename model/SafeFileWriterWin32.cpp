@@ -1,9 +1,13 @@
 #include "model/SafeFileWriterPlatform.h"
 
+#include "model/CaseFold.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace kestrin::platform {
@@ -13,6 +17,55 @@ namespace {
 HANDLE AsHandle(NativeHandle file)
 {
     return reinterpret_cast<HANDLE>(file);
+}
+
+// A new file's name: the target's path + ".kestrin-" + process id + "-" +
+// attempt + ".tmp".
+constexpr char kNewFileMark[] = ".kestrin-";
+constexpr char kNewFileEnd[] = ".tmp";
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `entry` is a name CreateBeside gives for a target named `name`.
+bool IsNewFileName(std::string_view entry, std::string_view name)
+{
+    const std::string prefix = std::string(name) + kNewFileMark;
+    const std::string_view end = kNewFileEnd;
+    if (entry.size() <= prefix.size() + end.size() || !EqualsNoCase(entry.substr(0, prefix.size()), prefix) ||
+        !EqualsNoCase(entry.substr(entry.size() - end.size()), end))
+        return false;
+    const std::string_view unique = entry.substr(prefix.size(), entry.size() - prefix.size() - end.size());
+    const std::size_t dash = unique.find('-');
+    return dash != std::string_view::npos && AllDigits(unique.substr(0, dash)) && AllDigits(unique.substr(dash + 1));
+}
+
+// Another program that holds a file open without letting others delete it
+// (the C library opens files to read them so) stops its replace until it
+// lets go. Most let go soon: another Kestrin loading the file, a virus
+// scanner, a search indexer. `attempt` is tried again for this long while
+// it fails with the error such a holder gives.
+constexpr int kHeldRetries = 100;
+constexpr DWORD kHeldRetryMilliseconds = 20;
+
+template <typename Attempt>
+bool RetryWhileHeld(Attempt attempt)
+{
+    for (int retry = 0;; ++retry) {
+        if (attempt())
+            return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || retry == kHeldRetries)
+            return false;
+        Sleep(kHeldRetryMilliseconds);
+    }
+}
+
+std::uint64_t AsCount(const FILETIME& time)
+{
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
 }
 
 }  // namespace
@@ -37,11 +90,24 @@ bool MayReplace(const std::string& path)
     return true;
 }
 
+bool CanReplaceNow(const std::string& path)
+{
+    return RetryWhileHeld([&path] {
+        // Opening it for deleting fails while a holder does not share that.
+        const HANDLE probe = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE)
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        CloseHandle(probe);
+        return true;
+    });
+}
+
 NewFile CreateBeside(const std::string& path)
 {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate =
-            path + ".kestrin-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + ".tmp";
+        std::string candidate = path + kNewFileMark + std::to_string(GetCurrentProcessId()) + "-" +
+                                std::to_string(attempt) + kNewFileEnd;
         const HANDLE file =
             CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
@@ -76,12 +142,35 @@ bool Replace(const std::string& newPath, const std::string& path)
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(newPath.c_str(), attributes);
-    return MoveFileExA(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return RetryWhileHeld([&] {
+        return MoveFileExA(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
 }
 
 void Remove(const std::string& path)
 {
     DeleteFileA(path.c_str());
+}
+
+void RemoveNewFilesOlderThan(const std::string& path, std::int64_t seconds)
+{
+    const std::size_t nameStart = path.find_last_of("\\/") + 1;  // 0 without a folder
+    const std::string folder = path.substr(0, nameStart);
+    const std::string name = path.substr(nameStart);
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((path + kNewFileMark + "*" + kNewFileEnd).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const std::uint64_t ticksPerSecond = 10000000;  // FILETIME counts 100 ns
+    const std::uint64_t oldest = AsCount(now) - static_cast<std::uint64_t>(seconds) * ticksPerSecond;
+    do {
+        const bool plainFile = !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+        if (plainFile && IsNewFileName(found.cFileName, name) && AsCount(found.ftLastWriteTime) < oldest)
+            DeleteFileA((folder + found.cFileName).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 }  // namespace kestrin::platform

@@ -8,22 +8,26 @@
 
 namespace kestrin {
 
-// Saves the file at `path` with what writeContents(SafeFileWriter&) writes.
+// The model's line for a file that a save could not write.
+inline void PrintWriteError(const std::string& path)
+{
+    PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
+}
+
+// Saves the file at `path` with what writeContents(SafeFileWriter&) writes;
+// it returns nullptr, or the material whose line could not be read back.
 // Returns 0 and the written file's fingerprint, or prints the model's write
 // error line and returns -1; the old file then keeps its bytes.
 template <typename WriteContents>
 int SaveFile(const std::string& path, FileFingerprint* fingerprint, WriteContents writeContents)
 {
     SafeFileWriter file(path);
-    if (file.Open()) {
-        writeContents(file);
-        if (file.Commit()) {
-            if (fingerprint)
-                *fingerprint = file.fingerprint();
-            return 0;
-        }
+    if (file.Open() && !writeContents(file) && file.Commit()) {
+        if (fingerprint)
+            *fingerprint = file.fingerprint();
+        return 0;
     }
-    PrintDiagnostic("ERROR! Unable to write to file: %s\n", path.c_str());
+    PrintWriteError(path);
     return -1;
 }
 

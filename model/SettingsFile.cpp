@@ -5,6 +5,7 @@
 #include "model/CaseFold.h"
 #include "model/CellIndex.h"
 #include "model/LoadedText.h"
+#include "model/MaterialFileContents.h"
 #include "model/ParseId.h"
 #include "model/SaveFile.h"
 #include "model/SettingsLoadUndo.h"
@@ -31,35 +32,6 @@ bool IsHeaderLine(const TokenViews& tokens, std::size_t lineIndex)
 {
     static const TokenViews kHeader[] = {{"Run", "ImpactSounds.con"}, {"Run", "MaterialManagerdefine.con"}};
     return lineIndex < std::size(kHeader) && tokens == kHeader[lineIndex];
-}
-
-// Writes the header and every cell, putting the current ids into each
-// cell's createCell on the way.
-void WriteCells(std::vector<Material>& materials, SafeFileWriter& file)
-{
-    file.Write(kSettingsHeader);
-    std::string ids;
-    // The cells' lines go to the writer in pieces of about this size.
-    constexpr std::size_t kPieceSize = std::size_t{64} << 10;
-    std::string lines;
-    lines.reserve(kPieceSize + 4096);
-    char number[16];
-    for (Material& material : materials) {
-        const char* ownerEnd = std::to_chars(number, number + sizeof number, material.id).ptr;
-        const std::string owner(number, static_cast<std::size_t>(ownerEnd - number));
-        for (MaterialCell& cell : material.cells) {
-            // "%d %d": the owner's id and the partner's.
-            const char* partnerEnd = std::to_chars(number, number + sizeof number, cell.partnerId).ptr;
-            ids.assign(owner).append(1, ' ').append(number, static_cast<std::size_t>(partnerEnd - number));
-            cell.properties.SetValue("createCell", ids);
-            cell.properties.AppendLines(lines, kSettingsPrefix);
-            if (lines.size() >= kPieceSize) {
-                file.Write(lines);
-                lines.clear();
-            }
-        }
-    }
-    file.Write(lines);
 }
 
 }  // namespace
@@ -128,9 +100,38 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
     return 0;
 }
 
+const Material* WriteSettingsFile(std::vector<Material>& materials, SafeFileWriter& file)
+{
+    file.Write(kSettingsHeader);
+    std::string ids;
+    // The cells' lines go to the writer in pieces of about this size.
+    constexpr std::size_t kPieceSize = std::size_t{64} << 10;
+    std::string lines;
+    lines.reserve(kPieceSize + 4096);
+    char number[16];
+    for (Material& material : materials) {
+        const char* ownerEnd = std::to_chars(number, number + sizeof number, material.id).ptr;
+        const std::string owner(number, static_cast<std::size_t>(ownerEnd - number));
+        for (MaterialCell& cell : material.cells) {
+            // "%d %d": the owner's id and the partner's.
+            const char* partnerEnd = std::to_chars(number, number + sizeof number, cell.partnerId).ptr;
+            ids.assign(owner).append(1, ' ').append(number, static_cast<std::size_t>(partnerEnd - number));
+            cell.properties.SetValue("createCell", ids);
+            if (cell.properties.AppendLines(lines, kSettingsPrefix) >= kLineLengthLimit)
+                return &material;
+            if (lines.size() >= kPieceSize) {
+                file.Write(lines);
+                lines.clear();
+            }
+        }
+    }
+    file.Write(lines);
+    return nullptr;
+}
+
 int MaterialDatabase::SaveSettings(const std::string& path, FileFingerprint* fingerprint)
 {
-    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { WriteCells(materials, file); });
+    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteSettingsFile(materials, file); });
 }
 
 }  // namespace kestrin

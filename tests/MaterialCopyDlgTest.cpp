@@ -361,17 +361,18 @@ TEST_F(DialogTest, DefineSaveFailureKeepsSettingsAndTheCreatedMaterial)
     EXPECT_NE(ReadFile(kSettingsFileName).find("MaterialManager.createCell 7 3\r\n"), std::string::npos);
 }
 
-TEST_F(DialogTest, SettingsSaveFailureKeepsTheRewrittenDefineFile)
+// Both new files are written before either replaces its target, so a
+// settings file that cannot be saved leaves the define file as it was too.
+TEST_F(DialogTest, SettingsSaveFailureLeavesBothFiles)
 {
     Start();
     UnwritableFile unwritable(kSettingsFileName);
     Copy("Wood", "Water");
     EXPECT_EQ(window.boxes, std::vector<ShownBox>{ErrorBox(texts::kSaveSettingsFailed)});
+    EXPECT_EQ(diagnostics.text(), "CopyMaterial( Wood, Water )\n srcID: 3 -> destID: 4\n"
+                                  "ERROR! Unable to write to file: MaterialManagerSettings.con\n");
     EXPECT_FALSE(dialog.LastCopySucceeded());
-    EXPECT_NE(ReadFile(kDefineFileName), original.define);
-    EXPECT_NE(ReadFile(kDefineFileName).find("Material.active 4\r\nMaterial.name \"Water\"\r\nMaterial.type 1\r\n"),
-              std::string::npos);
-    EXPECT_EQ(ReadFile(kSettingsFileName), original.settings);
+    EXPECT_EQ(ReadBoth(), original);
     EXPECT_EQ(window.sourceList, kExampleNamesSorted);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/MaterialCopyDlg.h"
 
 #include "model/CaseFold.h"
+#include "model/MaterialFilesSave.h"
 #include "ui/DialogTexts.h"
 #include "ui/NameRefusal.h"
 
@@ -26,6 +27,7 @@ std::string FormatText(const char* format, const char* conversion, const std::st
 
 bool CMaterialCopyDlg::OnInitDialog()
 {
+    RemoveSaveLeftovers();
     if (m_database.LoadDefinitions(kDefineFileName, &m_defineFingerprint) == -1) {
         ShowError(texts::kLoadDefineFailed);
         OnOK();
@@ -89,17 +91,22 @@ bool CMaterialCopyDlg::CopyInMemory()
 
 void CMaterialCopyDlg::SaveCopy()
 {
-    // Saving over a file that another program changed would throw its work away.
-    if (const char* changed = FindFileChangedByOthers()) {
-        ShowError(FormatText(texts::kChangedByOtherFormat, "%s", changed));
+    const SaveOutcome outcome = SaveMaterialFiles(m_database, m_defineFingerprint, m_settingsFingerprint);
+    switch (outcome.result) {
+    case SaveOutcome::Result::Saved:
+        break;
+    case SaveOutcome::Result::ChangedByOthers:
+        // Saving over a file that another program changed would throw its work away.
+        ShowError(FormatText(texts::kChangedByOtherFormat, "%s", outcome.file));
         return;
-    }
-    if (m_database.SaveDefinitions(kDefineFileName, &m_defineFingerprint) == -1) {
+    case SaveOutcome::Result::DefineFailed:
         ShowError(texts::kSaveDefineFailed);
         return;
-    }
-    if (m_database.SaveSettings(kSettingsFileName, &m_settingsFingerprint) == -1) {
+    case SaveOutcome::Result::SettingsFailed:
         ShowError(texts::kSaveSettingsFailed);
+        return;
+    case SaveOutcome::Result::LineTooLong:
+        ShowError(FormatText(texts::kNameTooLongToSaveFormat, "%s", outcome.materialName));
         return;
     }
 
@@ -146,17 +153,6 @@ bool CMaterialCopyDlg::ConfirmCreate(const std::string& destination)
     const std::string question = FormatText(texts::kCreateQuestionFormat, "%s", destination);
     return m_window->ShowMessageBox(question, texts::kQuestionCaption, MessageIcon::Question,
                                     MessageButtons::YesNo) == MessageResult::Yes;
-}
-
-// The name of the first file that no longer holds what this dialog last read
-// or wrote, or nullptr.
-const char* CMaterialCopyDlg::FindFileChangedByOthers()
-{
-    if (!FileStillMatches(kDefineFileName, m_defineFingerprint))
-        return kDefineFileName;
-    if (!FileStillMatches(kSettingsFileName, m_settingsFingerprint))
-        return kSettingsFileName;
-    return nullptr;
 }
 
 }  // namespace kestrin

@@ -15,7 +15,8 @@ public:
     // The host attaches its window before OnInitDialog.
     void Attach(DialogWindow& window) { m_window = &window; }
 
-    // Loads both files; on a failure shows its box and ends with IDOK.
+    // Removes what killed saves left behind, then loads both files; on a
+    // failure shows its box and ends with IDOK.
     bool OnInitDialog();
     void RefreshMaterialLists();
     // The copy command: CopyInMemory, then SaveCopy.
@@ -43,7 +44,6 @@ private:
     // Always false, the result of the step that the error ends.
     bool ShowError(const std::string& text);
     bool ConfirmCreate(const std::string& destination);
-    const char* FindFileChangedByOthers();
 
     DialogWindow* m_window = nullptr;
     MaterialDatabase m_database;

@@ -176,6 +176,20 @@ check "dry run of a failing copy: status" 1 "$status"
 check "dry run of a failing copy: its box" "ERROR!
 ERROR! Unable to find source material name!" "$err"
 
+# The fixture holds a name of 485 bytes without quotes: it loads, but a save
+# would write it between quotes in a line the reader refuses. The copy is
+# refused before anything is replaced.
+fresh "$work/long" "$fixture"
+before=$(state "$work/long")
+run -C "$work/long" copy --create Stone Slab
+check "copy with a name too long to save: status" 1 "$status"
+check "copy with a name too long to save: the write error line" \
+  "ERROR! Unable to write to file: MaterialManagerDefine.con" "$(tail -1 <<<"$out")"
+check "copy with a name too long to save: its box" "ERROR!
+ERROR! The material name \"$(printf 'L%.0s' {1..485})\" is too long to be saved: a material name can hold at most 483 characters.
+Nothing was saved." "$(tail -3 <<<"$err")"
+check "copy with a name too long to save: nothing written" "$before" "$(state "$work/long")"
+
 # show and check on the fixture that holds every kind of finding; neither
 # writes, so the folder may be read-only.
 fresh "$work/fixture" "$fixture"

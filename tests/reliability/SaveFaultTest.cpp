@@ -17,14 +17,15 @@ using test::ReadFile;
 using test::ScratchFolder;
 using test::WriteFile;
 
-// Records every step of every save and fails the one at `failAt` (counted
-// from 0 over all saves), or none.
+// Records every step of every save, with the file it saves, and fails the
+// one at `failAt` (counted from 0 over all saves), or none.
 class InjectedFault {
 public:
     explicit InjectedFault(int failAt = -1)
     {
-        SetSaveFaultHook([this, failAt](SaveStep step, const std::string&) {
+        SetSaveFaultHook([this, failAt](SaveStep step, const std::string& target) {
             steps.push_back(step);
+            targets.push_back(target);
             return static_cast<int>(steps.size()) - 1 == failAt;
         });
     }
@@ -33,6 +34,7 @@ public:
     InjectedFault& operator=(const InjectedFault&) = delete;
 
     std::vector<SaveStep> steps;
+    std::vector<std::string> targets;
 };
 
 // A table whose files are over 2 MiB each, so the writer hands each of them
@@ -107,12 +109,10 @@ TEST(SaveFaults, EveryFailingStepLeavesTheTargetAsItWas)
     std::printf("save faults injected: %d\n", faults);
 }
 
-// Wood (id 3) copied onto a new material; the define file's steps come first.
-class CopyWithFault : public ::testing::TestWithParam<int> {};
-
+// Wood (id 3) copied onto a new material.
 struct Baseline {
     std::vector<SaveStep> steps;
-    std::size_t defineSteps = 0;
+    std::vector<std::string> targets;
     std::string define;
     std::string settings;
 };
@@ -128,8 +128,7 @@ const Baseline& CopyWithoutFaults()
         InjectedFault none;
         scripted.Copy("Wood", "Fault Copy");
         result.steps = none.steps;
-        result.defineSteps = static_cast<std::size_t>(
-            std::find(result.steps.begin(), result.steps.end(), SaveStep::Replace) - result.steps.begin() + 1);
+        result.targets = none.targets;
         result.define = ReadFile(kDefineFileName);
         result.settings = ReadFile(kSettingsFileName);
         return result;
@@ -137,17 +136,34 @@ const Baseline& CopyWithoutFaults()
     return baseline;
 }
 
+// Both new files are written whole before the define file is replaced, and
+// the settings file last.
+TEST(SaveFaults, CopyWritesBothNewFilesBeforeReplacingEither)
+{
+    const Baseline& baseline = CopyWithoutFaults();
+    using enum SaveStep;
+    EXPECT_EQ(baseline.steps, (std::vector<SaveStep>{Create, Write, Sync, Close, Create, Write, Sync, Close, Replace,
+                                                      Replace}));
+    const std::string d = kDefineFileName;
+    const std::string s = kSettingsFileName;
+    EXPECT_EQ(baseline.targets, (std::vector<std::string>{d, d, d, d, s, s, s, s, d, s}));
+}
+
 TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
 {
     const Baseline& baseline = CopyWithoutFaults();
-    ASSERT_EQ(baseline.steps.size(), 2 * baseline.defineSteps);
     const std::string examples = KESTRIN_EXAMPLES_DIR;
     const std::string oldDefine = ReadFile(examples + "/" + kDefineFileName);
     const std::string oldSettings = ReadFile(examples + "/" + kSettingsFileName);
+    const std::size_t settingsCreate = static_cast<std::size_t>(
+        std::find(baseline.targets.begin(), baseline.targets.end(), kSettingsFileName) - baseline.targets.begin());
 
     for (std::size_t failAt = 0; failAt < baseline.steps.size(); ++failAt) {
-        const bool inDefine = failAt < baseline.defineSteps;
-        SCOPED_TRACE("failing step " + std::to_string(failAt) + (inDefine ? " of the define save" : " of the settings save"));
+        const std::string& failing = baseline.targets[failAt];
+        const bool inDefine = failing == kDefineFileName;
+        // Only the settings file's replace comes after the define file's.
+        const bool betweenReplaces = failAt + 1 == baseline.steps.size();
+        SCOPED_TRACE("failing step " + std::to_string(failAt) + " of saving " + failing);
         ScratchFolder folder;
         test::CopyExamplesHere();
         CapturedDiagnostics diagnostics;
@@ -160,14 +176,13 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
                           test::QuestionBox("Fault Copy"),
                           test::ErrorBox(inDefine ? "ERROR! Unable to save material define file!\n"
                                                   : "ERROR! Unable to save material settings file!\n")}));
+            EXPECT_EQ(fault.steps.size(), failAt + 1) << "a step ran after the failing one";
         }
-        EXPECT_EQ(ReadFile(kDefineFileName), inDefine ? oldDefine : baseline.define);
+        EXPECT_EQ(ReadFile(kDefineFileName), betweenReplaces ? baseline.define : oldDefine);
         EXPECT_EQ(ReadFile(kSettingsFileName), oldSettings);
         EXPECT_EQ(test::FolderEntries(folder.path()),
                   (std::vector<std::string>{kDefineFileName, kSettingsFileName}));
-        EXPECT_NE(diagnostics.text().find(std::string("ERROR! Unable to write to file: ") +
-                                          (inDefine ? kDefineFileName : kSettingsFileName) + "\n"),
-                  std::string::npos);
+        EXPECT_NE(diagnostics.text().find("ERROR! Unable to write to file: " + failing + "\n"), std::string::npos);
 
         // The table holds the copy and the new material; the lists do not show it yet.
         const MaterialDatabase& table = scripted.dialog.database();
@@ -178,7 +193,7 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
         EXPECT_EQ(created.properties.size(), wood.properties.size());
         EXPECT_EQ(created.cells.size(), 4u);  // Wood's cells in the example file
         EXPECT_EQ(wood.cells.back().partnerId, created.id);
-        if (inDefine) {  // the settings save never ran, so copied cells keep their originals' ids
+        if (failAt <= settingsCreate) {  // the settings file was never written, so copied cells keep their originals' ids
             EXPECT_EQ(*created.cells[0].properties.GetValue("createCell"), "3 3");
         }
         EXPECT_EQ(scripted.window.sourceList, listedBefore);

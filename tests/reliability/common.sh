@@ -1,12 +1,12 @@
 # Helpers for the save tests that run kestrin-cli on a folder of files.
 
 # The step of a copy whose save must fail, and what the folder holds after it.
-#   expect_refused FOLDER STEP CLI_OUT CLI_ERR STATUS OLD_FOLDER NEW_FOLDER
-# STEP 8: the define file could not be saved, so neither file changed.
-# STEP 9: the define file was saved (its new bytes are in NEW_FOLDER), the
-# settings file could not be and kept its old bytes.
+#   expect_refused FOLDER STEP CLI_OUT CLI_ERR STATUS OLD_FOLDER
+# STEP 8: the define file could not be saved; STEP 9: the settings file could
+# not be. Either way both files keep their old bytes (from OLD_FOLDER): both
+# new files are written before either replaces its target.
 expect_refused() {
-  local folder=$1 step=$2 out=$3 err=$4 status=$5 old=$6 new=$7
+  local folder=$1 step=$2 out=$3 err=$4 status=$5 old=$6
   local failed=MaterialManagerDefine.con box="ERROR! Unable to save material define file!"
   if [[ $step == 9 ]]; then
     failed=MaterialManagerSettings.con box="ERROR! Unable to save material settings file!"
@@ -14,11 +14,7 @@ expect_refused() {
   [[ $status == 1 ]] || fail "exit status $status, not 1"
   [[ "$(tail -n 2 "$err")" == "ERROR!"$'\n'"$box" ]] || fail "the last box shown: $(cat "$err")"
   grep -qxF "ERROR! Unable to write to file: $failed" "$out" || fail "no write error line for $failed"
-  if [[ $step == 8 ]]; then
-    cmp -s "$folder/MaterialManagerDefine.con" "$old/MaterialManagerDefine.con" || fail "the define file changed"
-  else
-    cmp -s "$folder/MaterialManagerDefine.con" "$new/MaterialManagerDefine.con" || fail "the define file was not saved"
-  fi
+  cmp -s "$folder/MaterialManagerDefine.con" "$old/MaterialManagerDefine.con" || fail "the define file changed"
   cmp -s "$folder/MaterialManagerSettings.con" "$old/MaterialManagerSettings.con" || fail "the settings file changed"
   local stray
   stray=$(find "$folder" -mindepth 1 -name '*.kestrin-*')

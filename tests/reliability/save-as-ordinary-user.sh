@@ -42,14 +42,14 @@ run_copy() {
 
 case_name="read-only define file"
 status=$(run_copy "chmod 444 MaterialManagerDefine.con")
-expect_refused "$work/folder" 8 "$work/out" "$work/err" "$status" "$work/old" "$work/new"
+expect_refused "$work/folder" 8 "$work/out" "$work/err" "$status" "$work/old"
 
 case_name="read-only settings file"
 status=$(run_copy "chmod 444 MaterialManagerSettings.con")
-expect_refused "$work/folder" 9 "$work/out" "$work/err" "$status" "$work/old" "$work/new"
+expect_refused "$work/folder" 9 "$work/out" "$work/err" "$status" "$work/old"
 
 case_name="read-only folder"
 status=$(run_copy "chmod 555 .")
-expect_refused "$work/folder" 8 "$work/out" "$work/err" "$status" "$work/old" "$work/new"
+expect_refused "$work/folder" 8 "$work/out" "$work/err" "$status" "$work/old"
 
 echo "save-as-ordinary-user: all three refused cleanly (as uid $(${as_user[@]+"${as_user[@]}"} id -u))"

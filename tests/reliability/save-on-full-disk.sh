@@ -50,10 +50,10 @@ run_copy() {
 
 case_name="disk full"
 status=$(run_copy 8192)
-expect_refused "$work/disk" 8 "$work/out" "$work/err" "$status" "$work/old" "$work/new"
+expect_refused "$work/disk" 8 "$work/out" "$work/err" "$status" "$work/old"
 
 case_name="room for the define file only"
 status=$(run_copy $(( new_define_size + 8192 )))
-expect_refused "$work/disk" 9 "$work/out" "$work/err" "$status" "$work/old" "$work/new"
+expect_refused "$work/disk" 9 "$work/out" "$work/err" "$status" "$work/old"
 
 echo "save-on-full-disk: both cases refused cleanly ($mode)"
