@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace kestrin {
 
@@ -19,6 +21,19 @@ constexpr OptionSpec kCopyOptions[] = {
     {"--dry-run", &CommandLine::dryRun,
      "copy in memory only: print what a save would change, and\n"
      "write nothing"},
+};
+constexpr OptionSpec kEditOptions[] = {
+    {"--dry-run", &CommandLine::dryRun,
+     "change in memory only: print what a save would change,\n"
+     "and write nothing"},
+};
+constexpr OptionSpec kSetOptions[] = {
+    {"--partner", &CommandLine::withPartner, "set the property in NAME's first cell for PARTNER's id",
+     &CommandLine::partner, "PARTNER"},
+    {"--create-cell", &CommandLine::createCell,
+     "with --partner: append that cell when NAME has none,\n"
+     "as a copy makes cells"},
+    kEditOptions[0],
 };
 constexpr OptionSpec kCheckOptions[] = {
     {"--quiet", &CommandLine::quiet, "print only the summary line"},
@@ -45,6 +60,29 @@ constexpr std::array kCommands = {
                 "loaded table and saved once at the end; the first pair that fails stops\n"
                 "the run, and nothing is written. A save that will drop lines of the files\n"
                 "is announced on standard error (see check).\n"},
+    CommandSpec{"rename", Action::Rename, kEditOptions, Operands::OldAndNewName, "rename [--dry-run] [--] OLD NEW",
+                "give a material a new name, then save",
+                "Gives the material that the dialog would pick for OLD the name NEW, and saves\n"
+                "both files. NEW is refused as a copy's DESTINATION is, and when another\n"
+                "material holds it without regard to the case of A-Z; the same material's\n"
+                "name in other letter case is allowed. Ids and cells do not change.\n"},
+    CommandSpec{"delete", Action::Delete, kEditOptions, Operands::OneName, "delete [--dry-run] [--] NAME",
+                "remove a material and every cell for it, then save",
+                "Removes the material that the dialog would pick for NAME, with its own cells\n"
+                "and every other material's cells for its id, and saves both files. When\n"
+                "another material has the same id, the cells for that id stay, and the output\n"
+                "says so. The output counts what went; nothing is asked first.\n"},
+    CommandSpec{"set", Action::Set, kSetOptions, Operands::NameKeyValue,
+                "set [--dry-run] [--partner PARTNER [--create-cell]] [--] NAME KEY VALUE",
+                "set a property of a material or of one of its cells, then save",
+                "Sets KEY to VALUE in the material that the dialog would pick for NAME,\n"
+                "replacing the first property of that key (its stored letter case kept) or\n"
+                "appending one, and saves both files. With --partner the property is set in\n"
+                "NAME's first cell for PARTNER's id instead; a missing cell is an error\n"
+                "unless --create-cell is given. A material's \"name\" and \"active\" (its id)\n"
+                "and a cell's \"createCell\" are not set here (see rename); nor is a key or\n"
+                "value with a line break or zero byte, or a line longer than the files'\n"
+                "499 bytes. A VALUE that is a negative number needs no --.\n"},
     CommandSpec{"check", Action::Check, kCheckOptions, Operands::None, "check [--quiet]",
                 "report what a save would drop or change, and what is ambiguous",
                 "Reads both files and reports, one finding a line as FILE:LINE: what,\n"
@@ -90,6 +128,14 @@ CommandLine CheckOperands(CommandLine parsed)
         if (count != 1)
             return UsageError(name + " needs one NAME", &spec);
         break;
+    case Operands::OldAndNewName:
+        if (count != 2)
+            return UsageError(name + " needs an OLD and a NEW name", &spec);
+        break;
+    case Operands::NameKeyValue:
+        if (count != 3)
+            return UsageError(name + " needs a NAME, a KEY and a VALUE", &spec);
+        break;
     case Operands::NamePairs:
         if (count < 2)
             return UsageError(name + " needs a SOURCE and a DESTINATION name", &spec);
@@ -120,7 +166,7 @@ CommandLine ParseCommand(CommandLine parsed, const std::vector<std::string>& arg
     bool optionsEnded = false;
     for (; next < arguments.size(); ++next) {
         const std::string& argument = arguments[next];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+        if (optionsEnded || !IsOptionWord(argument)) {
             parsed.operands.push_back(argument);
             continue;
         }
@@ -132,34 +178,74 @@ CommandLine ParseCommand(CommandLine parsed, const std::vector<std::string>& arg
             parsed.action = Action::Help;
             return parsed;
         }
-        const OptionSpec* option = nullptr;
-        for (const OptionSpec& candidate : spec.options) {
-            if (candidate.name == argument)
-                option = &candidate;
-        }
+        const OptionSpec* option = FindOption(spec, argument);
         if (!option)
             return UsageError("unknown option for " + std::string(spec.name) + ": " + argument, &spec);
+        if (option->argument && (parsed.*(option->flag) || ++next == arguments.size()))
+            return UsageError(std::string(option->name) + " takes one " + std::string(option->argumentName), &spec);
         parsed.*(option->flag) = true;
+        if (option->argument)
+            parsed.*(option->argument) = arguments[next];
     }
+    if (parsed.createCell && !parsed.withPartner)
+        return UsageError("--create-cell needs --partner", &spec);
     return CheckOperands(std::move(parsed));
 }
 
-void AppendOptions(std::string& text, std::span<const OptionSpec> options)
+// The options, and "--" for a command that takes names, each with its help
+// in one column.
+void AppendOptions(std::string& text, const CommandSpec& command)
 {
-    constexpr std::size_t kColumn = 14;
-    for (const OptionSpec& option : options) {
-        std::string line = "  " + std::string(option.name);
-        line.resize(kColumn, ' ');
-        for (const char c : option.help) {
+    struct Row {
+        std::string label;
+        std::string_view help;
+    };
+    std::vector<Row> rows;
+    for (const OptionSpec& option : command.options) {
+        std::string label(option.name);
+        if (option.argument)
+            label.append(" ").append(option.argumentName);
+        rows.push_back({label, option.help});
+    }
+    if (command.operands == Operands::NameKeyValue)
+        rows.push_back({"--", "the names, KEY and VALUE that follow may begin with '-'"});
+    else if (TakesNames(command.operands))
+        rows.push_back({"--", "the names that follow may begin with '-'"});
+    std::size_t column = 14;
+    for (const Row& row : rows)
+        column = std::max(column, row.label.size() + 4);
+    for (const Row& row : rows) {
+        std::string line = "  " + row.label;
+        line.resize(column, ' ');
+        for (const char c : row.help) {
             line += c;
             if (c == '\n')
-                line.append(kColumn, ' ');
+                line.append(column, ' ');
         }
         text += line + "\n";
     }
 }
 
 }  // namespace
+
+bool TakesNames(Operands operands)
+{
+    return operands != Operands::None && operands != Operands::OptionalCommand;
+}
+
+bool IsOptionWord(std::string_view word)
+{
+    return word.size() >= 2 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]));
+}
+
+const OptionSpec* FindOption(const CommandSpec& command, std::string_view name)
+{
+    for (const OptionSpec& option : command.options) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
 
 std::span<const CommandSpec> Commands()
 {
@@ -232,12 +318,9 @@ std::string HelpText(const CommandSpec* command)
     std::string text = UsageText(command) + "\n";
     if (command) {
         text.append(command->description);
-        const bool takesNames = command->operands == Operands::OneName || command->operands == Operands::NamePairs;
-        if (!command->options.empty() || takesNames)
+        if (!command->options.empty() || TakesNames(command->operands))
             text += "\n";
-        AppendOptions(text, command->options);
-        if (takesNames)
-            text += "  --          the names that follow may begin with '-'\n";
+        AppendOptions(text, *command);
         return text;
     }
     text.append(kGeneralHelp).append("\n");

@@ -11,16 +11,19 @@ struct CommandSpec;
 
 // What `kestrin-cli` was asked to do.
 struct CommandLine {
-    enum class Action { List, Show, Copy, Check, Help, Version, Complete, UsageError };
+    enum class Action { List, Show, Copy, Rename, Delete, Set, Check, Help, Version, Complete, UsageError };
 
     Action action = Action::UsageError;
     std::string folder;           // -C DIR; empty: stay where we are
     bool createAnswer = false;    // copy --create answers the question with Yes
-    bool dryRun = false;          // copy --dry-run stops before the save
+    bool dryRun = false;          // copy, rename, delete, set --dry-run stop before the save
+    bool withPartner = false;     // set --partner PARTNER: a property of a cell
+    std::string partner;          // ... its PARTNER
+    bool createCell = false;      // set --create-cell
     bool withIds = false;         // list --ids
     bool quiet = false;           // check --quiet
-    // copy: SOURCE DESTINATION pairs; show: the NAME; __complete: the
-    // words typed so far.
+    // copy: SOURCE DESTINATION pairs; show, delete: the NAME; rename: OLD
+    // NEW; set: NAME KEY VALUE; __complete: the words typed so far.
     std::vector<std::string> operands;
     // The command named; for Help the one asked about (none: the general
     // help), for UsageError the one misused, if known.
@@ -31,13 +34,23 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What a command takes besides its options.
-enum class Operands { None, OneName, NamePairs, OptionalCommand };
+enum class Operands { None, OneName, NamePairs, OldAndNewName, NameKeyValue, OptionalCommand };
+
+// Whether the command's operands begin with a material name.
+bool TakesNames(Operands operands);
 
 struct OptionSpec {
     std::string_view name;
     bool CommandLine::*flag;
     std::string_view help;
+    // An option that takes the next argument: where it goes, and its name in help.
+    std::string CommandLine::*argument = nullptr;
+    std::string_view argumentName = {};
 };
+
+// Whether a word of the command line stands for an option: a '-' and more,
+// except a negative number, which is an operand (a VALUE, most often).
+bool IsOptionWord(std::string_view word);
 
 // One command: how it is parsed, completed and described.
 struct CommandSpec {
@@ -52,6 +65,7 @@ struct CommandSpec {
 
 std::span<const CommandSpec> Commands();
 const CommandSpec* FindCommand(std::string_view name);
+const OptionSpec* FindOption(const CommandSpec& command, std::string_view name);
 
 // The general help (no command) or one command's.
 std::string HelpText(const CommandSpec* command = nullptr);

@@ -15,15 +15,16 @@ namespace kestrin {
 
 namespace {
 
-bool IsOption(std::string_view word)
-{
-    return word.size() >= 2 && word[0] == '-';
-}
-
 void AddMatching(std::vector<std::string>& candidates, std::string_view candidate, std::string_view typed)
 {
     if (candidate.starts_with(typed))
         candidates.emplace_back(candidate);
+}
+
+// Whether the command's operand at `index` is the name of a material.
+bool NameAt(Operands operands, std::size_t index)
+{
+    return operands == Operands::NamePairs || (TakesNames(operands) && index == 0);
 }
 
 std::vector<std::string> CommandNames(std::string_view typed)
@@ -43,19 +44,23 @@ std::vector<std::string> CompletionCandidates(const std::vector<std::string>& wo
     std::string folder;
     const CommandSpec* command = nullptr;
     bool optionsEnded = false;
+    bool optionArgument = false;  // the word typed is an option's argument (a name)
     std::size_t operands = 0;
     for (std::size_t i = 0; i < complete; ++i) {
         const std::string& word = words[i];
         if (command) {
+            const OptionSpec* option = optionsEnded ? nullptr : FindOption(*command, word);
             if (!optionsEnded && word == "--")
                 optionsEnded = true;
-            else if (optionsEnded || !IsOption(word))
+            else if (option && option->argument)
+                optionArgument = ++i == complete;
+            else if (optionsEnded || !IsOptionWord(word))
                 ++operands;
         } else if (word == "-C") {
             if (++i == complete)
                 return {};  // the folder itself: the shell completes it
             folder = words[i];
-        } else if (!IsOption(word)) {
+        } else if (!IsOptionWord(word)) {
             command = FindCommand(word);
             if (!command)
                 return {};
@@ -64,24 +69,23 @@ std::vector<std::string> CompletionCandidates(const std::vector<std::string>& wo
 
     std::vector<std::string> candidates;
     if (!command) {
-        if (!IsOption(typed) && typed != "-")
+        if (!IsOptionWord(typed) && typed != "-")
             return CommandNames(typed);
         for (const std::string_view option : {"-C", "--help", "--version"})
             AddMatching(candidates, option, typed);
         return candidates;
     }
-    const bool takesNames = command->operands == Operands::OneName || command->operands == Operands::NamePairs;
-    if (!optionsEnded && typed.starts_with("-")) {
+    if (!optionArgument && !optionsEnded && typed.starts_with("-")) {
         for (const OptionSpec& option : command->options)
             AddMatching(candidates, option.name, typed);
         AddMatching(candidates, "--help", typed);
-        if (takesNames)
+        if (TakesNames(command->operands))
             AddMatching(candidates, "--", typed);
         return candidates;
     }
     if (command->operands == Operands::OptionalCommand && operands == 0)
         return CommandNames(typed);
-    if (!takesNames || (command->operands == Operands::OneName && operands > 0))
+    if (!optionArgument && !NameAt(command->operands, operands))
         return {};
     // A name that two materials hold is offered once.
     std::unordered_set<std::string> offered;

@@ -1,15 +1,12 @@
 #include "cli/DialogCommands.h"
 
 #include "cli/ConsoleWindow.h"
-#include "cli/CopySummary.h"
-#include "cli/FileCheck.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
+#include "cli/TableCommand.h"
 #include "script/Diagnostics.h"
 #include "ui/DialogTexts.h"
-#include "ui/MaterialCopyApp.h"
 #include "ui/MaterialCopyDlg.h"
-#include "ui/NameRefusal.h"
 #include "ui/SortedInsert.h"
 
 #include <cstdio>
@@ -38,18 +35,6 @@ MessageResult AnswerQuestion(bool createAnswer)
     if (!std::fgets(reply, sizeof reply, stdin))
         return MessageResult::No;
     return reply[0] == 'y' || reply[0] == 'Y' ? MessageResult::Yes : MessageResult::No;
-}
-
-// Runs the dialog on `window`: it loads both files (a failure shows its box
-// and ends it) and then runs the window's command.
-void RunDialog(ConsoleWindow& window)
-{
-    CMaterialCopyApp().InitInstance(window);
-}
-
-void ShowError(ConsoleWindow& window, const std::string& text)
-{
-    window.ShowMessageBox(text, texts::kErrorCaption, MessageIcon::Error, MessageButtons::Ok);
 }
 
 // `list --ids`: "ID<TAB>NAME" lines in the order the dialog lists the names.
@@ -123,17 +108,11 @@ int RunShow(const CommandLine& command)
     ConsoleWindow window(nullptr);
     std::string description;
     window.SetCommand([&](CMaterialCopyDlg& dialog) {
-        const std::optional<std::string> name = NameFromArgument(command.operands[0]);
+        const std::optional<std::string> name = NameArgument(window, command.operands[0], texts::kNoSource);
         if (!name)
-            return ShowError(window, texts::kUnstorableName);
-        if (name->empty())
-            return ShowError(window, texts::kNoSource);
-        if (const char* refusal = StorableNameRefusal(*name))
-            return ShowError(window, refusal);
-        const Material* material = dialog.database().FindMaterialByName(*name);
-        if (!material)
-            return ShowError(window, "ERROR! No material is named \"" + *name + "\".\n");
-        description = DescribeMaterial(dialog.database(), *material);
+            return;
+        if (const Material* material = FindNamedMaterial(window, dialog.database(), *name))
+            description = DescribeMaterial(dialog.database(), *material);
     });
     RunDialog(window);
     SetDiagnosticSink(std::move(previous));
@@ -151,28 +130,14 @@ int RunCopy(const CommandLine& command)
         names.push_back(NameFromArgument(operand));
     bool succeeded = false;
     window.SetCommand([&](CMaterialCopyDlg& dialog) {
-        const std::optional<TableSnapshot> before =
-            command.dryRun ? std::optional(TakeSnapshot(dialog.database())) : std::nullopt;
+        const std::optional<MaterialDatabase> before =
+            command.dryRun ? std::optional(dialog.database()) : std::nullopt;
         if (!CopyPairs(window, dialog, command.operands, names))
             return;
-        const std::size_t droppedLines = dialog.database().LinesASaveDrops();
-        if (command.dryRun) {
-            std::vector<const Material*> destinations;
-            for (std::size_t pair = 1; pair < names.size(); pair += 2)
-                destinations.push_back(dialog.database().FindMaterialByName(*names[pair]));
-            WriteText(stdout, SummarizeCopies(*before, dialog.database(), destinations, droppedLines));
-            succeeded = true;
-            return;
-        }
-        if (droppedLines > 0) {
-            std::fflush(stdout);
-            WriteText(stderr, "kestrin-cli: this save drops " + std::to_string(droppedLines) +
-                                  (droppedLines == 1 ? " line" : " lines") +
-                                  " of the files (comments, cells of missing materials, ...); "
-                                  "\"kestrin-cli check\" lists them.\n");
-        }
-        dialog.SaveCopy();
-        succeeded = dialog.LastCopySucceeded();
+        ChangeNotes notes;
+        for (std::size_t pair = 1; pair < names.size(); pair += 2)
+            notes.destinations.push_back(dialog.database().FindMaterialByName(*names[pair]));
+        succeeded = SaveOrSummarize(dialog, before, notes, texts::kCopySucceeded);
     });
     RunDialog(window);
     return succeeded ? kExitSuccess : kExitFailure;

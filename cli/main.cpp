@@ -1,9 +1,11 @@
 // kestrin-cli: the dialog's logic on a terminal, for scripts and batch work,
-// and the commands around it that a modder needs: show, check, dry runs.
+// and the commands around it that a modder needs: show, check, dry runs,
+// rename, delete and set.
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/Completion.h"
 #include "cli/DialogCommands.h"
+#include "cli/EditCommands.h"
 #include "cli/PlatformText.h"
 #include "script/Diagnostics.h"
 
@@ -61,6 +63,12 @@ int Run(const std::vector<std::string>& arguments)
         return kestrin::RunShow(command);
     case CommandLine::Action::Copy:
         return kestrin::RunCopy(command);
+    case CommandLine::Action::Rename:
+        return kestrin::RunRename(command);
+    case CommandLine::Action::Delete:
+        return kestrin::RunDelete(command);
+    case CommandLine::Action::Set:
+        return kestrin::RunSet(command);
     default:
         return kestrin::RunCheck(command);
     }

@@ -47,6 +47,27 @@ public:
     // Makes the destination a copy of the source, cells included: 0, or -1.
     int CopyMaterial(std::string_view sourceName, std::string_view destinationName);
 
+    // The edits of one material, found by name as FindMaterialByName finds
+    // it; each prints its diagnostic lines and returns 0, or -1 having
+    // changed nothing. Ids never change.
+
+    // The first material other than `material` whose name equals `name`
+    // without regard to case.
+    const Material* FindOtherMaterialByName(const Material& material, std::string_view name) const;
+    // Sets the name; refuses a name that a save could not write back or
+    // that another material holds.
+    int RenameMaterial(std::string_view name, std::string_view newName);
+    // Removes the material with its cells, and every other material's cells
+    // for its id unless another material has that id too.
+    int DeleteMaterial(std::string_view name);
+    // Replaces the first property of `key` or appends one; "name" and
+    // "active" are refused, as is a line the reader could not read back.
+    int SetMaterialProperty(std::string_view name, std::string_view key, std::string_view value);
+    // The same in the material's first cell for the partner's id; without
+    // such a cell, `createCell` appends one as a copy makes cells.
+    int SetCellProperty(std::string_view name, std::string_view partnerName, std::string_view key,
+                        std::string_view value, bool createCell);
+
     // How many non-blank lines of the loaded files a save does not write
     // again: comments and other commands, properties outside a material or
     // a cell of a material in the table, and a key repeated in a material.

@@ -19,7 +19,8 @@ CommandLine Parse(const Words& words)
     return ParseCommandLine(arguments);
 }
 
-// The flags, as the letters c(reate), d(ry run), i(ds), q(uiet).
+// The flags, as the letters c(reate), d(ry run), i(ds), q(uiet), m(ake
+// cell), then p=PARTNER.
 std::string Flags(const CommandLine& command)
 {
     std::string flags;
@@ -27,6 +28,8 @@ std::string Flags(const CommandLine& command)
     flags += command.dryRun ? "d" : "";
     flags += command.withIds ? "i" : "";
     flags += command.quiet ? "q" : "";
+    flags += command.createCell ? "m" : "";
+    flags += command.withPartner ? "p=" + command.partner : "";
     return flags;
 }
 
@@ -52,6 +55,16 @@ TEST(ParseCommandLine, UnderstandsTheCommands)
         {{"copy", "-", ""}, Action::Copy, "", "", {"-", ""}, "copy"},
         {{"show", "Sheet Metal"}, Action::Show, "", "", {"Sheet Metal"}, "show"},
         {{"show", "--", "--help"}, Action::Show, "", "", {"--help"}, "show"},
+        {{"rename", "Wood", "Oak"}, Action::Rename, "", "", {"Wood", "Oak"}, "rename"},
+        {{"rename", "--dry-run", "--", "Wood", "-Oak"}, Action::Rename, "", "d", {"Wood", "-Oak"}, "rename"},
+        {{"delete", "Wood", "--dry-run"}, Action::Delete, "", "d", {"Wood"}, "delete"},
+        {{"set", "Wood", "friction", "0.5"}, Action::Set, "", "", {"Wood", "friction", "0.5"}, "set"},
+        {{"set", "Wood", "friction", "-0.5"}, Action::Set, "", "", {"Wood", "friction", "-0.5"}, "set"},
+        {{"set", "--partner", "Glass", "Wood", "friction", "0.5"},
+         Action::Set, "", "p=Glass", {"Wood", "friction", "0.5"}, "set"},
+        {{"set", "Wood", "--create-cell", "--partner", "-x", "--dry-run", "k", "v"},
+         Action::Set, "", "dmp=-x", {"Wood", "k", "v"}, "set"},
+        {{"set", "Wood", "--", "--partner", "-v"}, Action::Set, "", "", {"Wood", "--partner", "-v"}, "set"},
         {{"check"}, Action::Check, "", "", {}, "check"},
         {{"check", "--quiet"}, Action::Check, "", "q", {}, "check"},
         {{"--help"}, Action::Help, "", "", {}, ""},
@@ -87,6 +100,18 @@ TEST(ParseCommandLine, RefusesWhatItDoesNotUnderstand)
         {"copy", "--force", "Wood", "Oak"},
         {"show"},
         {"show", "Wood", "Glass"},
+        {"rename", "Wood"},
+        {"rename", "Wood", "Oak", "Pine"},
+        {"rename", "--create", "Wood", "Oak"},
+        {"delete"},
+        {"delete", "Wood", "Glass"},
+        {"set", "Wood", "friction"},
+        {"set", "Wood", "friction", "0.5", "extra"},
+        {"set", "--quiet", "Wood", "friction", "0.5"},
+        {"set", "Wood", "friction", "0.5", "--partner"},
+        {"set", "--partner", "Wood", "friction", "0.5"},
+        {"set", "--partner", "A", "--partner", "B", "Wood", "friction", "0.5"},
+        {"set", "--create-cell", "Wood", "friction", "0.5"},
         {"check", "Wood"},
         {"help", "move"},
         {"help", "copy", "show"},
@@ -147,8 +172,9 @@ TEST(CompletionCandidates, FollowTheCommandTable)
         return kNames;
     };
     const CompletionCase cases[] = {
-        {{""}, {"list", "show", "copy", "check", "help"}},
+        {{""}, {"list", "show", "copy", "rename", "delete", "set", "check", "help"}},
         {{"c"}, {"copy", "check"}},
+        {{"de"}, {"delete"}},
         {{"-"}, {"-C", "--help", "--version"}},
         {{"-C", ""}, {}},
         {{"-C", "mods", "sh"}, {"show"}},
@@ -159,6 +185,14 @@ TEST(CompletionCandidates, FollowTheCommandTable)
         {{"copy", "--", "-"}, {}},
         {{"show", "W"}, {"Wood"}},
         {{"show", "Wood", ""}, {}},
+        {{"rename", "w"}, {"Wood"}},
+        {{"rename", "Wood", ""}, {}},
+        {{"delete", "--dry-run", "C"}, {"Concrete"}},
+        {{"set", "-"}, {"--partner", "--create-cell", "--dry-run", "--help", "--"}},
+        {{"set", "--partner", "W"}, {"Wood"}},
+        {{"set", "--partner", "Wood", "--create-cell", "C"}, {"Concrete"}},
+        {{"set", "--partner", "Wood", "Concrete", ""}, {}},
+        {{"set", "Wood", "friction", ""}, {}},
         {{"check", ""}, {}},
         {{"help", "l"}, {"list"}},
         {{"bogus", ""}, {}},

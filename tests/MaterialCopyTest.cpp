@@ -1,4 +1,5 @@
 #include "model/MaterialDatabase.h"
+#include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,32 +10,10 @@
 namespace kestrin {
 namespace {
 
+using test::AddCell;
+using test::AddMaterial;
 using test::CapturedDiagnostics;
-
-Material& AddMaterial(MaterialDatabase& database, int id, const std::string& name)
-{
-    Material& material = database.materials.emplace_back();
-    material.id = id;
-    material.properties.SetValue("active", std::to_string(id));
-    material.properties.SetValue("name", name);
-    return material;
-}
-
-void AddCell(Material& owner, int partnerId, const std::string& tag)
-{
-    MaterialCell& cell = owner.cells.emplace_back();
-    cell.partnerId = partnerId;
-    cell.properties.SetValue("createCell", std::to_string(owner.id) + " " + std::to_string(partnerId), true);
-    cell.properties.SetValue("tag", tag, true);
-}
-
-std::vector<std::pair<int, std::string>> Cells(const Material& material)
-{
-    std::vector<std::pair<int, std::string>> cells;
-    for (const MaterialCell& cell : material.cells)
-        cells.emplace_back(cell.partnerId, *cell.properties.GetValue("tag"));
-    return cells;
-}
+using test::Cells;
 
 TEST(FindFreeMaterialId, ReturnsLowestUnusedFromZeroTo9999)
 {
@@ -87,27 +66,8 @@ TEST(CreateMaterial, AppendsActiveNameTypeWithTheLowestFreeId)
 
 class CopyMaterialTest : public ::testing::Test {
 protected:
-    // Source S (1) has cells for 4, 9 and itself; A (4) has two cells for S;
-    // B (9) has a cell for S and one for the destination D (20), which has old cells.
-    void SetUp() override
-    {
-        Material& source = AddMaterial(database, 1, "Stone");
-        source.properties.SetValue("type", "3");
-        source.properties.SetValue("friction", "0.9");
-        AddCell(source, 4, "S-A");
-        AddCell(source, 9, "S-B");
-        AddCell(source, 1, "S-S");
-        Material& a = AddMaterial(database, 4, "Alpha");
-        AddCell(a, 1, "A-S1");
-        AddCell(a, 7, "A-7");
-        AddCell(a, 1, "A-S2");
-        Material& b = AddMaterial(database, 9, "Beta");
-        AddCell(b, 1, "B-S");
-        AddCell(b, 20, "B-D");
-        Material& destination = AddMaterial(database, 20, "Dest");
-        destination.properties.SetValue("extra", "gone");
-        AddCell(destination, 4, "D-old");
-    }
+    // The source is Stone, the destination Dest.
+    void SetUp() override { test::AddStoneTable(database); }
 
     MaterialDatabase database;
     CapturedDiagnostics diagnostics;

@@ -91,6 +91,11 @@ bool CMaterialCopyDlg::CopyInMemory()
 
 void CMaterialCopyDlg::SaveCopy()
 {
+    SaveTable(texts::kCopySucceeded);
+}
+
+void CMaterialCopyDlg::SaveTable(const std::string& successText)
+{
     const SaveOutcome outcome = SaveMaterialFiles(m_database, m_defineFingerprint, m_settingsFingerprint);
     switch (outcome.result) {
     case SaveOutcome::Result::Saved:
@@ -110,8 +115,7 @@ void CMaterialCopyDlg::SaveCopy()
         return;
     }
 
-    m_window->ShowMessageBox(texts::kCopySucceeded, texts::kSuccessCaption, MessageIcon::Information,
-                             MessageButtons::Ok);
+    m_window->ShowMessageBox(successText, texts::kSuccessCaption, MessageIcon::Information, MessageButtons::Ok);
     m_lastCopySucceeded = true;
     RefreshMaterialLists();
 }

@@ -29,6 +29,10 @@ public:
     // Saves both files, then shows the outcome's box and, after a success,
     // refills the lists.
     void SaveCopy();
+    // The same for a caller that changed the table in its own way
+    // (kestrin-cli's rename, delete and set): `successText` is the text of
+    // the success box.
+    void SaveTable(const std::string& successText);
 
     // IDOK (Enter) does nothing, IDCANCEL (Esc, the close box) ends the
     // dialog, IDC_PERFORM_COPY runs the copy.
@@ -37,7 +41,8 @@ public:
     void OnCancel();
 
     const MaterialDatabase& database() const { return m_database; }
-    // Whether the last copy command ended with the success box.
+    MaterialDatabase& database() { return m_database; }
+    // Whether the last copy command (or SaveTable) ended with the success box.
     bool LastCopySucceeded() const { return m_lastCopySucceeded; }
 
 private:

@@ -10,11 +10,13 @@ examples=$2
 shift 2
 runner=("$@")
 fixture=$(cd "$(dirname "$0")/findings" && pwd)
+edits=$(cd "$(dirname "$0")/edits" && pwd)
 completion=$(cd "$(dirname "$0")/../../cli" && pwd)/kestrin-cli.bash
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 passed=0
 failed=0
+declare -A deleted
 
 fresh() {  # fresh [DIR [SOURCE-DIR]]: a copy of the examples (or SOURCE-DIR) in DIR
   local dir=${1:-$work/mods}
@@ -255,6 +257,123 @@ check "copy --help: the command's own help" "Usage: kestrin-cli [-C DIR] copy [-
   "$(head -1 <<<"$out")"
 run help check
 check "help COMMAND equals COMMAND --help" "$("${runner[@]}" "$cli" check --help | tr -d '\r')" "$out"
+
+# rename, delete and set on a small fixture, in the form a save writes, whose
+# Wood and Bark share id 2. Each refusal changes nothing.
+# edit_case STATUS LINE ARGS...: the second line of standard error (a box's
+# text) is LINE.
+edit_case() {
+  local expected=$1 line=$2 before
+  shift 2
+  fresh "$work/edit" "$edits"
+  before=$(state "$work/edit")
+  run -C "$work/edit" "$@"
+  check "$*: status" "$expected" "$status"
+  check "$*: box" "$line" "$(sed -n 2p <<<"$err")"
+  if [[ $expected -ne 0 ]]; then
+    check "$*: nothing written" "$before" "$(state "$work/edit")"
+  fi
+}
+edit_case 0 "Rename and Save was a Success!" rename Stone Granite
+edit_case 0 "Rename and Save was a Success!" rename stone STONE
+edit_case 1 'ERROR! Another material is named "Wood" (letter case aside).' rename Stone wOOD
+edit_case 1 'ERROR! Another material is named "Bark" (letter case aside).' rename Wood BARK
+edit_case 1 "ERROR! A material name cannot contain double quotes or line breaks." rename Stone 'Gra"nite'
+edit_case 1 "ERROR! A material name cannot contain double quotes or line breaks." rename Stone $'Gra\nnite'
+edit_case 1 "ERROR! A material name can hold at most 483 characters." rename Stone "$(printf '%0484d' 0)"
+edit_case 1 "ERROR! Please choose or name a destination material name and try again." rename Stone ""
+edit_case 1 'ERROR! No material is named "Marble".' rename Marble Granite
+check "rename to its own name in other case: lines" " # Materials: 4
+RenameMaterial( stone, STONE )
+ ID: 1 name: Stone -> STONE" "$(fresh "$work/edit" "$edits"; run -C "$work/edit" rename stone STONE; echo "$out")"
+check "rename: only the name line changes" "" \
+  "$(sed 's/"Stone"/"STONE"/' "$edits/MaterialManagerDefine.con" | cmp - "$work/edit/MaterialManagerDefine.con";
+     cmp "$edits/MaterialManagerSettings.con" "$work/edit/MaterialManagerSettings.con")"
+
+edit_case 1 "ERROR! A material's \"name\" and \"active\" (its id) are not set here." set Stone Name Granite
+edit_case 1 "ERROR! A material's \"name\" and \"active\" (its id) are not set here." set Stone ACTIVE 7
+edit_case 1 "ERROR! A cell's \"createCell\" holds the cell's ids, which every save writes itself." \
+  set --partner Wood Stone createcell "1 9"
+edit_case 1 "ERROR! A key or value cannot hold a line break or a zero byte." set Stone friction $'0.5\r'
+edit_case 1 "ERROR! A key cannot be empty or hold a blank or a tab." set Stone "two words" 1
+edit_case 1 "ERROR! A value cannot be empty: the next load would pass over its line." set Stone friction ""
+edit_case 1 "ERROR! The line of \"friction\" would be 500 bytes long; a line of the material files holds at most 499." \
+  set Stone friction "$(printf '%0482d' 0)"
+edit_case 1 "ERROR! The line of \"friction\" would be 500 bytes long; a line of the material files holds at most 499." \
+  set --partner Wood Stone friction "$(printf '%0475d' 0)"
+edit_case 1 'ERROR! No material is named "Marble".' set --partner Marble Stone friction 1
+edit_case 1 "ERROR! \"Default\" has no cell for \"Default\"." set --partner Default Default friction 0.3
+edit_case 0 "Set and Save was a Success!" set --partner Default --create-cell Default friction 0.3
+check "set --create-cell: the cell after the owner's others, createCell first" "" \
+  "$(sed '/^MaterialManager.createCell 1 1\r$/i MaterialManager.createCell 0 0\r\nMaterialManager.friction 0.3\r' \
+       "$edits/MaterialManagerSettings.con" | cmp - "$work/edit/MaterialManagerSettings.con")"
+
+fresh "$work/edit" "$edits"
+run -C "$work/edit" set stone FRICTION 0.5
+check "set: the first of the key, its stored case kept" " # Materials: 4
+SetMaterialProperty( stone, FRICTION, 0.5 )
+ ID: 1 Friction: 0.9 -> 0.5" "$out"
+run -C "$work/edit" set Stone sound s_stone
+run -C "$work/edit" set --partner wood STONE FRICTION -0.65
+check "set on a cell: its first cell for the partner's id" " # Materials: 4
+SetCellProperty( STONE, wood, FRICTION, -0.65 )
+ cell 1 2 friction: 0.6 -> -0.65" "$out"
+check "set: a new key appended, the cell's value changed" "" \
+  "$(sed 's/^Material.Friction 0.9\r$/Material.Friction 0.5\r\nMaterial.sound s_stone\r/' \
+       "$edits/MaterialManagerDefine.con" | cmp - "$work/edit/MaterialManagerDefine.con";
+     sed '/createCell 1 2\r$/{n;s/0.6/-0.65/}' "$edits/MaterialManagerSettings.con" |
+       cmp - "$work/edit/MaterialManagerSettings.con")"
+
+# delete, compared with golden files: Stone's id is its own, Wood's is Bark's too.
+for name in Stone Wood; do
+  fresh "$work/edit" "$edits"
+  run -C "$work/edit" delete "$name"
+  check "delete $name: status" 0 "$status"
+  check "delete $name: the files" "" \
+    "$(cd "$work/edit" && for f in *.con; do cmp "$f" "$edits/deleted-${name,,}/$f"; done 2>&1)"
+  deleted[$name]=$out
+done
+check "delete: the lines count what went" " # Materials: 4
+DeleteMaterial( Stone )
+ ID: 1 removed with its 2 cells
+ removed 2 cells for ID 1 from other materials" "${deleted[Stone]}"
+check "delete of a shared id: the lines say what stayed" " # Materials: 4
+DeleteMaterial( Wood )
+ ID: 2 removed with its 2 cells
+ kept 2 cells for ID 2: Bark has ID 2 too" "${deleted[Wood]}"
+
+# Each dry run says what a save would change and leaves bytes and times alone.
+fresh "$work/edit" "$edits"
+touch -d '2001-02-03 04:05:06' "$work/edit"/*.con
+before=$(state "$work/edit")
+run -C "$work/edit" delete --dry-run Stone
+check "delete --dry-run: summary" " # Materials: 4
+DeleteMaterial( Stone )
+ ID: 1 removed with its 2 cells
+ removed 2 cells for ID 1 from other materials
+Dry run: nothing was written. A save would
+  remove 1 cell from \"Default\"
+  remove \"Stone\" with id 1 and its 2 cells
+  remove 1 cell from \"Wood\"" "$out"
+run -C "$work/edit" rename --dry-run Stone Granite
+check "rename --dry-run: summary" '  set 1 property of "Granite": name' "$(tail -1 <<<"$out")"
+run -C "$work/edit" set --dry-run --partner Wood Stone friction 0.7
+check "set --dry-run on a cell: summary" '  set 1 property of the cell of "Stone" for "Wood": friction' \
+  "$(tail -1 <<<"$out")"
+run -C "$work/edit" set --dry-run --partner Default --create-cell Default friction 0.3
+check "set --dry-run --create-cell: summary" '  add 1 cell to "Default"' "$(tail -1 <<<"$out")"
+check "dry runs: status" 0 "$status"
+check "dry runs: bytes and times unchanged" "$before" "$(state "$work/edit")"
+
+for usage in "rename Stone" "delete" "delete Stone Wood" "set Stone friction" "set --partner" \
+  "set --partner Wood Stone friction" "set --bogus Stone friction 1" "set --create-cell Stone friction 1"; do
+  run -C "$work/edit" $usage
+  check "$usage: usage error" 2 "$status"
+done
+rm "$work/edit/MaterialManagerSettings.con"
+run -C "$work/edit" rename Stone Granite
+check "rename without the settings file: the dialog's load error" "1 ERROR!
+ERROR! Unable to load file: MaterialManagerSettings.con" "$status $err"
 
 if [[ ${#runner[@]} -eq 0 ]]; then
   # Completion, as bash runs it: a name with a blank is offered quoted.

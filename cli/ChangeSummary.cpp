@@ -1,0 +1,132 @@
+#include "cli/ChangeSummary.h"
+
+#include "cli/MaterialDescription.h"
+#include "model/CaseFold.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace kestrin {
+
+namespace {
+
+std::string Count(std::size_t count, std::string_view one, std::string_view many)
+{
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::optional<PropertyView> FindKey(const PropertyList& properties, std::string_view key)
+{
+    const auto found = std::find_if(properties.begin(), properties.end(),
+                                    [key](const PropertyView property) { return EqualsNoCase(property.key, key); });
+    return found == properties.end() ? std::nullopt : std::optional(*found);
+}
+
+// "set N properties of WHAT: a, b" for what is new or different, "remove
+// ..." for keys that are gone.
+void AppendPropertyChanges(std::string& out, const PropertyList& before, const PropertyList& after,
+                           const std::string& what)
+{
+    std::vector<std::string_view> set;
+    std::vector<std::string_view> removed;
+    for (const PropertyView property : after) {
+        const std::optional<PropertyView> old = FindKey(before, property.key);
+        if (!old || !(*old == property))
+            set.push_back(property.key);
+    }
+    for (const PropertyView property : before) {
+        if (!FindKey(after, property.key))
+            removed.push_back(property.key);
+    }
+    const auto appendKeys = [&](std::string_view verb, const std::vector<std::string_view>& keys) {
+        if (keys.empty())
+            return;
+        out += "  " + std::string(verb) + " " + Count(keys.size(), "property", "properties") + " of " + what;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            out.append(i == 0 ? ": " : ", ").append(keys[i]);
+        out += "\n";
+    };
+    appendKeys("set", set);
+    appendKeys("remove", removed);
+}
+
+// "the cell of X for Y", the partner by the first material with its id.
+std::string CellLabel(const MaterialDatabase& table, const std::string& owner, std::int32_t partnerId)
+{
+    const auto partner = std::find_if(table.materials.begin(), table.materials.end(),
+                                      [partnerId](const Material& material) { return material.id == partnerId; });
+    return "the cell of " + owner + " for " +
+           (partner == table.materials.end() ? "id " + std::to_string(partnerId) : MaterialLabel(*partner));
+}
+
+// The cells that kept their place: only removals move cells, and they are
+// told as a count.
+void AppendCellChanges(std::string& out, const Material& before, const Material& after, const MaterialDatabase& table,
+                       const std::string& label)
+{
+    const std::size_t cellsBefore = before.cells.size();
+    const std::size_t cellsAfter = after.cells.size();
+    if (cellsAfter < cellsBefore) {
+        out += "  remove " + Count(cellsBefore - cellsAfter, "cell", "cells") + " from " + label + "\n";
+        return;
+    }
+    for (std::size_t i = 0; i < cellsBefore; ++i)
+        AppendPropertyChanges(out, before.cells[i].properties, after.cells[i].properties,
+                              CellLabel(table, label, after.cells[i].partnerId));
+    if (cellsAfter > cellsBefore)
+        out += "  add " + Count(cellsAfter - cellsBefore, "cell", "cells") + " to " + label + "\n";
+}
+
+// One material of the table after; `before` is none for a created one.
+void AppendMaterialChanges(std::string& out, const Material* before, const Material& material,
+                           const MaterialDatabase& after, const ChangeNotes& notes)
+{
+    const std::string label = MaterialLabel(material);
+    if (!before)
+        out += "  create " + label + " with id " + std::to_string(material.id) + "\n";
+    AppendPropertyChanges(out, before ? before->properties : PropertyList(), material.properties, label);
+
+    const std::size_t cellsBefore = before ? before->cells.size() : 0;
+    const std::size_t cellsAfter = material.cells.size();
+    const auto& destinations = notes.destinations;
+    if (std::find(destinations.begin(), destinations.end(), &material) == destinations.end()) {
+        if (before)
+            AppendCellChanges(out, *before, material, after, label);
+        else if (cellsAfter > 0)
+            out += "  add " + Count(cellsAfter, "cell", "cells") + " to " + label + "\n";
+    } else if (cellsBefore == 0 && cellsAfter > 0) {
+        out += "  give " + label + " " + Count(cellsAfter, "cell", "cells") + "\n";
+    } else if (cellsBefore > 0) {
+        out += "  replace the " + Count(cellsBefore, "cell", "cells") + " of " + label + " with " +
+               std::to_string(cellsAfter) + "\n";
+    }
+}
+
+}  // namespace
+
+std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatabase& after, const ChangeNotes& notes,
+                             std::size_t droppedLines)
+{
+    std::string out = "Dry run: nothing was written. A save would\n";
+    const std::size_t lengthBefore = out.size();
+    std::size_t next = 0;  // in `after`
+    for (std::size_t i = 0; i < before.materials.size(); ++i) {
+        const Material& old = before.materials[i];
+        if (std::find(notes.removed.begin(), notes.removed.end(), i) == notes.removed.end()) {
+            AppendMaterialChanges(out, &old, after.materials[next++], after, notes);
+            continue;
+        }
+        out += "  remove " + MaterialLabel(old) + " with id " + std::to_string(old.id) + " and its " +
+               Count(old.cells.size(), "cell", "cells") + "\n";
+    }
+    for (; next < after.materials.size(); ++next)
+        AppendMaterialChanges(out, nullptr, after.materials[next], after, notes);
+    if (droppedLines > 0)
+        out += "  drop " + Count(droppedLines, "line", "lines") + " of the files (kestrin-cli check lists them)\n";
+    if (out.size() == lengthBefore)
+        out += "  change nothing\n";
+    return out;
+}
+
+}  // namespace kestrin
