@@ -45,7 +45,9 @@ std::optional<Finding> ReadLines(const char* fileName, ScriptLineReader::LineNum
     ScriptLineReader reader(numbers);
     std::optional<Finding> stopped;
     if (reader.Open(fileName) != 0) {
-        stopped = Finding{fileName, 0, message.empty() ? "cannot be opened" : "cannot be read: " + TrimmedMessage(message), 0};
+        const std::string why = message.empty() ? "cannot be opened (missing, or not a regular file)"
+                                                : "cannot be read: " + TrimmedMessage(message);
+        stopped = Finding{fileName, 0, why, 0};
     } else {
         TokenViews tokens;
         std::size_t lastLine = 0;
@@ -345,11 +347,6 @@ std::vector<Finding> CheckFiles(ScriptLineReader::LineNumbers numbers)
 std::vector<Finding> CheckFiles()
 {
     return CheckFiles(ScriptLineReader::LineNumbers::On);
-}
-
-std::size_t CountLinesASaveDrops()
-{
-    return CountDroppedLines(CheckFiles(ScriptLineReader::LineNumbers::Off));
 }
 
 std::size_t CountDroppedLines(const std::vector<Finding>& findings)

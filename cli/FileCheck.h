@@ -23,10 +23,6 @@ std::vector<Finding> CheckFiles();
 // How many lines of the files a save would drop.
 std::size_t CountDroppedLines(const std::vector<Finding>& findings);
 
-// The same count without the findings' line numbers, which cost a pass over
-// every byte: what a copy tells before its save.
-std::size_t CountLinesASaveDrops();
-
 // "FILE:LINE: what", or "FILE: what" for the whole file, and a line end.
 std::string FormatFinding(const Finding& finding);
 

@@ -42,8 +42,7 @@ Material* FindNamedMaterial(ConsoleWindow& window, MaterialDatabase& table, cons
 bool SaveOrSummarize(CMaterialCopyDlg& dialog, const std::optional<MaterialDatabase>& before,
                      const ChangeNotes& notes, const std::string& successText)
 {
-    // Counted only now, when a save is near: it reads both files again.
-    const std::size_t droppedLines = CountLinesASaveDrops();
+    const std::size_t droppedLines = dialog.database().LinesASaveDrops();
     if (before) {
         WriteText(stdout, SummarizeChanges(*before, dialog.database(), notes, droppedLines));
         return true;

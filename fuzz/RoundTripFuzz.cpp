@@ -3,7 +3,8 @@
 // The exceptions are the ones the formats themselves make:
 // - an empty table is saved as an empty file, which no load accepts;
 // - a name is saved between double quotes, which can lengthen its line to
-//   500 bytes or more, and the reader refuses such a line;
+//   500 bytes or more; the reader would refuse such a line, so the save
+//   refuses the table and leaves the file as it was;
 // - a tab in a name can come back as a blank: the opening quote shifts which
 //   blanks and tabs the reader takes as separators, and a separator is
 //   written back as one blank;
@@ -58,6 +59,26 @@ bool HasLineOfLimitLength(const std::string& bytes)
     return false;
 }
 
+// Whether a define file saved from the table would hold a line of 500 bytes
+// or more: "Material.", the key, a blank and the value, the first name's
+// value between double quotes.
+bool WouldWriteLineOfLimitLength(const MaterialDatabase& database)
+{
+    constexpr std::size_t kPrefixAndBlank = sizeof("Material. ") - 1;
+    for (const Material& material : database.materials) {
+        bool nameSeen = false;
+        for (const PropertyView property : material.properties) {
+            const bool quoted = !nameSeen && EqualsNoCase(property.key, "name");
+            nameSeen = nameSeen || quoted;
+            const std::size_t length =
+                kPrefixAndBlank + property.key.size() + property.value.size() + (quoted ? 2 : 0);
+            if (length >= kLineLengthLimit)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool IdsRepeat(const MaterialDatabase& database)
 {
     std::set<std::int32_t> ids;
@@ -83,17 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool withSettings = first.LoadSettings(settings) == 0;
 
-    FUZZ_CHECK(first.SaveDefinitions(define) == 0);
+    if (first.SaveDefinitions(define) != 0) {
+        FUZZ_CHECK(fuzz::ReadScratch(define) == files.define);
+        FUZZ_CHECK(WouldWriteLineOfLimitLength(first));
+        return 0;
+    }
     FUZZ_CHECK(!withSettings || first.SaveSettings(settings) == 0);
     const std::string savedDefine = fuzz::ReadScratch(define);
     const std::string savedSettings = fuzz::ReadScratch(settings);
+    FUZZ_CHECK(!HasLineOfLimitLength(savedDefine));
 
     MaterialDatabase second;
     if (second.LoadDefinitions(define) != 0) {
-        FUZZ_CHECK(first.materials.empty() || HasLineOfLimitLength(savedDefine));
+        FUZZ_CHECK(first.materials.empty());
         return 0;
     }
-    FUZZ_CHECK(!HasLineOfLimitLength(savedDefine));
     FUZZ_CHECK(second.materials.size() == first.materials.size());
     bool tabNames = false;
     for (std::size_t m = 0; m < first.materials.size(); ++m) {

@@ -49,33 +49,41 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
     materials.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(reader.fileSize() / 18 + 1, kReservedMaterialsLimit)));
 
     const auto text = std::make_shared<LoadedText>();
+    loadedTexts_.push_back(text);
     Material* current = nullptr;
     int count = 0;
     TokenViews tokens;
     std::string joined;
     std::string name;
     int read = 0;
+    linesASaveDrops_ = 0;
     while ((read = reader.Next(tokens)) == 1) {
-        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kDefinePrefix))
+        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kDefinePrefix)) {
+            ++linesASaveDrops_;
             continue;
+        }
         const std::string_view key = tokens[0].substr(kDefinePrefix.size());
         if (EqualsNoCase(key, "active")) {
             current = &materials.emplace_back();
             current->id = ParseId(tokens[1]);
             ++count;
         }
-        if (!current)
+        if (!current) {
+            ++linesASaveDrops_;
             continue;
+        }
         std::string_view value = JoinedTokens(tokens, 1, joined);
         if (EqualsNoCase(key, "name")) {
             StripQuotes(value, name, kNameLimit);
             value = name;
         }
-        // Replace-or-append: a key the material holds already keeps its place.
-        if (current->properties.GetValue(key))
+        // Replace-or-append: a key the material holds already keeps its place,
+        // and the later line is not written again.
+        if (current->properties.GetValue(key)) {
             current->properties.SetValue(key, value);
-        else
-            current->properties.AppendLoaded(text, key, value);
+            ++linesASaveDrops_;
+        } else
+            current->properties.AppendLoaded(*text, key, value);
     }
     if (read < 0) {
         materials.clear();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/LoadedText.h"
 #include "model/Material.h"
 #include "script/FileFingerprint.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +67,18 @@ public:
     // such a cell, `createCell` appends one as a copy makes cells.
     int SetCellProperty(std::string_view name, std::string_view partnerName, std::string_view key,
                         std::string_view value, bool createCell);
+
+    // How many non-blank lines of the loaded files a save does not write
+    // again: comments and other commands, properties outside a material or
+    // a cell of a material in the table, and a key repeated in a material.
+    std::size_t LinesASaveDrops() const { return linesASaveDrops_; }
+
+private:
+    std::size_t linesASaveDrops_ = 0;
+    // The texts of every load into this table, for as long as the table
+    // lives: packed property lists refer into them. Copies of the table
+    // share them.
+    std::vector<std::shared_ptr<const LoadedText>> loadedTexts_;
 };
 
 // Copies `source` without its double quotes into `destination`, writing at

@@ -9,13 +9,34 @@
 
 namespace kestrin {
 
+PropertyList::PropertyList(const PropertyList& other)
+    : records_(other.records_ ? std::make_unique<std::vector<Property>>(*other.records_) : nullptr),
+      text_(other.text_), first_(other.first_), count_(other.count_)
+{
+}
+
+PropertyList& PropertyList::operator=(const PropertyList& other)
+{
+    if (this != &other)
+        *this = PropertyList(other);
+    return *this;
+}
+
 PropertyView PropertyList::operator[](std::size_t index) const
 {
     if (text_) {
         const auto entry = static_cast<std::uint32_t>(first_ + index);
         return PropertyView{text_->Key(entry), text_->Value(entry)};
     }
-    return PropertyView{records_[index].key, records_[index].value};
+    const Property& property = (*records_)[index];
+    return PropertyView{property.key, property.value};
+}
+
+std::vector<Property>& PropertyList::Records()
+{
+    if (!records_)
+        records_ = std::make_unique<std::vector<Property>>();
+    return *records_;
 }
 
 PropertyList::const_iterator PropertyList::begin() const
@@ -36,15 +57,15 @@ void PropertyList::Unpack()
     records.reserve(count_);
     for (const PropertyView property : *this)
         records.push_back(Property{std::string(property.key), std::string(property.value)});
-    records_ = std::move(records);
-    text_.reset();
+    records_ = std::make_unique<std::vector<Property>>(std::move(records));
+    text_ = nullptr;
     first_ = count_ = 0;
 }
 
 Property* PropertyList::FindProperty(std::string_view key)
 {
     Unpack();
-    for (Property& property : records_) {
+    for (Property& property : Records()) {
         if (EqualsNoCase(property.key, key))
             return &property;
     }
@@ -73,7 +94,7 @@ void PropertyList::SetValue(std::string_view key, std::string_view value, bool a
         }
     }
     Unpack();
-    records_.push_back(Property{std::string(key), std::string(value)});
+    Records().push_back(Property{std::string(key), std::string(value)});
 }
 
 void PropertyList::CopyTo(PropertyList& target) const
@@ -126,29 +147,28 @@ void PropertyList::WriteProperties(SafeFileWriter* file, std::string_view prefix
 void PropertyList::Truncate(std::size_t count)
 {
     if (!text_) {
-        if (count < records_.size())
-            records_.resize(count);
+        if (records_ && count < records_->size())
+            records_->resize(count);
         return;
     }
     if (count < count_)
         count_ = static_cast<std::uint32_t>(count);
     if (count_ == 0) {
-        text_.reset();
+        text_ = nullptr;
         first_ = 0;
     }
 }
 
-void PropertyList::AppendLoaded(const std::shared_ptr<LoadedText>& text, std::string_view key,
-                                std::string_view value)
+void PropertyList::AppendLoaded(LoadedText& text, std::string_view key, std::string_view value)
 {
     // The run can grow in place only while it ends the table: entries after
     // it belong to other lists.
-    const bool packable = text_ ? text_ == text && first_ + count_ == text->entryCount() : empty();
-    if (packable && text->Append(key, value)) {
+    const bool packable = text_ ? text_ == &text && first_ + count_ == text.entryCount() : empty();
+    if (packable && text.Append(key, value)) {
         if (!text_) {
-            text_ = text;
-            first_ = text->entryCount() - 1;
-            records_.clear();
+            text_ = &text;
+            first_ = text.entryCount() - 1;
+            records_.reset();
         }
         ++count_;
         return;

@@ -38,12 +38,20 @@ struct PropertyView {
 // change a list, so any number of them may be mixed while a view is held.
 //
 // A list filled by a loader is packed: a run of the load's property table
-// (see LoadedText), whose ownership it shares with its copies. The first
+// (see LoadedText), which the MaterialDatabase that loaded it owns. A packed
+// list, and every copy of it, lives no longer than that table. The first
 // change that really changes something turns it into Property records of
 // its own.
 class PropertyList {
 public:
     class const_iterator;
+
+    PropertyList() = default;
+    PropertyList(const PropertyList& other);
+    PropertyList& operator=(const PropertyList& other);
+    PropertyList(PropertyList&&) noexcept = default;
+    PropertyList& operator=(PropertyList&&) noexcept = default;
+    ~PropertyList() = default;
 
     // The first property stored under `key`; a packed list becomes records.
     Property* FindProperty(std::string_view key);
@@ -68,7 +76,7 @@ public:
     std::size_t AppendLines(std::string& out, std::string_view prefix,
                             std::optional<std::string_view> quotedKey = std::nullopt) const;
 
-    std::size_t size() const { return text_ ? count_ : records_.size(); }
+    std::size_t size() const { return text_ ? count_ : (records_ ? records_->size() : 0); }
     bool empty() const { return size() == 0; }
     PropertyView operator[](std::size_t index) const;
     const_iterator begin() const;
@@ -76,19 +84,23 @@ public:
 
     // The loaders' append: the same as SetValue(key, value, true), kept
     // packed in `text` where the list's run can grow.
-    void AppendLoaded(const std::shared_ptr<LoadedText>& text, std::string_view key, std::string_view value);
+    void AppendLoaded(LoadedText& text, std::string_view key, std::string_view value);
 
     // Drops the properties from position `count` on.
     void Truncate(std::size_t count);
 
 private:
     void Unpack();
+    std::vector<Property>& Records();
 
-    std::vector<Property> records_;           // while not packed
-    std::shared_ptr<const LoadedText> text_;  // while packed: the load's texts
-    std::uint32_t first_ = 0;                 // the run of text_'s table
+    // A settings file gives every material hundreds of cells, each with a
+    // list: the list is kept to 24 bytes.
+    std::unique_ptr<std::vector<Property>> records_;  // while not packed; none while empty
+    const LoadedText* text_ = nullptr;                // while packed: the load's texts
+    std::uint32_t first_ = 0;                         // the run of text_'s table
     std::uint32_t count_ = 0;
 };
+static_assert(sizeof(PropertyList) == 24);
 
 class PropertyList::const_iterator {
 public:

@@ -78,7 +78,7 @@ bool SafeFileWriter::Complete()
         return false;
     }
     const bool closed = platform::Close(std::exchange(handle_, platform::kNoHandle)) && !StepFails(SaveStep::Close);
-    if (!closed) {
+    if (!closed || !platform::CanReplaceNow(replacePath_)) {
         Discard();
         return false;
     }

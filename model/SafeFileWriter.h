@@ -48,7 +48,8 @@ public:
     // Writes out, flushes to disk and replaces the target. False on failure.
     bool Commit() { return Complete() && Replace(); }
     // Everything up to the replace: writes out, flushes to disk and closes
-    // the new file. False on failure, and the new file is gone.
+    // the new file, and finds that nothing holds the target against being
+    // replaced. False on failure, and the new file is gone.
     bool Complete();
     // Puts the completed new file in the target's place. False on failure
     // (also when Complete did not succeed), and the new file is gone.

@@ -26,6 +26,13 @@ std::string FileToReplace(const std::string& target);
 // True when `path` is missing, or a file that we may write.
 bool MayReplace(const std::string& path);
 
+// True when `path` is missing, or nothing stops Replace from putting a new
+// file in its place now: on Windows, no other program holds it open without
+// letting others delete it (one that lets go within a moment is waited for).
+// Asked once the new file is complete, so that a save of several files finds
+// a target that cannot be replaced before it replaces the first.
+bool CanReplaceNow(const std::string& path);
+
 // Creates an empty file beside `path`, under a name of its own, that will
 // keep what the user set on `path`: on POSIX its permission bits and, where
 // we may, its owner. A handle of kNoHandle when nothing was created.
@@ -39,7 +46,8 @@ bool Sync(NativeHandle file);
 bool Close(NativeHandle file);
 
 // Puts the closed new file in the place of `path` in one step, on Windows
-// with the attributes `path` has.
+// with the attributes `path` has (waiting a moment for a program that holds
+// `path` open, as CanReplaceNow does).
 bool Replace(const std::string& newPath, const std::string& path);
 
 void Remove(const std::string& path);

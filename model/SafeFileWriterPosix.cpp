@@ -100,6 +100,11 @@ bool MayReplace(const std::string& path)
     return S_ISREG(info.st_mode) && writableForSomeone && access(path.c_str(), W_OK) == 0;
 }
 
+bool CanReplaceNow(const std::string&)
+{
+    return true;  // a rename replaces a file whoever holds it open
+}
+
 NewFile CreateBeside(const std::string& path)
 {
     // Hidden beside the target: "folder/.name.kestrin-XXXXXX".

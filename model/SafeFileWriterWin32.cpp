@@ -42,6 +42,27 @@ bool IsNewFileName(std::string_view entry, std::string_view name)
     return dash != std::string_view::npos && AllDigits(unique.substr(0, dash)) && AllDigits(unique.substr(dash + 1));
 }
 
+// Another program that holds a file open without letting others delete it
+// (the C library opens files to read them so) stops its replace until it
+// lets go. Most let go soon: another Kestrin loading the file, a virus
+// scanner, a search indexer. `attempt` is tried again for this long while
+// it fails with the error such a holder gives.
+constexpr int kHeldRetries = 100;
+constexpr DWORD kHeldRetryMilliseconds = 20;
+
+template <typename Attempt>
+bool RetryWhileHeld(Attempt attempt)
+{
+    for (int retry = 0;; ++retry) {
+        if (attempt())
+            return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || retry == kHeldRetries)
+            return false;
+        Sleep(kHeldRetryMilliseconds);
+    }
+}
+
 std::uint64_t AsCount(const FILETIME& time)
 {
     return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
@@ -67,6 +88,19 @@ bool MayReplace(const std::string& path)
         return false;
     CloseHandle(probe);
     return true;
+}
+
+bool CanReplaceNow(const std::string& path)
+{
+    return RetryWhileHeld([&path] {
+        // Opening it for deleting fails while a holder does not share that.
+        const HANDLE probe = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE)
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        CloseHandle(probe);
+        return true;
+    });
 }
 
 NewFile CreateBeside(const std::string& path)
@@ -108,7 +142,9 @@ bool Replace(const std::string& newPath, const std::string& path)
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(newPath.c_str(), attributes);
-    return MoveFileExA(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return RetryWhileHeld([&] {
+        return MoveFileExA(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
 }
 
 void Remove(const std::string& path)

@@ -27,6 +27,13 @@ constexpr std::string_view kSettingsHeader =
     "Run MaterialManagerdefine.con\r\n"
     "\r\n";
 
+// The save writes the header again: the file's own header lines are kept.
+bool IsHeaderLine(const TokenViews& tokens, std::size_t lineIndex)
+{
+    static const TokenViews kHeader[] = {{"Run", "ImpactSounds.con"}, {"Run", "MaterialManagerdefine.con"}};
+    return lineIndex < std::size(kHeader) && tokens == kHeader[lineIndex];
+}
+
 }  // namespace
 
 int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint)
@@ -37,6 +44,7 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
         return -1;
     }
     const auto text = std::make_shared<LoadedText>();
+    loadedTexts_.push_back(text);
     // Lines are applied as they are read. A file that the reader refuses
     // half-way leaves every material as it was: what was applied is taken back.
     CellIndex index(materials);
@@ -51,9 +59,15 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
     TokenViews tokens;
     std::string joined;
     int read = 0;
+    std::size_t lineCount = 0;
+    std::size_t dropped = 0;
     while ((read = reader.Next(tokens)) == 1) {
-        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kSettingsPrefix))
+        if (IsHeaderLine(tokens, lineCount++))
             continue;
+        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kSettingsPrefix)) {
+            ++dropped;
+            continue;
+        }
         const std::string_view key = tokens[0].substr(kSettingsPrefix.size());
         if (EqualsNoCase(key, "createCell")) {
             current = nullptr;
@@ -74,12 +88,15 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
                     undo.NoteFoundCell(materials, owner, static_cast<std::size_t>(current - materials[owner].cells.data()));
             }
         }
-        if (!current)
+        if (!current) {
+            ++dropped;
             continue;
-        current->properties.AppendLoaded(text, key, JoinedTokens(tokens, 1, joined));
+        }
+        current->properties.AppendLoaded(*text, key, JoinedTokens(tokens, 1, joined));
     }
     if (read < 0)
         return unreadable();
+    linesASaveDrops_ += dropped;
     return 0;
 }
 

@@ -39,7 +39,7 @@ void* AllocateHugePageBlock(std::size_t size)
     return ::operator new(size);
 }
 
-void FreeHugePageBlock(void* block, std::size_t size) noexcept
+void FreeHugePageBlock(void* block, [[maybe_unused]] std::size_t size) noexcept
 {
     if (!block)
         return;

@@ -14,19 +14,3 @@ using ScriptLine = std::vector<std::string>;
 using ScriptLines = std::vector<ScriptLine>;
 
 }  // namespace kestrin
-
-namespace kestrin {
-
-// The tokens from `first` on, joined with exactly one blank between each two.
-inline std::string JoinTokens(const ScriptLine& tokens, std::size_t first)
-{
-    std::string joined;
-    for (std::size_t i = first; i < tokens.size(); ++i) {
-        if (i > first)
-            joined += ' ';
-        joined += tokens[i];
-    }
-    return joined;
-}
-
-}  // namespace kestrin

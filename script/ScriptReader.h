@@ -91,8 +91,8 @@ private:
 // With a `fingerprint`, a successful read also takes the file's fingerprint.
 int ReadScriptFile(const std::string& fileName, ScriptLines& lines, FileFingerprint* fingerprint = nullptr);
 
-// The tokens from `first` on joined with one blank between each two, as
-// JoinTokens gives them. Tokens cut from one line lie one separator apart, so
+// The tokens from `first` on joined with exactly one blank between each two.
+// Tokens cut from one line lie one separator apart, so
 // the joined text is the line's own bytes unless a separator was a tab; then
 // it is built in `scratch`.
 std::string_view JoinedTokens(const TokenViews& tokens, std::size_t first, std::string& scratch);

@@ -180,6 +180,14 @@ TEST(ReadScriptFile, CutsAsByteByByteWhereverSeparatorsFall)
     EXPECT_EQ(lines, expected);
 }
 
+std::string JoinOneBlankApart(const TokenViews& tokens, std::size_t first)
+{
+    std::string joined;
+    for (std::size_t i = first; i < tokens.size(); ++i)
+        joined.append(i > first ? " " : "").append(tokens[i]);
+    return joined;
+}
+
 TEST(ScriptLineReader, JoinsValuesAsTheFileHoldsThemAndNumbersLines)
 {
     ScratchFolder folder;
@@ -195,7 +203,7 @@ TEST(ScriptLineReader, JoinsValuesAsTheFileHoldsThemAndNumbersLines)
         std::string joined(JoinedTokens(tokens, 1, scratch));
         seen.emplace_back(reader.lineNumber(), std::string(reader.line()) + "|" + joined);
         for (std::size_t first = 0; first <= tokens.size(); ++first)
-            EXPECT_EQ(JoinedTokens(tokens, first, scratch), JoinTokens(ScriptLine(tokens.begin(), tokens.end()), first));
+            EXPECT_EQ(JoinedTokens(tokens, first, scratch), JoinOneBlankApart(tokens, first));
     }
     EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::string>>{
                         {1, "first a  b|a  b"}, {3, "second x\ty z|x y z"}, {5, "third|"}, {7, "fourth  | "}}));

@@ -40,11 +40,13 @@ inline constexpr char kChangedByOtherFormat[] =
     "Nothing was saved.\n";
 inline constexpr char kSaveDefineFailed[] = "ERROR! Unable to save material define file!\n";
 inline constexpr char kSaveSettingsFailed[] = "ERROR! Unable to save material settings file!\n";
-// %s is the material's name.
-inline constexpr char kLineTooLongFormat[] =
-    "ERROR! The material \"%s\" cannot be saved: its name or another of its lines would be too long to be "
-    "read again.\n"
-    "Nothing was saved.\n";
+// A name read from the define file that a save cannot write back so that it
+// is read again (between its double quotes, its line reaches the reader's
+// limit); %s is the name. Nothing was saved.
+inline constexpr auto kNameTooLongToSaveText = TextWithNumber<kLongestStorableName>(
+    "ERROR! The material name \"%s\" is too long to be saved: a material name can hold at most ",
+    " characters.\nNothing was saved.\n");
+inline constexpr const char* kNameTooLongToSaveFormat = kNameTooLongToSaveText.data();
 inline constexpr char kCopySucceeded[] = "Copy and Save was a Success!\n";
 
 }  // namespace kestrin::texts

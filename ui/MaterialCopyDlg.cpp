@@ -111,7 +111,7 @@ void CMaterialCopyDlg::SaveTable(const std::string& successText)
         ShowError(texts::kSaveSettingsFailed);
         return;
     case SaveOutcome::Result::LineTooLong:
-        ShowError(FormatText(texts::kLineTooLongFormat, "%s", outcome.materialName));
+        ShowError(FormatText(texts::kNameTooLongToSaveFormat, "%s", outcome.materialName));
         return;
     }
 

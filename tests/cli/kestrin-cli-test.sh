@@ -178,6 +178,20 @@ check "dry run of a failing copy: status" 1 "$status"
 check "dry run of a failing copy: its box" "ERROR!
 ERROR! Unable to find source material name!" "$err"
 
+# The fixture holds a name of 485 bytes without quotes: it loads, but a save
+# would write it between quotes in a line the reader refuses. The copy is
+# refused before anything is replaced.
+fresh "$work/long" "$fixture"
+before=$(state "$work/long")
+run -C "$work/long" copy --create Stone Slab
+check "copy with a name too long to save: status" 1 "$status"
+check "copy with a name too long to save: the write error line" \
+  "ERROR! Unable to write to file: MaterialManagerDefine.con" "$(tail -1 <<<"$out")"
+check "copy with a name too long to save: its box" "ERROR!
+ERROR! The material name \"$(printf 'L%.0s' {1..485})\" is too long to be saved: a material name can hold at most 483 characters.
+Nothing was saved." "$(tail -3 <<<"$err")"
+check "copy with a name too long to save: nothing written" "$before" "$(state "$work/long")"
+
 # show and check on the fixture that holds every kind of finding; neither
 # writes, so the folder may be read-only.
 fresh "$work/fixture" "$fixture"
@@ -211,13 +225,17 @@ check "check: a line the reader refuses, with its message" \
   "MaterialManagerSettings.con: the reader refuses the next line after line 16: ERROR! Line length > 500!" \
   "$(tail -2 <<<"$out" | head -1)"
 fresh
-rm "$work/mods/MaterialManagerSettings.con"
-mkdir "$work/mods/MaterialManagerSettings.con"
-run -C "$work/mods" check --quiet
-check "check: a folder in a file's place is a finding" 1 "$status"
-rm -r "$work/mods/MaterialManagerSettings.con"
+for kind in folder fifo; do
+  rm -rf "$work/mods/MaterialManagerSettings.con"
+  if [[ $kind == folder ]]; then mkdir "$work/mods/MaterialManagerSettings.con"; else mkfifo "$work/mods/MaterialManagerSettings.con"; fi
+  out=$(timeout 20 "${runner[@]}" "$cli" -C "$work/mods" check 2>/dev/null </dev/null | tr -d '\r')
+  status=${PIPESTATUS[0]}
+  check "check: a $kind in a file's place is a finding, at once" "1 MaterialManagerSettings.con: cannot be opened (missing, or not a regular file)" \
+    "$status $(tail -2 <<<"$out" | head -1)"
+done
+rm -rf "$work/mods/MaterialManagerSettings.con"
 run -C "$work/mods" check
-check "check: a missing file is a finding" "MaterialManagerSettings.con: cannot be opened" "$(tail -2 <<<"$out" | head -1)"
+check "check: a missing file is a finding" "MaterialManagerSettings.con: cannot be opened (missing, or not a regular file)" "$(tail -2 <<<"$out" | head -1)"
 check "check: a missing file: status" 1 "$status"
 
 run -C "$work/mods" list

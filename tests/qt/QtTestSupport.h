@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -85,44 +86,49 @@ private:
     std::vector<SeenBox> m_seen;
 };
 
-// Runs `script` on the dialog window once it shows, from the window's own
-// modal loop. Whatever the script leaves open is closed afterwards, with a
-// result that no path of the dialog gives, so a failed check cannot hang.
-class WhenDialogShows : public QObject {
+// Runs `script` on the first window of type Window (a QDialog) once it
+// shows, from the window's own modal loop. Whatever the script leaves open is
+// closed afterwards, with a result that no path of the program gives, so a
+// failed check cannot hang.
+template <typename Window>
+class WhenShown : public QObject {
 public:
     static constexpr int kForcedEnd = -99;
 
-    explicit WhenDialogShows(std::function<void(QtDialogWindow&)> script) : m_script(std::move(script))
+    explicit WhenShown(std::function<void(Window&)> script) : m_script(std::move(script))
     {
         qApp->installEventFilter(this);
     }
-    ~WhenDialogShows() override { qApp->removeEventFilter(this); }
+    ~WhenShown() override { qApp->removeEventFilter(this); }
 
     bool shown() const { return m_shown; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* window = qobject_cast<QtDialogWindow*>(watched);
+        auto* window = qobject_cast<Window*>(watched);
         if (!window || event->type() != QEvent::Show || m_shown)
             return false;
         m_shown = true;
-        QPointer<QtDialogWindow> target(window);
+        QPointer<Window> target(window);
         QMetaObject::invokeMethod(
             window,
             [this, target] {
                 m_script(*target);
+                // QDialog's done is public; some dialogs make their own protected.
                 if (target && target->isVisible())
-                    target->done(kForcedEnd);
+                    static_cast<QDialog*>(target.data())->done(kForcedEnd);
             },
             Qt::QueuedConnection);
         return false;
     }
 
 private:
-    std::function<void(QtDialogWindow&)> m_script;
+    std::function<void(Window&)> m_script;
     bool m_shown = false;
 };
+
+using WhenDialogShows = WhenShown<QtDialogWindow>;
 
 // Types `text` as an input method commits it, which is how characters that
 // no key of the keyboard gives arrive.

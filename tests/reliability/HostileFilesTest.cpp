@@ -1,6 +1,6 @@
 // Something other than a regular file in a material file's place: the load
 // fails at once with the load's error box, never waiting on a FIFO or
-// reading a device.
+// reading a device, and a save refuses to replace it.
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/reliability/ScriptedDialog.h"
 
@@ -33,6 +33,11 @@ const HostileCase kKinds[] = {
     {"Folder", Kind::Folder},
     {"DevNull", Kind::DevNull},
 };
+
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // Puts the kind in the file's place; returns a descriptor the caller closes
 // (the writer end of a FIFO), or -1.
@@ -77,7 +82,29 @@ TEST_P(HostileFiles, FailTheLoadAtOnceForEitherFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Load, HostileFiles, ::testing::ValuesIn(kKinds),
+TEST_P(HostileFiles, AreNeverReplacedByASaveOfEitherFile)
+{
+    for (const char* file : {kDefineFileName, kSettingsFileName}) {
+        ScratchFolder folder;
+        CopyExamplesHere();
+        MaterialDatabase database;
+        ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
+        ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
+        const int writer = PutInPlace(GetParam().kind, file);
+        const std::filesystem::file_type kind = std::filesystem::symlink_status(file).type();
+        test::CapturedDiagnostics diagnostics;
+        const bool define = file == std::string(kDefineFileName);
+        const int saved = define ? database.SaveDefinitions(file) : database.SaveSettings(file);
+        if (writer >= 0)
+            close(writer);
+        EXPECT_EQ(saved, -1) << file;
+        EXPECT_EQ(diagnostics.text(), std::string("ERROR! Unable to write to file: ") + file + "\n");
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), kind) << file;
+        EXPECT_EQ(test::FolderEntries(folder.path()), (std::vector<std::string>{kDefineFileName, kSettingsFileName}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InAFilesPlace, HostileFiles, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 }  // namespace

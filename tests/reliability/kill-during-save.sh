@@ -2,7 +2,9 @@
 # Kills `kestrin-cli copy --create` with SIGKILL at random moments while it
 # saves a pair of large files, again and again for about SECONDS seconds.
 # After every kill each file must hold either its old bytes or its complete
-# new bytes, and the old files must never be touched in place.
+# new bytes, the new define file may stand beside the old settings file only
+# when the kill fell between the two replacements, and the old files must
+# never be touched in place.
 #   kill-during-save.sh KESTRIN_CLI [SECONDS]
 set -euo pipefail
 cli=$(realpath "$1")
@@ -65,7 +67,20 @@ while (( $(date +%s) < deadline )); do
   done
   case $state in
     "old old ") old_old=$((old_old + 1)) ;;
-    "new old ") new_old=$((new_old + 1)) ;;
+    "new old ")
+      # Both new files are complete before either replaces its target: with
+      # the define file replaced, the settings file's new file must wait
+      # whole under its hidden name.
+      between=0
+      for waiting in "$work/run/".MaterialManagerSettings.con.kestrin-*; do
+        if [[ -f $waiting ]] && cmp -s "$waiting" "$work/new/MaterialManagerSettings.con"; then between=1; fi
+      done
+      if (( !between )); then
+        echo "FAIL: after a kill ${delay_ms} ms into the save, the new define file stands beside the old" \
+             "settings file, and the new settings file was not complete"
+        exit 1
+      fi
+      new_old=$((new_old + 1)) ;;
     "new new ") new_new=$((new_new + 1)) ;;
     *) echo "FAIL: the settings file was replaced before the define file ($state)"; exit 1 ;;
   esac
@@ -79,6 +94,7 @@ if [[ "$(cd "$work/old" && sha256sum MaterialManager*.con)" != "$old_sums" ]]; t
   echo "FAIL: an old file was changed in place"
   exit 1
 fi
-echo "kill-during-save: $kills kills survived (both old: $old_old, define new: $new_old, both new: $new_new;" \
-     "$exited runs ended before the kill), $leftovers unfinished new files left under hidden names"
+echo "kill-during-save: $kills kills survived (both old: $old_old, define new between the replacements: $new_old," \
+     "both new: $new_new;" \
+     "$exited runs ended before the kill), $leftovers new files left under hidden names"
 (( kills >= 10 )) || { echo "FAIL: only $kills kills landed during a save"; exit 1; }

@@ -4,6 +4,7 @@
 #include "tests/TestSupport.h"
 #include "tests/win32/WindowDriver.h"
 #include "ui/SortedInsert.h"
+#include "ui/StartTexts.h"
 #include "ui/win32/resource.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ using test::KestrinProcess;
 using test::MessageBoxView;
 using test::ReadFile;
 using test::ScratchFolder;
+using test::WriteFile;
 
 const fs::path kExamples = KESTRIN_EXAMPLES_DIR;
 
@@ -265,6 +267,98 @@ TEST_P(KestrinLoadFailure, ShowsItsErrorAndEndsWithoutWriting)
 
 INSTANTIATE_TEST_SUITE_P(Kestrin, KestrinLoadFailure, ::testing::ValuesIn(kLoadFailures),
                          [](const ::testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
+
+// Started on a folder, as when the folder is dropped onto the program: the
+// working directory holds no material files, the folder's name lies outside
+// the ANSI code page, and a whole copy is done there. tests/package runs
+// this one on the packaged Kestrin.exe too.
+TEST_F(KestrinEndToEnd, StartedOnAFolderCopiesThere)
+{
+    const fs::path mods = scratch_.path() / L"Mods \x03A9\x03BB";
+    fs::create_directory(mods);
+    for (const char* name : {kDefineFileName, kSettingsFileName})
+        fs::copy_file(kExamples / name, mods / name);
+    const CopyResult expected = ModelCopy("Wood", "Oak");
+
+    KestrinProcess kestrin(work_, output_, {mods.wstring()});
+    const HWND dialog = kestrin.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(test::WindowText(GetDlgItem(dialog, IDC_STATUS)), StatusText(expected.countBefore));
+    test::SetWindowTextTo(GetDlgItem(dialog, IDC_SOURCE_COMBO), "Wood");
+    test::SetWindowTextTo(GetDlgItem(dialog, IDC_DEST_COMBO), "Oak");
+    test::ClickButton(dialog, IDC_PERFORM_COPY);
+    MessageBoxView box = kestrin.WaitForMessageBox();
+    EXPECT_EQ(box.caption, "Create New?");
+    kestrin.Answer(box, IDYES);
+    box = kestrin.WaitForMessageBox();
+    ExpectBox(box, "SUCCESS!", "Copy and Save was a Success!\n", {IDOK});
+    kestrin.Answer(box, IDOK);
+
+    test::CloseWindowFromSystemMenu(dialog);
+    EXPECT_EQ(kestrin.WaitForExit(), 0u);
+    EXPECT_EQ(FolderContents(mods), expected.files);
+    EXPECT_TRUE(FolderContents(work_).empty());
+    EXPECT_EQ(Output(), expected.output);
+}
+
+// A material file dropped onto the program stands for its folder.
+TEST_F(KestrinEndToEnd, StartedOnAMaterialFileOpensItsFolder)
+{
+    CopyExamples();
+    const std::vector<FolderFile> before = FolderContents(work_);
+
+    KestrinProcess kestrin(scratch_.path(), output_, {(work_ / kSettingsFileName).wstring()});
+    const HWND dialog = kestrin.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(test::WindowText(GetDlgItem(dialog, IDC_STATUS)), StatusText(7));
+    test::CloseWindowFromSystemMenu(dialog);
+    EXPECT_EQ(kestrin.WaitForExit(), 0u);
+    EXPECT_EQ(FolderContents(work_), before);
+}
+
+struct BadStart {
+    const char* name;
+    std::vector<fs::path> arguments;  // relative to the test's scratch folder
+    const char* text;
+    const char* named;  // the argument that the text names, if any
+};
+
+const BadStart kBadStarts[] = {
+    {"missing_path", {"work/gone"}, start_texts::kNoSuchPath, "work/gone"},
+    {"file_of_another_name", {"work/notes.txt"}, start_texts::kNotMaterialFile, "work/notes.txt"},
+    {"two_arguments", {"work", "work"}, start_texts::kTooManyArguments, nullptr},
+};
+
+void PrintTo(const BadStart& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+class KestrinBadStart : public KestrinEndToEnd, public ::testing::WithParamInterface<BadStart> {};
+
+TEST_P(KestrinBadStart, ShowsOneErrorAndEndsWithoutTheDialog)
+{
+    CopyExamples();
+    WriteFile(work_ / "notes.txt", "not a material file");
+    const std::vector<FolderFile> before = FolderContents(work_);
+    std::vector<std::wstring> arguments;
+    for (const fs::path& argument : GetParam().arguments)
+        arguments.push_back((scratch_.path() / argument).make_preferred().wstring());
+    std::string text = GetParam().text;
+    if (GetParam().named)
+        text += (scratch_.path() / GetParam().named).make_preferred().string() + "\n";
+
+    KestrinProcess kestrin(work_, output_, arguments);
+    const MessageBoxView box = kestrin.WaitForMessageBox();
+    ExpectBox(box, "ERROR!", text, {IDOK});
+    kestrin.Answer(box, IDOK);
+    EXPECT_EQ(kestrin.WaitForExit(), 1u);
+    EXPECT_EQ(FolderContents(work_), before);
+    EXPECT_EQ(Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kestrin, KestrinBadStart, ::testing::ValuesIn(kBadStarts),
+                         [](const ::testing::TestParamInfo<BadStart>& info) { return info.param.name; });
 
 enum class CloseBy { EscKey, CloseCommand };
 

@@ -1,5 +1,6 @@
 // The safe writer on Windows: bytes written as they are, the target replaced
 // only by a complete new file, and nothing left behind on any way out.
+#include "model/MaterialFilesSave.h"
 #include "model/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 
@@ -8,8 +9,10 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrin {
@@ -97,6 +100,63 @@ TEST(SafeFileWriterWin32, KeepsTheTargetWhenAnotherProgramHoldsItOpen)
     CloseHandle(held);
     EXPECT_EQ(ReadFile(kTarget), kOldBytes);
     EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{kTarget});
+}
+
+// Held open the way the C library opens a file to read it: others may read
+// and write it, but not replace it.
+HANDLE HoldForReading(const char* file)
+{
+    return CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A settings file that cannot be replaced is found before the define file is
+// replaced; one that is let go of within a moment is waited for.
+TEST(SafeFileWriterWin32, PairSaveWaitsForAHeldSettingsFileOrReplacesNeither)
+{
+    for (const bool letGoSoon : {false, true}) {
+        SCOPED_TRACE(letGoSoon ? "let go after 200 ms" : "held throughout");
+        ScratchFolder folder;
+        const std::string examples = KESTRIN_EXAMPLES_DIR;
+        for (const char* name : {kDefineFileName, kSettingsFileName})
+            WriteFile(name, ReadFile(examples + "/" + name));
+        MaterialDatabase database;
+        FileFingerprint define;
+        FileFingerprint settings;
+        test::CapturedDiagnostics diagnostics;
+        ASSERT_EQ(database.LoadDefinitions(kDefineFileName, &define), 0);
+        ASSERT_EQ(database.LoadSettings(kSettingsFileName, &settings), 0);
+        ASSERT_EQ(database.CopyMaterial("Wood", "Glass"), 0);
+        const std::string oldDefine = ReadFile(kDefineFileName);
+        const std::string oldSettings = ReadFile(kSettingsFileName);
+
+        const HANDLE held = HoldForReading(kSettingsFileName);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::thread letGo;
+        if (letGoSoon)
+            letGo = std::thread([held] {
+                Sleep(200);
+                CloseHandle(held);
+            });
+        const SaveOutcome outcome = SaveMaterialFiles(database, define, settings);
+        if (letGoSoon)
+            letGo.join();
+        else
+            CloseHandle(held);
+
+        std::vector<std::string> names = FileNames(folder.path());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{kDefineFileName, kSettingsFileName}));
+        if (letGoSoon) {
+            EXPECT_EQ(outcome.result, SaveOutcome::Result::Saved);
+            EXPECT_NE(ReadFile(kSettingsFileName), oldSettings);
+            continue;
+        }
+        EXPECT_EQ(outcome.result, SaveOutcome::Result::SettingsFailed);
+        EXPECT_EQ(outcome.file, kSettingsFileName);
+        EXPECT_EQ(ReadFile(kDefineFileName), oldDefine);
+        EXPECT_EQ(ReadFile(kSettingsFileName), oldSettings);
+    }
 }
 
 TEST(SafeFileWriterWin32, KeepsTheTargetsAttributes)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace kestrin::test {
@@ -75,14 +77,26 @@ std::vector<HWND> VisibleDialogsOf(DWORD processId)
     return search.found;
 }
 
-std::wstring QuotedPath(const std::filesystem::path& path)
+std::wstring Quoted(const std::wstring& argument)
 {
-    return L"\"" + path.wstring() + L"\"";
+    return L"\"" + argument + L"\"";
+}
+
+// Said on standard output when it is a packaged copy, so that a run can
+// show which program it tested.
+std::filesystem::path ProgramUnderTest()
+{
+    const wchar_t* packaged = _wgetenv(L"KESTRIN_EXE_UNDER_TEST");
+    if (!packaged || !*packaged)
+        return std::filesystem::absolute(KESTRIN_EXE);
+    std::printf("Kestrin.exe under test: %ls\n", packaged);
+    return std::filesystem::absolute(packaged);
 }
 
 }  // namespace
 
-KestrinProcess::KestrinProcess(const std::filesystem::path& folder, const std::filesystem::path& outputFile)
+KestrinProcess::KestrinProcess(const std::filesystem::path& folder, const std::filesystem::path& outputFile,
+                               const std::vector<std::wstring>& arguments)
 {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     output_ = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
@@ -93,8 +107,10 @@ KestrinProcess::KestrinProcess(const std::filesystem::path& folder, const std::f
     startup.hStdInput = nullptr;
     startup.hStdOutput = output_;
     startup.hStdError = output_;
-    const std::filesystem::path program = std::filesystem::absolute(KESTRIN_EXE);
-    std::wstring commandLine = QuotedPath(program);
+    const std::filesystem::path program = ProgramUnderTest();
+    std::wstring commandLine = Quoted(program.wstring());
+    for (const std::wstring& argument : arguments)
+        commandLine += L" " + Quoted(argument);
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         folder.c_str(), &startup, &process_)) {
         ADD_FAILURE() << "cannot start " << program.string() << ": error " << GetLastError();
@@ -148,7 +164,10 @@ HWND KestrinProcess::WaitForDialog()
 MessageBoxView KestrinProcess::WaitForMessageBox()
 {
     MessageBoxView box;
-    box.window = WaitForWindow("message box", [](HWND window) { return GetWindow(window, GW_OWNER) != nullptr; });
+    // A box about the start-up arguments comes before the dialog and has no owner.
+    box.window = WaitForWindow("message box", [](HWND window) {
+        return GetWindow(window, GW_OWNER) != nullptr || Caption(window) != dialog_template::kCaption;
+    });
     if (!box.window)
         return box;
     box.caption = Caption(box.window);

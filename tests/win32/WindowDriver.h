@@ -33,16 +33,20 @@ struct MessageBoxView {
 // loop, so what it reads is never half made.
 class KestrinProcess {
 public:
-    // Starts Kestrin.exe with `folder` as its working directory; its standard
-    // output goes to `outputFile`.
-    KestrinProcess(const std::filesystem::path& folder, const std::filesystem::path& outputFile);
+    // Starts Kestrin.exe with `folder` as its working directory and the given
+    // arguments; its standard output goes to `outputFile`. The program is the
+    // one this build made, or the one $KESTRIN_EXE_UNDER_TEST names (a
+    // packaged copy).
+    KestrinProcess(const std::filesystem::path& folder, const std::filesystem::path& outputFile,
+                   const std::vector<std::wstring>& arguments = {});
     ~KestrinProcess();  // ends the process if it still runs
     KestrinProcess(const KestrinProcess&) = delete;
     KestrinProcess& operator=(const KestrinProcess&) = delete;
 
     // The main dialog, once it is shown. Null (and a test failure) on time-out.
     HWND WaitForDialog();
-    // The next message box owned by one of Kestrin's windows, once it is shown.
+    // The next message box Kestrin shows (owned by one of its windows, or
+    // on its own before the dialog starts), once it is shown.
     MessageBoxView WaitForMessageBox();
     // Presses `button` and waits until the box is gone.
     void Answer(const MessageBoxView& box, int button);

@@ -1,7 +1,8 @@
-// kestrin: the material copy dialog on a Qt desktop. Started in the folder
-// that holds the two material files; takes no arguments of its own.
-#include "ui/MaterialCopyApp.h"
-#include "ui/qt/QtDialogHost.h"
+// kestrin: the material copy dialog on a Qt desktop. Takes one optional
+// argument, the folder to work in or one of its material files; without one
+// it works in the working directory, or asks for the folder.
+#include "ui/SystemFolders.h"
+#include "ui/qt/QtProgram.h"
 
 #include <QApplication>
 
@@ -10,7 +11,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // Lets the desktop match the window with kestrin.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kestrin"));
-    kestrin::QtDialogHost host;
-    kestrin::CMaterialCopyApp().InitInstance(host);
-    return 0;
+    // QApplication has taken its own options (-platform, -style...) out of
+    // argv; what is left passes on as bytes, as the file system has them.
+    kestrin::SystemFolders folders;
+    return kestrin::RunQtProgram(std::vector<std::string>(argv + 1, argv + argc), folders);
 }

@@ -1,12 +1,35 @@
-// Kestrin.exe: the material copy dialog on Windows.
+// Kestrin.exe: the material copy dialog on Windows. Started on a folder or
+// one of its material files (dropped onto the program, "Open with"), it works
+// in that folder; without one, in its working directory.
+#include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"
+#include "ui/SystemFolders.h"
+#include "ui/Utf16.h"
+#include "ui/win32/CommandLineArguments.h"
 #include "ui/win32/Win32Dialog.h"
 
 #include <commctrl.h>
 
+namespace {
+
+// Wide, so that a path outside the ANSI code page shows as it is.
+void ShowStartError(const std::string& text)
+{
+    MessageBoxW(nullptr, kestrin::ToUtf16(text).c_str(), kestrin::ToUtf16(kestrin::texts::kErrorCaption).c_str(),
+                MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     InitCommonControls();
+    kestrin::SystemFolders folders;
+    const std::string error = kestrin::EnterStartFolder(kestrin::CommandLineArguments(), folders);
+    if (!error.empty()) {
+        ShowStartError(error);
+        return 1;
+    }
     kestrin::CWin32Dialog window(instance);
     kestrin::CMaterialCopyApp().InitInstance(window);
     return 0;

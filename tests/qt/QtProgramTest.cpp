@@ -1,0 +1,177 @@
+// The Qt program from its start: which folder it works in (the argument's,
+// the working directory, or the one picked in the folder chooser), driven
+// through real widgets without a display. Offscreen there is no native
+// chooser, so Qt's own QFileDialog opens, the same one a desktop without a
+// native chooser shows, and it is worked as a user works it: the path typed,
+// Enter pressed, or Cancel.
+#include "tests/qt/QtTestSupport.h"
+#include "ui/StartTexts.h"
+#include "ui/SystemFolders.h"
+#include "ui/qt/QtProgram.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QtTest>
+
+#include <algorithm>
+
+using kestrin::QtDialogWindow;
+using kestrin::RunQtProgram;
+using kestrin::SystemFolders;
+using namespace kestrin::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kExamplesLoaded = QStringLiteral("--Status--\nMaterials Loaded: 7");
+
+// The files in a folder, to show that a run wrote nothing there.
+std::vector<fs::path> FilesIn(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What the program showed on one run.
+class SeenRun {
+public:
+    explicit SeenRun(std::function<void(QFileDialog&)> useChooser)
+        : m_chooser([this, useChooser](QFileDialog& chooser) {
+              m_chooserTitle = chooser.windowTitle();
+              useChooser(chooser);
+          }),
+          m_dialog([this](QtDialogWindow& window) {
+              m_status = window.findChild<QLabel*>(QStringLiteral("statusText"))->text();
+              window.reject();
+          })
+    {
+    }
+
+    int Run(std::vector<std::string> arguments = {})
+    {
+        SystemFolders folders;
+        return RunQtProgram(std::move(arguments), folders);
+    }
+
+    bool chooserShown() const { return m_chooser.shown(); }
+    const QString& chooserTitle() const { return m_chooserTitle; }
+    bool dialogShown() const { return m_dialog.shown(); }
+    const QString& status() const { return m_status; }
+    const std::vector<SeenBox>& boxes() const { return m_answerer.seen(); }
+
+private:
+    CapturedDiagnostics m_quiet;
+    MessageBoxAnswerer m_answerer{{QMessageBox::Ok}};
+    QString m_chooserTitle;
+    QString m_status;
+    WhenShown<QFileDialog> m_chooser;
+    WhenDialogShows m_dialog;
+};
+
+void TypePathAndPressEnter(QFileDialog& chooser, const fs::path& folder)
+{
+    auto* nameEdit = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameEdit);
+    nameEdit->setText(QFile::decodeName(QByteArray::fromStdString(folder.string())));
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+}
+
+void PressCancel(QFileDialog& chooser)
+{
+    auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    buttons->button(QDialogButtonBox::Cancel)->click();
+}
+
+void DoNothing(QFileDialog&) {}
+
+}  // namespace
+
+class QtProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void withoutFilesTheChosenFolderIsOpened();
+    void cancelledChooserEndsQuietly();
+    void folderWithTheDefineFileOpensWithoutAsking();
+    void argumentOpensItsFolderWithoutAsking();
+    void badArgumentShowsOneBoxAndNothingElse();
+};
+
+void QtProgramTest::withoutFilesTheChosenFolderIsOpened()
+{
+    ExampleFolder mods;
+    ScratchFolder startedIn;
+    SeenRun run([&mods](QFileDialog& chooser) { TypePathAndPressEnter(chooser, mods.path()); });
+
+    QCOMPARE(run.Run(), 0);
+    QVERIFY(run.chooserShown());
+    QCOMPARE(run.chooserTitle(), QString::fromUtf8(kestrin::start_texts::kChooseFolderTitle));
+    QVERIFY(run.dialogShown());
+    QCOMPARE(run.status(), kExamplesLoaded);
+    QVERIFY(run.boxes().empty());
+    QVERIFY(fs::equivalent(fs::current_path(), mods.path()));
+    QVERIFY(FilesIn(startedIn.path()).empty());
+}
+
+void QtProgramTest::cancelledChooserEndsQuietly()
+{
+    ScratchFolder startedIn;
+    SeenRun run(PressCancel);
+
+    QCOMPARE(run.Run(), 0);
+    QVERIFY(run.chooserShown());
+    QVERIFY(!run.dialogShown());
+    QVERIFY(run.boxes().empty());
+    QVERIFY(fs::equivalent(fs::current_path(), startedIn.path()));
+    QVERIFY(FilesIn(startedIn.path()).empty());
+}
+
+void QtProgramTest::folderWithTheDefineFileOpensWithoutAsking()
+{
+    ExampleFolder mods;
+    SeenRun run(DoNothing);
+
+    QCOMPARE(run.Run(), 0);
+    QVERIFY(!run.chooserShown());
+    QCOMPARE(run.status(), kExamplesLoaded);
+}
+
+void QtProgramTest::argumentOpensItsFolderWithoutAsking()
+{
+    ExampleFolder mods;
+    ScratchFolder startedIn;
+    SeenRun run(DoNothing);
+
+    QCOMPARE(run.Run({(mods.path() / "MaterialManagerDefine.con").string()}), 0);
+    QVERIFY(!run.chooserShown());
+    QCOMPARE(run.status(), kExamplesLoaded);
+    QVERIFY(fs::equivalent(fs::current_path(), mods.path()));
+}
+
+void QtProgramTest::badArgumentShowsOneBoxAndNothingElse()
+{
+    ExampleFolder mods;
+    const std::vector<fs::path> before = FilesIn(mods.path());
+    SeenRun run(DoNothing);
+
+    QCOMPARE(run.Run({"gone"}), 1);
+    QVERIFY(!run.chooserShown());
+    QVERIFY(!run.dialogShown());
+    QCOMPARE(run.boxes().size(), std::size_t{1});
+    const SeenBox& box = run.boxes().front();
+    QCOMPARE(box.caption, QStringLiteral("ERROR!"));
+    QCOMPARE(box.text, QString::fromUtf8(kestrin::start_texts::kNoSuchPath) + QStringLiteral("gone\n"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.defaultButton, QMessageBox::Ok);
+    QVERIFY(fs::equivalent(fs::current_path(), mods.path()));
+    QCOMPARE(FilesIn(mods.path()), before);
+}
+
+QTEST_MAIN(QtProgramTest)
+#include "QtProgramTest.moc"

@@ -1,0 +1,21 @@
+#include "ui/SystemFolders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrin {
+
+PathKind SystemFolders::KindOf(const std::string& path) const
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return PathKind::Missing;
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
+}
+
+bool SystemFolders::Enter(const std::string& folder)
+{
+    return chdir(folder.c_str()) == 0;
+}
+
+}  // namespace kestrin

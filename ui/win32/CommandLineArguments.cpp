@@ -1,0 +1,24 @@
+#include "ui/win32/CommandLineArguments.h"
+
+#include "ui/Utf16.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <shellapi.h>
+
+namespace kestrin {
+
+std::vector<std::string> CommandLineArguments()
+{
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> utf8;
+    if (!arguments)
+        return utf8;
+    for (int i = 1; i < count; ++i)
+        utf8.push_back(ToUtf8(arguments[i]));
+    LocalFree(arguments);
+    return utf8;
+}
+
+}  // namespace kestrin
