@@ -29,7 +29,8 @@ constexpr char kCellIdsKey[] =
     "ERROR! A cell's \"createCell\" holds the cell's ids, which every save writes itself.\n"
     "Set another key.\n";
 constexpr char kUnstorableText[] =
-    "ERROR! A key or value holds a character that the material files cannot store.\n";
+    "ERROR! A key or value holds a character that the material files cannot store.\n"
+    "Give it in characters of the system's ANSI code page.\n";
 
 // Checks the arguments of an edit and makes it in memory, noting what a
 // summary needs; false when the command ended there (with its box).
