@@ -40,19 +40,19 @@ constexpr OptionSpec kCheckOptions[] = {
 };
 
 constexpr std::array kCommands = {
-    CommandSpec{"list", Action::List, kListOptions, Operands::None, "list [--ids]",
+    CommandForm{"list", Action::List, kListOptions, Operands::None, "list [--ids]",
                 "print the material names, sorted as the dialog lists them",
                 "Prints the loader's count line, then the material names, one a line, sorted\n"
                 "as the dialog lists them. A material without a name is not listed; a name\n"
                 "that two materials hold is listed twice.\n"},
-    CommandSpec{"show", Action::Show, {}, Operands::OneName, "show NAME",
+    CommandForm{"show", Action::Show, {}, Operands::OneName, "show NAME",
                 "print a material, its cells and who has a cell for it",
                 "Prints the material that the dialog would pick for NAME (the first whose\n"
                 "name equals NAME without regard to the case of A-Z): its properties as a\n"
                 "save writes them to the define file, then one block per cell (the partner\n"
                 "by name and id, then the cell's properties), then one line naming the\n"
                 "other materials that hold a cell for it. Nothing is written.\n"},
-    CommandSpec{"copy", Action::Copy, kCopyOptions, Operands::NamePairs,
+    CommandForm{"copy", Action::Copy, kCopyOptions, Operands::NamePairs,
                 "copy [--create] [--dry-run] [--] SOURCE DESTINATION [SOURCE DESTINATION ...]",
                 "copy SOURCE's definition and cells onto DESTINATION, then save",
                 "Copies SOURCE's definition and interaction cells onto DESTINATION as the\n"
@@ -60,19 +60,19 @@ constexpr std::array kCommands = {
                 "loaded table and saved once at the end; the first pair that fails stops\n"
                 "the run, and nothing is written. A save that will drop lines of the files\n"
                 "is announced on standard error (see check).\n"},
-    CommandSpec{"rename", Action::Rename, kEditOptions, Operands::OldAndNewName, "rename [--dry-run] [--] OLD NEW",
+    CommandForm{"rename", Action::Rename, kEditOptions, Operands::OldAndNewName, "rename [--dry-run] [--] OLD NEW",
                 "give a material a new name, then save",
                 "Gives the material that the dialog would pick for OLD the name NEW, and saves\n"
                 "both files. NEW is refused as a copy's DESTINATION is, and when another\n"
                 "material holds it without regard to the case of A-Z; the same material's\n"
                 "name in other letter case is allowed. Ids and cells do not change.\n"},
-    CommandSpec{"delete", Action::Delete, kEditOptions, Operands::OneName, "delete [--dry-run] [--] NAME",
+    CommandForm{"delete", Action::Delete, kEditOptions, Operands::OneName, "delete [--dry-run] [--] NAME",
                 "remove a material and every cell for it, then save",
                 "Removes the material that the dialog would pick for NAME, with its own cells\n"
                 "and every other material's cells for its id, and saves both files. When\n"
                 "another material has the same id, the cells for that id stay, and the output\n"
                 "says so. The output counts what went; nothing is asked first.\n"},
-    CommandSpec{"set", Action::Set, kSetOptions, Operands::NameKeyValue,
+    CommandForm{"set", Action::Set, kSetOptions, Operands::NameKeyValue,
                 "set [--dry-run] [--partner PARTNER [--create-cell]] [--] NAME KEY VALUE",
                 "set a property of a material or of one of its cells, then save",
                 "Sets KEY to VALUE in the material that the dialog would pick for NAME,\n"
@@ -83,13 +83,13 @@ constexpr std::array kCommands = {
                 "and a cell's \"createCell\" are not set here (see rename); nor is a key or\n"
                 "value with a line break or zero byte, or a line longer than the files'\n"
                 "499 bytes. A VALUE that is a negative number needs no --.\n"},
-    CommandSpec{"check", Action::Check, kCheckOptions, Operands::None, "check [--quiet]",
+    CommandForm{"check", Action::Check, kCheckOptions, Operands::None, "check [--quiet]",
                 "report what a save would drop or change, and what is ambiguous",
                 "Reads both files and reports, one finding a line as FILE:LINE: what,\n"
                 "everything a save would drop or change and everything ambiguous, then a\n"
                 "summary line. Exit status 0 when there is nothing to report, 1 when there\n"
                 "are findings or a file cannot be read. Nothing is written.\n"},
-    CommandSpec{"help", Action::Help, {}, Operands::OptionalCommand, "help [COMMAND]",
+    CommandForm{"help", Action::Help, {}, Operands::OptionalCommand, "help [COMMAND]",
                 "print this help, or a command's", "Prints the general help, or COMMAND's.\n"},
 };
 
@@ -105,7 +105,7 @@ constexpr std::string_view kStreamsAndStatus =
     "standard error every message box. Exit status: 0 on success, 1 on\n"
     "failure, 2 on a usage error.\n";
 
-CommandLine UsageError(std::string why, const CommandSpec* command = nullptr)
+CommandLine UsageError(std::string why, const CommandForm* command = nullptr)
 {
     CommandLine parsed;
     parsed.error = std::move(why);
@@ -116,53 +116,53 @@ CommandLine UsageError(std::string why, const CommandSpec* command = nullptr)
 // Checks the operands a command was given against what it takes.
 CommandLine CheckOperands(CommandLine parsed)
 {
-    const CommandSpec& spec = *parsed.command;
-    const std::string name(spec.name);
+    const CommandForm& form = *parsed.command;
+    const std::string name(form.name);
     const std::size_t count = parsed.operands.size();
-    switch (spec.operands) {
+    switch (form.operands) {
     case Operands::None:
         if (count != 0)
-            return UsageError(name + " takes no arguments", &spec);
+            return UsageError(name + " takes no arguments", &form);
         break;
     case Operands::OneName:
         if (count != 1)
-            return UsageError(name + " needs one NAME", &spec);
+            return UsageError(name + " needs one NAME", &form);
         break;
     case Operands::OldAndNewName:
         if (count != 2)
-            return UsageError(name + " needs an OLD and a NEW name", &spec);
+            return UsageError(name + " needs an OLD and a NEW name", &form);
         break;
     case Operands::NameKeyValue:
         if (count != 3)
-            return UsageError(name + " needs a NAME, a KEY and a VALUE", &spec);
+            return UsageError(name + " needs a NAME, a KEY and a VALUE", &form);
         break;
     case Operands::NamePairs:
         if (count < 2)
-            return UsageError(name + " needs a SOURCE and a DESTINATION name", &spec);
+            return UsageError(name + " needs a SOURCE and a DESTINATION name", &form);
         if (count % 2 != 0)
-            return UsageError(name + " takes its names in pairs: SOURCE DESTINATION [SOURCE DESTINATION ...]", &spec);
+            return UsageError(name + " takes its names in pairs: SOURCE DESTINATION [SOURCE DESTINATION ...]", &form);
         break;
     case Operands::OptionalCommand:
         if (count > 1)
-            return UsageError(name + " takes at most one COMMAND", &spec);
+            return UsageError(name + " takes at most one COMMAND", &form);
         if (count == 1) {
             parsed.command = FindCommand(parsed.operands[0]);
             if (!parsed.command)
-                return UsageError("unknown command: " + parsed.operands[0], &spec);
+                return UsageError("unknown command: " + parsed.operands[0], &form);
         } else {
             parsed.command = nullptr;
         }
         parsed.operands.clear();
         break;
     }
-    parsed.action = spec.action;
+    parsed.action = form.action;
     return parsed;
 }
 
 // A command's options and operands; an option stands anywhere before "--".
 CommandLine ParseCommand(CommandLine parsed, const std::vector<std::string>& arguments, std::size_t next)
 {
-    const CommandSpec& spec = *parsed.command;
+    const CommandForm& form = *parsed.command;
     bool optionsEnded = false;
     for (; next < arguments.size(); ++next) {
         const std::string& argument = arguments[next];
@@ -178,23 +178,23 @@ CommandLine ParseCommand(CommandLine parsed, const std::vector<std::string>& arg
             parsed.action = Action::Help;
             return parsed;
         }
-        const OptionSpec* option = FindOption(spec, argument);
+        const OptionSpec* option = FindOption(form, argument);
         if (!option)
-            return UsageError("unknown option for " + std::string(spec.name) + ": " + argument, &spec);
+            return UsageError("unknown option for " + std::string(form.name) + ": " + argument, &form);
         if (option->argument && (parsed.*(option->flag) || ++next == arguments.size()))
-            return UsageError(std::string(option->name) + " takes one " + std::string(option->argumentName), &spec);
+            return UsageError(std::string(option->name) + " takes one " + std::string(option->argumentName), &form);
         parsed.*(option->flag) = true;
         if (option->argument)
             parsed.*(option->argument) = arguments[next];
     }
     if (parsed.createCell && !parsed.withPartner)
-        return UsageError("--create-cell needs --partner", &spec);
+        return UsageError("--create-cell needs --partner", &form);
     return CheckOperands(std::move(parsed));
 }
 
 // The options, and "--" for a command that takes names, each with its help
 // in one column.
-void AppendOptions(std::string& text, const CommandSpec& command)
+void AppendOptions(std::string& text, const CommandForm& command)
 {
     struct Row {
         std::string label;
@@ -238,7 +238,7 @@ bool IsOptionWord(std::string_view word)
     return word.size() >= 2 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]));
 }
 
-const OptionSpec* FindOption(const CommandSpec& command, std::string_view name)
+const OptionSpec* FindOption(const CommandForm& command, std::string_view name)
 {
     for (const OptionSpec& option : command.options) {
         if (option.name == name)
@@ -247,14 +247,14 @@ const OptionSpec* FindOption(const CommandSpec& command, std::string_view name)
     return nullptr;
 }
 
-std::span<const CommandSpec> Commands()
+std::span<const CommandForm> Commands()
 {
     return kCommands;
 }
 
-const CommandSpec* FindCommand(std::string_view name)
+const CommandForm* FindCommand(std::string_view name)
 {
-    for (const CommandSpec& command : kCommands) {
+    for (const CommandForm& command : kCommands) {
         if (command.name == name)
             return &command;
     }
@@ -301,19 +301,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     return ParseCommand(std::move(parsed), arguments, next + 1);
 }
 
-std::string UsageText(const CommandSpec* command)
+std::string UsageText(const CommandForm* command)
 {
     std::string text = "Usage: ";
     if (command)
         return text.append(kFolderPrefix).append(command->synopsis).append("\n");
-    for (const CommandSpec& each : kCommands) {
+    for (const CommandForm& each : kCommands) {
         text.append(kFolderPrefix).append(each.synopsis).append("\n");
         text.append("       ");
     }
     return text.append(kOtherUsage);
 }
 
-std::string HelpText(const CommandSpec* command)
+std::string HelpText(const CommandForm* command)
 {
     std::string text = UsageText(command) + "\n";
     if (command) {
@@ -324,7 +324,7 @@ std::string HelpText(const CommandSpec* command)
         return text;
     }
     text.append(kGeneralHelp).append("\n");
-    for (const CommandSpec& each : kCommands) {
+    for (const CommandForm& each : kCommands) {
         std::string line = "  " + std::string(each.name);
         line.resize(10, ' ');
         text += line + std::string(each.summary) + "\n";

@@ -7,7 +7,7 @@
 
 namespace kestrin {
 
-struct CommandSpec;
+struct CommandForm;
 
 // What `kestrin-cli` was asked to do.
 struct CommandLine {
@@ -27,7 +27,7 @@ struct CommandLine {
     std::vector<std::string> operands;
     // The command named; for Help the one asked about (none: the general
     // help), for UsageError the one misused, if known.
-    const CommandSpec* command = nullptr;
+    const CommandForm* command = nullptr;
     std::string error;            // why the command line is not understood
 };
 
@@ -53,7 +53,7 @@ struct OptionSpec {
 bool IsOptionWord(std::string_view word);
 
 // One command: how it is parsed, completed and described.
-struct CommandSpec {
+struct CommandForm {
     std::string_view name;
     CommandLine::Action action;
     std::span<const OptionSpec> options;
@@ -63,13 +63,13 @@ struct CommandSpec {
     std::string_view description;  // the command's own help, before its options
 };
 
-std::span<const CommandSpec> Commands();
-const CommandSpec* FindCommand(std::string_view name);
-const OptionSpec* FindOption(const CommandSpec& command, std::string_view name);
+std::span<const CommandForm> Commands();
+const CommandForm* FindCommand(std::string_view name);
+const OptionSpec* FindOption(const CommandForm& command, std::string_view name);
 
 // The general help (no command) or one command's.
-std::string HelpText(const CommandSpec* command = nullptr);
+std::string HelpText(const CommandForm* command = nullptr);
 // The usage lines shown after a usage error.
-std::string UsageText(const CommandSpec* command = nullptr);
+std::string UsageText(const CommandForm* command = nullptr);
 
 }  // namespace kestrin

@@ -30,7 +30,7 @@ bool NameAt(Operands operands, std::size_t index)
 std::vector<std::string> CommandNames(std::string_view typed)
 {
     std::vector<std::string> candidates;
-    for (const CommandSpec& command : Commands())
+    for (const CommandForm& command : Commands())
         AddMatching(candidates, command.name, typed);
     return candidates;
 }
@@ -42,7 +42,7 @@ std::vector<std::string> CompletionCandidates(const std::vector<std::string>& wo
     const std::string typed = words.empty() ? std::string() : words.back();
     const std::size_t complete = words.empty() ? 0 : words.size() - 1;
     std::string folder;
-    const CommandSpec* command = nullptr;
+    const CommandForm* command = nullptr;
     bool optionsEnded = false;
     bool optionArgument = false;  // the word typed is an option's argument (a name)
     std::size_t operands = 0;

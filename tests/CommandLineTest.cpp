@@ -127,7 +127,7 @@ TEST(ParseCommandLine, RefusesWhatItDoesNotUnderstand)
 TEST(HelpText, DescribesEveryCommandAndOption)
 {
     const std::string general = HelpText();
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandForm& command : Commands()) {
         EXPECT_NE(general.find("kestrin-cli [-C DIR] " + std::string(command.synopsis) + "\n"), std::string::npos)
             << command.name;
         const std::string own = HelpText(&command);
@@ -149,7 +149,7 @@ TEST(ManPage, NamesEveryCommandAndOption)
             bold += c == '-' ? "\\-" : std::string(1, c);
         return bold + "\\fR";
     };
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandForm& command : Commands()) {
         EXPECT_NE(page.find(roff(command.name)), std::string::npos) << command.name;
         for (const OptionSpec& option : command.options)
             EXPECT_NE(page.find(roff(option.name)), std::string::npos) << option.name;
