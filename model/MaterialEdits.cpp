@@ -86,7 +86,7 @@ int MaterialDatabase::DeleteMaterial(std::string_view name)
     if (!material)
         return -1;
     const std::int32_t id = material->id;
-    PrintDiagnostic(" ID: %d removed with its %zu cells\n", id, material->cells.size());
+    PrintDiagnostic(" ID: %d removed with its %llu cells\n", id, static_cast<unsigned long long>(material->cells.size()));
     // While another material answers to the id, the cells for it are its cells too.
     const auto sharer = std::find_if(materials.begin(), materials.end(),
                                      [&](const Material& other) { return other.id == id && &other != material; });
@@ -101,9 +101,9 @@ int MaterialDatabase::DeleteMaterial(std::string_view name)
                              : std::erase_if(other.cells, forId);
     }
     if (shared)
-        PrintDiagnostic(" kept %zu cells for ID %d: %s has ID %d too\n", cellsForId, id, sharerName.c_str(), id);
+        PrintDiagnostic(" kept %llu cells for ID %d: %s has ID %d too\n", static_cast<unsigned long long>(cellsForId), id, sharerName.c_str(), id);
     else
-        PrintDiagnostic(" removed %zu cells for ID %d from other materials\n", cellsForId, id);
+        PrintDiagnostic(" removed %llu cells for ID %d from other materials\n", static_cast<unsigned long long>(cellsForId), id);
     return 0;
 }
 
