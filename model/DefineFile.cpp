@@ -48,7 +48,7 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
     // "active" line has 18 bytes), so that the list is never moved.
     materials.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(reader.fileSize() / 18 + 1, kReservedMaterialsLimit)));
 
-    const auto text = std::make_shared<LoadedText>();
+    const auto text = std::make_shared<LoadedText>(reader.fileSize());
     loadedTexts_.push_back(text);
     Material* current = nullptr;
     int count = 0;

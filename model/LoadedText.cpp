@@ -4,6 +4,11 @@
 
 namespace kestrin {
 
+LoadedText::LoadedText(std::uint64_t fileBytes)
+    : firstBlocks_(fileBytes < kTextBlockBytes / 2 ? HugePages::Withhold : HugePages::Offer)
+{
+}
+
 bool LoadedText::Append(std::string_view key, std::string_view value)
 {
     PackedProperty entry{};
@@ -13,7 +18,7 @@ bool LoadedText::Append(std::string_view key, std::string_view value)
     entry.valueLength = static_cast<std::uint16_t>(value.size());
     const std::uint32_t slot = entryCount_ % kEntriesPerBlock;
     if (slot == 0)
-        entryBlocks_.push_back(MakeHugePageBlock(kTextBlockBytes));
+        entryBlocks_.push_back(MakeHugePageBlock(kTextBlockBytes, entryBlocks_.empty() ? firstBlocks_ : HugePages::Offer));
     reinterpret_cast<PackedProperty*>(entryBlocks_.back().get())[slot] = entry;
     ++entryCount_;
     return true;
@@ -30,7 +35,7 @@ bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
     if (kTextBlockBytes - textUsed_ < text.size()) {
         if (textBlocks_.size() == (std::size_t{1} << (32 - kTextBlockBits)))
             return false;
-        textBlocks_.push_back(MakeHugePageBlock(kTextBlockBytes));
+        textBlocks_.push_back(MakeHugePageBlock(kTextBlockBytes, textBlocks_.empty() ? firstBlocks_ : HugePages::Offer));
         textUsed_ = 0;
     }
     std::memcpy(textBlocks_.back().get() + textUsed_, text.data(), text.size());

@@ -26,6 +26,10 @@ static_assert(sizeof(PackedProperty) == 8);
 // whole; the table only grows, and nothing in it changes once written.
 class LoadedText {
 public:
+    // The texts of a file of `fileBytes`: a small file fills only a little
+    // of the first blocks, which are then not offered for huge pages.
+    explicit LoadedText(std::uint64_t fileBytes = 0);
+
     // Stores one property at the end of the table; false when its texts
     // cannot be numbered (4 GiB of texts, 64 Ki keys or a value of 64 KiB).
     bool Append(std::string_view key, std::string_view value);
@@ -54,6 +58,7 @@ private:
     std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
     std::vector<HugePageBlock> entryBlocks_;
     std::uint32_t entryCount_ = 0;
+    HugePages firstBlocks_;
 };
 
 }  // namespace kestrin

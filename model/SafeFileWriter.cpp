@@ -8,8 +8,9 @@ namespace kestrin {
 
 namespace {
 
-// Bytes gathered before they are handed to the system.
-constexpr std::size_t kFlushThreshold = std::size_t{1} << 20;
+// Small writes are gathered up to this many bytes before they are handed
+// to the system; a small buffer is faulted in quickly.
+constexpr std::size_t kFlushThreshold = std::size_t{1} << 16;
 
 // A save writes its new file at least once a block, so a new file untouched
 // for this long belongs to no running save.
@@ -53,9 +54,8 @@ bool SafeFileWriter::Open()
         return false;
     newPath_ = std::move(file.path);
     handle_ = file.handle;
-    // A Write may add a whole block to almost a block already gathered; grown
-    // step by step, the buffer would be copied and faulted in again and again.
-    buffer_.reserve(2 * kFlushThreshold);
+    // Grown step by step, the buffer would be copied and faulted in again and again.
+    buffer_.reserve(kFlushThreshold);
     return true;
 }
 
@@ -63,10 +63,14 @@ void SafeFileWriter::Write(std::string_view bytes)
 {
     if (failed_ || handle_ == platform::kNoHandle)
         return;
-    buffer_.append(bytes);
     written_.Update(bytes.data(), bytes.size());
-    if (buffer_.size() >= kFlushThreshold)
-        FlushBuffer();
+    if (buffer_.size() + bytes.size() < kFlushThreshold) {
+        buffer_.append(bytes);
+        return;
+    }
+    // A large piece goes to the system as it is, after what was gathered.
+    if (FlushBuffer())
+        WriteAll(bytes);
 }
 
 bool SafeFileWriter::Complete()
@@ -108,17 +112,22 @@ bool SafeFileWriter::StepFails(SaveStep step) const
 
 bool SafeFileWriter::FlushBuffer()
 {
+    WriteAll(buffer_);
+    buffer_.clear();
+    return !failed_;
+}
+
+void SafeFileWriter::WriteAll(std::string_view bytes)
+{
     std::size_t done = 0;
-    while (!failed_ && done < buffer_.size()) {
+    while (!failed_ && done < bytes.size()) {
         const std::size_t taken =
-            StepFails(SaveStep::Write) ? 0 : platform::WriteSome(handle_, buffer_.data() + done, buffer_.size() - done);
+            StepFails(SaveStep::Write) ? 0 : platform::WriteSome(handle_, bytes.data() + done, bytes.size() - done);
         if (taken == 0)
             failed_ = true;
         else
             done += taken;
     }
-    buffer_.clear();
-    return !failed_;
 }
 
 void SafeFileWriter::Discard()

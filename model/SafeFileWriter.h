@@ -60,6 +60,7 @@ public:
 private:
     bool StepFails(SaveStep step) const;
     bool FlushBuffer();
+    void WriteAll(std::string_view bytes);
     void Discard();
 
     std::string targetPath_;

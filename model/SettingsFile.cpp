@@ -43,7 +43,7 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     }
-    const auto text = std::make_shared<LoadedText>();
+    const auto text = std::make_shared<LoadedText>(reader.fileSize());
     loadedTexts_.push_back(text);
     // Lines are applied as they are read. A file that the reader refuses
     // half-way leaves every material as it was: what was applied is taken back.

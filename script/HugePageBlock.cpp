@@ -22,7 +22,7 @@ std::size_t MappedSize(std::size_t size)
 
 }  // namespace
 
-void* AllocateHugePageBlock(std::size_t size)
+void* AllocateHugePageBlock(std::size_t size, [[maybe_unused]] HugePages pages)
 {
     if (size == 0)
         return nullptr;
@@ -32,7 +32,8 @@ void* AllocateHugePageBlock(std::size_t size)
         void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED)
             throw std::bad_alloc();
-        madvise(block, mapped, MADV_HUGEPAGE);
+        if (pages == HugePages::Offer)
+            madvise(block, mapped, MADV_HUGEPAGE);
         return block;
     }
 #endif

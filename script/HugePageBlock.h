@@ -10,7 +10,11 @@ namespace kestrin {
 // its own and offered to the kernel for huge pages. Fresh memory costs one
 // page fault per page first touched, which on a virtual machine is dear:
 // the README's Performance section has the measured gain.
-void* AllocateHugePageBlock(std::size_t size);
+//
+// A block that will be mostly empty is better without the offer: only the
+// pages touched are faulted in, where a huge page would be zeroed whole.
+enum class HugePages { Offer, Withhold };
+void* AllocateHugePageBlock(std::size_t size, HugePages pages = HugePages::Offer);
 void FreeHugePageBlock(void* block, std::size_t size) noexcept;
 
 struct HugePageBlockDeleter {
@@ -19,9 +23,9 @@ struct HugePageBlockDeleter {
 };
 using HugePageBlock = std::unique_ptr<unsigned char[], HugePageBlockDeleter>;
 
-inline HugePageBlock MakeHugePageBlock(std::size_t size)
+inline HugePageBlock MakeHugePageBlock(std::size_t size, HugePages pages = HugePages::Offer)
 {
-    return HugePageBlock(static_cast<unsigned char*>(AllocateHugePageBlock(size)), HugePageBlockDeleter{size});
+    return HugePageBlock(static_cast<unsigned char*>(AllocateHugePageBlock(size, pages)), HugePageBlockDeleter{size});
 }
 
 // For standard containers that grow to megabytes.

@@ -38,8 +38,10 @@ long long MeasureFile(std::FILE* file)
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 // The bytes read in one piece; a line left unfinished at the end of a piece
-// is carried over to the front of the next.
-constexpr std::uint32_t kPieceSize = std::uint32_t{1} << 20;
+// is carried over to the front of the next. Every page of the buffer is
+// faulted in once, which a small file feels; larger pieces gain nothing
+// measurable on a large one.
+constexpr std::uint32_t kPieceSize = std::uint32_t{1} << 16;
 
 bool IsLineSpace(unsigned char byte)
 {
