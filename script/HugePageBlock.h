@@ -5,7 +5,7 @@
 
 namespace kestrin {
 
-// Memory for large tables: a whole file's bytes, a load's property table,
+// Memory for large tables: a load's texts and property table, a file's bytes,
 // the pool of small lists. On Linux a block of 1 MiB or more is mapped on
 // its own and offered to the kernel for huge pages. Fresh memory costs one
 // page fault per page first touched, which on a virtual machine is dear:
@@ -27,23 +27,5 @@ inline HugePageBlock MakeHugePageBlock(std::size_t size, HugePages pages = HugeP
 {
     return HugePageBlock(static_cast<unsigned char*>(AllocateHugePageBlock(size, pages)), HugePageBlockDeleter{size});
 }
-
-// For standard containers that grow to megabytes.
-template <typename T>
-struct HugePageAllocator {
-    using value_type = T;
-    HugePageAllocator() = default;
-    template <typename U>
-    HugePageAllocator(const HugePageAllocator<U>&) noexcept
-    {
-    }
-    T* allocate(std::size_t count) { return static_cast<T*>(AllocateHugePageBlock(count * sizeof(T))); }
-    void deallocate(T* block, std::size_t count) noexcept { FreeHugePageBlock(block, count * sizeof(T)); }
-    template <typename U>
-    bool operator==(const HugePageAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-};
 
 }  // namespace kestrin
