@@ -12,6 +12,7 @@
 #include "script/Diagnostics.h"
 #include "script/ScriptReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
@@ -104,10 +105,14 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, SafeFileWrit
 {
     file.Write(kSettingsHeader);
     std::string ids;
-    // The cells' lines go to the writer in pieces of about this size.
-    constexpr std::size_t kPieceSize = std::size_t{64} << 10;
+    // The cells' lines go to the writer in pieces of 64 KiB, doubled up to
+    // 1 MiB whenever they are less than a sixteenth of what went before: a
+    // small file touches few fresh pages, a large one makes few system calls.
+    constexpr std::size_t kLargestPiece = std::size_t{1} << 20;
+    std::size_t piece = std::size_t{64} << 10;
+    std::size_t written = 0;
     std::string lines;
-    lines.reserve(kPieceSize + 4096);
+    lines.reserve(piece + 4096);
     char number[16];
     for (Material& material : materials) {
         const char* ownerEnd = std::to_chars(number, number + sizeof number, material.id).ptr;
@@ -119,9 +124,14 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, SafeFileWrit
             cell.properties.SetValue("createCell", ids);
             if (cell.properties.AppendLines(lines, kSettingsPrefix) >= kLineLengthLimit)
                 return &material;
-            if (lines.size() >= kPieceSize) {
+            if (lines.size() >= piece) {
                 file.Write(lines);
+                written += lines.size();
                 lines.clear();
+                if (piece < kLargestPiece && piece < written / 16) {
+                    piece *= 2;
+                    lines.reserve(piece + 4096);
+                }
             }
         }
     }

@@ -39,9 +39,11 @@ constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 // The bytes read in one piece; a line left unfinished at the end of a piece
 // is carried over to the front of the next. Every page of the buffer is
-// faulted in once, which a small file feels; larger pieces gain nothing
-// measurable on a large one.
-constexpr std::uint32_t kPieceSize = std::uint32_t{1} << 16;
+// faulted in once, which a small file feels, and every piece costs a system
+// call, which a large file feels: a piece is a sixteenth of the file, within
+// these bounds.
+constexpr std::uint64_t kSmallestPiece = std::uint64_t{64} << 10;
+constexpr std::uint64_t kLargestPiece = std::uint64_t{1} << 20;
 
 bool IsLineSpace(unsigned char byte)
 {
@@ -123,7 +125,8 @@ int ScriptLineReader::Open(const std::string& fileName, FileFingerprint* fingerp
     unread_ = fileSize_ = static_cast<std::uint64_t>(size);
     fileName_ = fileName;
     fingerprint_ = fingerprint;
-    buffer_.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize_, kPieceSize + kLineLengthLimit)));
+    const std::uint64_t piece = std::clamp(fileSize_ / 16, kSmallestPiece, kLargestPiece);
+    buffer_.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize_, piece + kLineLengthLimit)));
     scanPos_ = dataEnd_ = countedTo_ = buffer_.begin();
     return 0;
 }

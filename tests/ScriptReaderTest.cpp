@@ -209,13 +209,13 @@ TEST(ScriptLineReader, JoinsValuesAsTheFileHoldsThemAndNumbersLines)
                         {1, "first a  b|a  b"}, {3, "second x\ty z|x y z"}, {5, "third|"}, {7, "fourth  | "}}));
 }
 
-// The reader holds one piece of 1 MiB at a time: lines, blanks and a CR LF
-// pair cut by a piece's end come out as from a small file, and so do the
-// line numbers.
+// The reader holds one piece at a time, for a file under 1 MiB 64 KiB and
+// room for a longest line: lines, blanks and a CR LF pair cut by a piece's
+// end come out as from a small file, and so do the line numbers.
 TEST(ScriptLineReader, LinesAcrossPiecesComeOutWhole)
 {
     ScratchFolder folder;
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    constexpr std::size_t kPiece = (std::size_t{64} << 10) + kLineLengthLimit;
     for (const std::size_t before : {std::size_t{1}, std::size_t{2}, std::size_t{6}}) {
         std::string bytes;
         std::size_t lines = 0;
