@@ -95,15 +95,43 @@ void CutTokens(std::string_view line, TokenViews& tokens)
 {
     // A blank closes an open token; with no token open it starts one, which
     // is why runs of blanks leave one-blank tokens behind.
-    const auto* scanPos = reinterpret_cast<const unsigned char*>(line.data());
-    const unsigned char* const end = scanPos + line.size();
-    while (scanPos != end) {
-        const unsigned char* open = scanPos;
-        scanPos = FindEither(scanPos + 1, end, ' ', '\t');
-        tokens.emplace_back(reinterpret_cast<const char*>(open), static_cast<std::size_t>(scanPos - open));
-        if (scanPos != end)
-            ++scanPos;  // past the blank that closed the token
+    const char* const bytes = line.data();
+    const std::size_t size = line.size();
+    std::size_t open = 0;  // where the token being cut began
+    // Every blank after the token's first byte closes it.
+    const auto closeAt = [&](std::size_t blank) {
+        if (blank > open) {
+            tokens.emplace_back(bytes + open, blank - open);
+            open = blank + 1;
+        }
+    };
+#if defined(__SSE2__) || defined(_M_X64)
+    // The blanks of sixteen bytes at a time as a bit mask, the last sixteen
+    // read where the line ends (and shifted past what was seen).
+    const auto blanksAt = [bytes](std::size_t from) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
+    };
+    std::size_t seen = 0;
+    for (; size - seen >= 16; seen += 16) {
+        for (unsigned mask = blanksAt(seen); mask != 0; mask &= mask - 1)
+            closeAt(seen + static_cast<std::size_t>(std::countr_zero(mask)));
     }
+    if (seen != size && size >= 16) {
+        for (unsigned mask = blanksAt(size - 16) >> (16 - (size - seen)); mask != 0; mask &= mask - 1)
+            closeAt(seen + static_cast<std::size_t>(std::countr_zero(mask)));
+        seen = size;
+    }
+#else
+    std::size_t seen = 0;
+#endif
+    for (; seen != size; ++seen) {
+        if (bytes[seen] == ' ' || bytes[seen] == '\t')
+            closeAt(seen);
+    }
+    if (open < size)
+        tokens.emplace_back(bytes + open, size - open);
 }
 
 int ScriptLineReader::Open(const std::string& fileName, FileFingerprint* fingerprint)
