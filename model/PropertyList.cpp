@@ -74,11 +74,17 @@ Property* PropertyList::FindProperty(std::string_view key)
 
 std::optional<std::string_view> PropertyList::GetValue(std::string_view key) const
 {
-    for (const PropertyView property : *this) {
-        if (EqualsNoCase(property.key, key))
-            return property.value;
+    // Keys alone are looked at: a loader asks this for every line it reads.
+    for (std::size_t index = 0; index < size(); ++index) {
+        if (EqualsNoCase(KeyAt(index), key))
+            return (*this)[index].value;
     }
     return std::nullopt;
+}
+
+std::string_view PropertyList::KeyAt(std::size_t index) const
+{
+    return text_ ? text_->Key(static_cast<std::uint32_t>(first_ + index)) : std::string_view((*records_)[index].key);
 }
 
 void PropertyList::SetValue(std::string_view key, std::string_view value, bool alwaysAppend)

@@ -90,6 +90,7 @@ public:
     void Truncate(std::size_t count);
 
 private:
+    std::string_view KeyAt(std::size_t index) const;
     void Unpack();
     std::vector<Property>& Records();
 
