@@ -64,12 +64,12 @@ void SafeFileWriter::Write(std::string_view bytes)
     if (failed_ || handle_ == platform::kNoHandle)
         return;
     written_.Update(bytes.data(), bytes.size());
-    if (buffer_.size() + bytes.size() < kFlushThreshold) {
-        buffer_.append(bytes);
+    if (buffer_.size() + bytes.size() >= kFlushThreshold && !FlushBuffer())
         return;
-    }
     // A large piece goes to the system as it is, after what was gathered.
-    if (FlushBuffer())
+    if (bytes.size() < kFlushThreshold)
+        buffer_.append(bytes);
+    else
         WriteAll(bytes);
 }
 

@@ -12,7 +12,6 @@
 #include "script/Diagnostics.h"
 #include "script/ScriptReader.h"
 
-#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
