@@ -1,6 +1,7 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/FileCheck.h"
+#include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
 
 #include <string>
@@ -22,7 +23,7 @@ std::string Summary(const std::vector<Finding>& findings)
 
 int RunCheck(const CommandLine& command)
 {
-    const std::vector<Finding> findings = CheckFiles();
+    const std::vector<Finding> findings = CheckFiles(CommandFolder(command));
     std::string report;
     if (!command.quiet) {
         for (const Finding& finding : findings)

@@ -4,9 +4,12 @@
 #include "cli/PlatformText.h"
 #include "model/CaseFold.h"
 #include "model/MaterialDatabase.h"
+#include "model/MaterialFilesSave.h"
 #include "script/Diagnostics.h"
 #include "ui/SortedInsert.h"
+#include "ui/StartFolder.h"
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -98,12 +101,12 @@ std::vector<std::string> CompletionCandidates(const std::vector<std::string>& wo
 
 std::vector<std::string> DefinedNames(const std::string& folder)
 {
-    if (!folder.empty() && !EnterFolder(folder))
-        return {};
-    DiagnosticSink previous = SetDiagnosticSink([](std::string_view) {});
     MaterialDatabase database;
-    database.LoadDefinitions(kDefineFileName);
-    SetDiagnosticSink(std::move(previous));
+    {
+        const ScopedDiagnosticSink quiet([](std::string_view) {});
+        const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : SystemPath(folder);
+        database.LoadDefinitions(MaterialFilePath(where, kDefineFileName).string());
+    }
     std::vector<std::string> names;
     for (const Material& material : database.materials) {
         if (const std::optional<std::string_view> name = material.properties.GetValue("name"))

@@ -1,14 +1,14 @@
 #include "cli/DialogCommands.h"
 
-#include "cli/ConsoleWindow.h"
+#include "cli/FolderCommand.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
-#include "cli/TableCommand.h"
-#include "script/Diagnostics.h"
 #include "ui/DialogTexts.h"
-#include "ui/MaterialCopyDlg.h"
+#include "ui/DialogWindow.h"
+#include "ui/OutcomeTexts.h"
 #include "ui/SortedInsert.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -23,22 +23,22 @@ constexpr int kExitFailure = 1;
 
 // Without --create the question is asked on the terminal, and answered No
 // when nobody is there to answer it.
-MessageResult AnswerQuestion(bool createAnswer)
+bool AnswerQuestion(bool createAnswer)
 {
     if (createAnswer)
-        return MessageResult::Yes;
+        return true;
     if (!InputIsTerminal())
-        return MessageResult::No;
+        return false;
     std::fputs("[y/N] ", stderr);
     std::fflush(stderr);
     char reply[16] = {};
     if (!std::fgets(reply, sizeof reply, stdin))
-        return MessageResult::No;
-    return reply[0] == 'y' || reply[0] == 'Y' ? MessageResult::Yes : MessageResult::No;
+        return false;
+    return reply[0] == 'y' || reply[0] == 'Y';
 }
 
-// `list --ids`: "ID<TAB>NAME" lines in the order the dialog lists the names.
-std::string ListWithIds(const MaterialDatabase& database)
+// The names as the dialog lists them: sorted, with their ids for --ids.
+std::string Listing(const MaterialDatabase& database, bool withIds)
 {
     struct Listed {
         std::string_view name;
@@ -51,22 +51,51 @@ std::string ListWithIds(const MaterialDatabase& database)
     }
     SortAsInserted(listed, [](const Listed& item) { return item.name; });
     std::string out;
-    for (const Listed& item : listed)
-        out.append(std::to_string(item.id)).append("\t").append(item.name).append("\n");
+    for (const Listed& item : listed) {
+        if (withIds)
+            out.append(std::to_string(item.id)).append("\t");
+        out.append(item.name).append("\n");
+    }
     return out;
 }
 
-// Runs the copies of SOURCE DESTINATION pairs in order on the dialog's
-// table, as the dialog would run them one after the other; false after the
-// first that fails, which a run of several pairs names.
-bool CopyPairs(ConsoleWindow& window, CMaterialCopyDlg& dialog, const std::vector<std::string>& operands,
-               const std::vector<std::optional<std::string>>& names)
+// A name as the dialog's edit field gives it: at most 499 bytes.
+std::optional<std::string> TypedName(const std::string& argument)
 {
+    std::optional<std::string> name = NameFromArgument(argument);
+    if (name)
+        name->resize(std::min(name->size(), kNameTextLimit - 1));
+    return name;
+}
+
+// One copy as the dialog's command runs it, up to the save: false when it
+// ended with its box (or the model's line).
+bool CopyOne(OpenFolder& folder, const std::optional<std::string>& source,
+             const std::optional<std::string>& destination, bool createAnswer)
+{
+    if (!source || !destination)
+        return ShowError(texts::kUnstorableName);
+    const Outcome checked = folder.CheckCopy(*source, *destination);
+    if (!checked.done() && checked.kind != Outcome::Kind::DestinationMissing)
+        return ShowOutcome(checked);
+    bool create = false;
+    if (checked.kind == Outcome::Kind::DestinationMissing) {
+        ShowBox(texts::kQuestionCaption, FormatText(texts::kCreateQuestionFormat, "%s", *destination));
+        create = AnswerQuestion(createAnswer);
+    }
+    const Outcome copied = folder.Copy(*source, *destination, create);
+    return copied.done() || ShowOutcome(copied);
+}
+
+// Runs the copies of SOURCE DESTINATION pairs in order on one table, as the
+// dialog would run them one after the other; false after the first that
+// fails, which a run of several pairs names.
+bool CopyPairs(OpenFolder& folder, const CommandLine& command, const std::vector<std::optional<std::string>>& names)
+{
+    const std::vector<std::string>& operands = command.operands;
     const std::size_t pairs = names.size() / 2;
     for (std::size_t pair = 0; pair < pairs; ++pair) {
-        window.EnterText(ComboBox::Source, names[2 * pair]);
-        window.EnterText(ComboBox::Destination, names[2 * pair + 1]);
-        if (dialog.CopyInMemory())
+        if (CopyOne(folder, names[2 * pair], names[2 * pair + 1], command.createAnswer))
             continue;
         if (pairs > 1) {
             const auto shown = [&](std::size_t i) { return names[i].value_or(operands[i]); };
@@ -84,18 +113,10 @@ bool CopyPairs(ConsoleWindow& window, CMaterialCopyDlg& dialog, const std::vecto
 
 int RunList(const CommandLine& command)
 {
-    ConsoleWindow window(nullptr);
-    std::string listing;
-    window.SetCommand([&](CMaterialCopyDlg& dialog) {
-        if (command.withIds)
-            return void(listing = ListWithIds(dialog.database()));
-        for (const std::string& name : window.listedNames())
-            listing.append(name).append("\n");
-    });
-    RunDialog(window);
-    if (window.loadFailed())
+    const std::optional<OpenFolder> folder = LoadFolder(command, false);
+    if (!folder)
         return kExitFailure;
-    WriteText(stdout, listing);
+    WriteText(stdout, Listing(folder->table(), command.withIds));
     return kExitSuccess;
 }
 
@@ -104,43 +125,39 @@ int RunShow(const CommandLine& command)
     // Only the material goes to standard output; the loaders' lines matter
     // only when a load fails.
     std::string diagnostics;
-    DiagnosticSink previous = SetDiagnosticSink([&diagnostics](std::string_view text) { diagnostics.append(text); });
-    ConsoleWindow window(nullptr);
-    std::string description;
-    window.SetCommand([&](CMaterialCopyDlg& dialog) {
-        const std::optional<std::string> name = NameArgument(window, command.operands[0], texts::kNoSource);
-        if (!name)
-            return;
-        if (const Material* material = FindNamedMaterial(window, dialog.database(), *name))
-            description = DescribeMaterial(dialog.database(), *material);
-    });
-    RunDialog(window);
-    SetDiagnosticSink(std::move(previous));
-    if (window.loadFailed())
+    OpenFolder folder(CommandFolder(command), [&diagnostics](std::string_view text) { diagnostics.append(text); });
+    if (const Outcome loaded = folder.Load(); !loaded.done()) {
+        ShowOutcome(loaded);
         WriteText(stderr, diagnostics);
-    WriteText(stdout, description);
-    return description.empty() ? kExitFailure : kExitSuccess;
+        return kExitFailure;
+    }
+    const std::optional<std::string> name = NameArgument(command.operands[0]);
+    if (!name)
+        return kExitFailure;
+    if (const Outcome refusal = NameRefusal(*name, Outcome::Kind::NoSource); !refusal.done())
+        return ShowOutcome(refusal), kExitFailure;
+    const Material* material = folder.table().FindMaterialByName(*name);
+    if (!material)
+        return ShowOutcome(Refusal(Outcome::Kind::NotFound, *name)), kExitFailure;
+    WriteText(stdout, DescribeMaterial(folder.table(), *material));
+    return kExitSuccess;
 }
 
 int RunCopy(const CommandLine& command)
 {
-    ConsoleWindow window([&command](const std::string&) { return AnswerQuestion(command.createAnswer); });
+    std::optional<OpenFolder> folder = LoadFolder(command, !command.dryRun);
+    if (!folder)
+        return kExitFailure;
     std::vector<std::optional<std::string>> names;
     for (const std::string& operand : command.operands)
-        names.push_back(NameFromArgument(operand));
-    bool succeeded = false;
-    window.SetCommand([&](CMaterialCopyDlg& dialog) {
-        const std::optional<MaterialDatabase> before =
-            command.dryRun ? std::optional(dialog.database()) : std::nullopt;
-        if (!CopyPairs(window, dialog, command.operands, names))
-            return;
-        ChangeNotes notes;
-        for (std::size_t pair = 1; pair < names.size(); pair += 2)
-            notes.destinations.push_back(dialog.database().FindMaterialByName(*names[pair]));
-        succeeded = SaveOrSummarize(dialog, before, notes, texts::kCopySucceeded);
-    });
-    RunDialog(window);
-    return succeeded ? kExitSuccess : kExitFailure;
+        names.push_back(TypedName(operand));
+    const std::optional<MaterialDatabase> before = command.dryRun ? std::optional(folder->table()) : std::nullopt;
+    if (!CopyPairs(*folder, command, names))
+        return kExitFailure;
+    ChangeNotes notes;
+    for (std::size_t pair = 1; pair < names.size(); pair += 2)
+        notes.destinations.push_back(folder->table().FindMaterialByName(*names[pair]));
+    return SaveOrSummarize(*folder, before, notes, texts::kCopySucceeded) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace kestrin

@@ -4,7 +4,8 @@
 
 namespace kestrin {
 
-// The commands that run the dialog's own logic on a ConsoleWindow; each
+// The commands that list, show and copy as the dialog does, on the open
+// folder; each
 // returns the program's exit status.
 int RunList(const CommandLine& command);
 int RunShow(const CommandLine& command);

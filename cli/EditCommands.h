@@ -4,7 +4,7 @@
 
 namespace kestrin {
 
-// The commands that edit one material of the dialog's loaded table and save
+// The commands that edit one material of the open folder's table and save
 // both files as a copy does; each returns the program's exit status.
 int RunRename(const CommandLine& command);
 int RunDelete(const CommandLine& command);

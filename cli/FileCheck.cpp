@@ -4,6 +4,7 @@
 #include "model/CaseFold.h"
 #include "model/FlatIndex.h"
 #include "model/MaterialDatabase.h"
+#include "model/MaterialFilesSave.h"
 #include "model/ParseId.h"
 #include "model/StorableName.h"
 #include "script/Diagnostics.h"
@@ -38,13 +39,14 @@ std::string TrimmedMessage(std::string message)
 // Reads `fileName` with the script reader, as the loaders read it, and hands
 // each line to `visit`; without line numbers each line counts as line 1. Returns nullopt when the reader read the whole file
 // (or `visit` stopped it), or the finding that stopped the reader.
-std::optional<Finding> ReadLines(const char* fileName, ScriptLineReader::LineNumbers numbers, const LineVisitor& visit)
+std::optional<Finding> ReadLines(const std::filesystem::path& folder, const char* fileName, ScriptLineReader::LineNumbers numbers,
+                                 const LineVisitor& visit)
 {
     std::string message;
     DiagnosticSink previous = SetDiagnosticSink([&message](std::string_view text) { message.append(text); });
     ScriptLineReader reader(numbers);
     std::optional<Finding> stopped;
-    if (reader.Open(fileName) != 0) {
+    if (reader.Open(MaterialFilePath(folder, fileName).string()) != 0) {
         const std::string why = message.empty() ? "cannot be opened (missing, or not a regular file)"
                                                 : "cannot be read: " + TrimmedMessage(message);
         stopped = Finding{fileName, 0, why, 0};
@@ -312,11 +314,11 @@ private:
 };
 
 
-std::vector<Finding> CheckFiles(ScriptLineReader::LineNumbers numbers)
+std::vector<Finding> CheckFiles(const std::filesystem::path& folder, ScriptLineReader::LineNumbers numbers)
 {
     std::vector<Finding> findings;
     DefineCheck define(findings);
-    std::optional<Finding> stopped = ReadLines(kDefineFileName, numbers, [&define](std::size_t number, const TokenViews& tokens) {
+    std::optional<Finding> stopped = ReadLines(folder, kDefineFileName, numbers, [&define](std::size_t number, const TokenViews& tokens) {
         define.Line(number, tokens);
         return true;
     });
@@ -326,7 +328,7 @@ std::vector<Finding> CheckFiles(ScriptLineReader::LineNumbers numbers)
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
     } else {
         SettingsCheck settings(findings, ids);
-        stopped = ReadLines(kSettingsFileName, numbers, [&settings](std::size_t number, const TokenViews& tokens) {
+        stopped = ReadLines(folder, kSettingsFileName, numbers, [&settings](std::size_t number, const TokenViews& tokens) {
             return settings.Line(number, tokens);
         });
         settings.Finish();
@@ -344,9 +346,9 @@ std::vector<Finding> CheckFiles(ScriptLineReader::LineNumbers numbers)
 
 }  // namespace
 
-std::vector<Finding> CheckFiles()
+std::vector<Finding> CheckFiles(const std::filesystem::path& folder)
 {
-    return CheckFiles(ScriptLineReader::LineNumbers::On);
+    return CheckFiles(folder, ScriptLineReader::LineNumbers::On);
 }
 
 std::size_t CountDroppedLines(const std::vector<Finding>& findings)

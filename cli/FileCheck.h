@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,10 @@ struct Finding {
     std::size_t droppedLines;   // lines of the file that a save drops
 };
 
-// Reads both files in the working directory with the script reader and
+// Reads both files in `folder` with the script reader and
 // interprets their lines as the loaders do. The findings come in file order:
 // the define file's, then the settings file's, each by line.
-std::vector<Finding> CheckFiles();
+std::vector<Finding> CheckFiles(const std::filesystem::path& folder);
 
 // How many lines of the files a save would drop.
 std::size_t CountDroppedLines(const std::vector<Finding>& findings);

@@ -24,9 +24,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // for one of its characters.
 std::optional<std::string> NameFromArgument(const std::string& argument);
 
-// Makes `folder` the working directory; false with errno set.
-bool EnterFolder(const std::string& folder);
-
 // Writes `text`, 8-bit bytes as the files hold them, to `stream`. A Windows
 // console shows them as the dialog does (converted to UTF-16); files and
 // pipes get the bytes.

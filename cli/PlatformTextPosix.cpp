@@ -14,11 +14,6 @@ std::optional<std::string> NameFromArgument(const std::string& argument)
     return argument;
 }
 
-bool EnterFolder(const std::string& folder)
-{
-    return chdir(folder.c_str()) == 0;
-}
-
 void WriteText(std::FILE* stream, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stream);

@@ -28,11 +28,6 @@ std::optional<std::string> NameFromArgument(const std::string& argument)
     return ToAnsiCodePage(WidenText(argument, CP_UTF8));
 }
 
-bool EnterFolder(const std::string& folder)
-{
-    return _wchdir(WidenText(folder, CP_UTF8).c_str()) == 0;
-}
-
 void WriteText(std::FILE* stream, std::string_view text)
 {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

@@ -6,12 +6,15 @@
 #include "cli/Completion.h"
 #include "cli/DialogCommands.h"
 #include "cli/EditCommands.h"
+#include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
-#include "script/Diagnostics.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,22 @@ using kestrin::CommandLine;
 using kestrin::WriteText;
 
 constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+// Why -C's folder cannot be worked in, or nothing.
+std::string FolderProblem(const CommandLine& command)
+{
+    if (command.folder.empty())
+        return {};
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(kestrin::CommandFolder(command), error);
+    if (error)
+        return error.message();
+    if (!std::filesystem::is_directory(status))
+        return std::strerror(ENOTDIR);
+    return {};
+}
 
 int RunCompletion(const CommandLine& command)
 {
@@ -50,12 +68,10 @@ int Run(const std::vector<std::string>& arguments)
     default:
         break;
     }
-    if (!command.folder.empty() && !kestrin::EnterFolder(command.folder)) {
-        WriteText(stderr, "kestrin-cli: cannot enter folder " + command.folder + ": " + std::strerror(errno) + "\n");
+    if (const std::string problem = FolderProblem(command); !problem.empty()) {
+        WriteText(stderr, "kestrin-cli: cannot enter folder " + command.folder + ": " + problem + "\n");
         return kExitUsage;
     }
-    // Every diagnostic line takes the way the rest of the output takes.
-    kestrin::SetDiagnosticSink([](std::string_view text) { WriteText(stdout, text); });
     switch (command.action) {
     case CommandLine::Action::List:
         return kestrin::RunList(command);
@@ -76,16 +92,33 @@ int Run(const std::vector<std::string>& arguments)
 
 }  // namespace
 
+// Every program ends here on an exception that no command expects (memory
+// running out, most likely): a clear line and a failure, with nothing
+// written, since every save replaces its files only once they are complete.
+int RunGuarded(const std::vector<std::string>& arguments)
+{
+    try {
+        return Run(arguments);
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        WriteText(stderr, "kestrin-cli: out of memory; nothing was written.\n");
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        WriteText(stderr, std::string("kestrin-cli: ") + error.what() + "; nothing was written.\n");
+    }
+    return kExitFailure;
+}
+
 #if defined(_WIN32)
 // Arguments as UTF-16, so that a name outside the ANSI code page is refused
 // as the dialog refuses it, instead of reaching the program as look-alikes.
 int wmain(int argc, wchar_t** argv)
 {
-    return Run(kestrin::ProgramArguments(argc, argv));
+    return RunGuarded(kestrin::ProgramArguments(argc, argv));
 }
 #else
 int main(int argc, char** argv)
 {
-    return Run(kestrin::ProgramArguments(argc, argv));
+    return RunGuarded(kestrin::ProgramArguments(argc, argv));
 }
 #endif

@@ -78,6 +78,8 @@ public:
 
     std::size_t size() const { return text_ ? count_ : (records_ ? records_->size() : 0); }
     bool empty() const { return size() == 0; }
+    // Whether the list is still a run of its load's table, as loaded.
+    bool packed() const { return text_ != nullptr; }
     PropertyView operator[](std::size_t index) const;
     const_iterator begin() const;
     const_iterator end() const;

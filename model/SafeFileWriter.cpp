@@ -34,6 +34,11 @@ void RemoveStaleNewFiles(const std::string& targetPath)
     platform::RemoveNewFilesOlderThan(platform::FileToReplace(targetPath), kStaleAfterSeconds);
 }
 
+bool TargetMayBeWritten(const std::string& targetPath)
+{
+    return platform::MayReplace(platform::FileToReplace(targetPath));
+}
+
 SafeFileWriter::SafeFileWriter(std::string targetPath)
     : targetPath_(std::move(targetPath)), handle_(platform::kNoHandle)
 {

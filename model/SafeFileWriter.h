@@ -22,6 +22,10 @@ void SetSaveFaultHook(SaveFaultHook hook);
 // files, once nobody has written to them for ten minutes. Quietly.
 void RemoveStaleNewFiles(const std::string& targetPath);
 
+// False when a save of `targetPath` would be refused before writing: the
+// target exists but may not be written (see SafeFileWriter::Open).
+bool TargetMayBeWritten(const std::string& targetPath);
+
 // The one way Kestrin writes a file. The bytes go to a new file beside the
 // target; only a complete, flushed and synced new file replaces the target,
 // in one step. On any failure the new file is removed and the target keeps

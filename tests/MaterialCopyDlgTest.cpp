@@ -1,3 +1,4 @@
+#include "model/OpenFolder.h"
 #include "model/SafeFileWriter.h"
 #include "tests/ScriptedWindow.h"
 #include "tests/TestSupport.h"
@@ -189,7 +190,6 @@ TEST_P(RefusedCopy, ShowsItsBoxAndChangesNothing)
     EXPECT_EQ(window.sourceList, listed);
     EXPECT_EQ(window.sourceText, c.source);  // lists not refilled, so edit fields untouched
     EXPECT_TRUE(window.endResults.empty());
-    EXPECT_FALSE(dialog.LastCopySucceeded());
 }
 
 const RefusedCase kRefusedCases[] = {
@@ -253,33 +253,23 @@ TEST_F(DialogTest, CopyOntoExistingMaterialSavesBothAndRefreshes)
                                dialog.database().materials[i].properties.end()));
     }
     EXPECT_EQ(reloaded.materials[5].cells.size(), 4u);
-
-    // The outcome is the last copy's: a refused copy after a success reports failure.
-    EXPECT_TRUE(dialog.LastCopySucceeded());
-    Copy("Wood", "");
-    EXPECT_FALSE(dialog.LastCopySucceeded());
 }
 
-TEST_F(DialogTest, CopiesInMemoryAreWrittenByOneSave)
+// kestrin-cli's batches: copies on the open folder's table, one save.
+TEST_F(DialogTest, CopiesOnTheOpenFolderAreWrittenByOneSave)
 {
-    Start();
-    window.answers = {MessageResult::Yes};
-    window.Type("Wood", "Oak");
-    ASSERT_TRUE(dialog.CopyInMemory());
-    window.Type("Concrete", "Glass");
-    ASSERT_TRUE(dialog.CopyInMemory());
-    EXPECT_EQ(window.boxes, std::vector<ShownBox>{Question("Oak")});
+    OpenFolder folder(".", [](std::string_view) {});
+    ASSERT_TRUE(folder.Load().done());
+    EXPECT_EQ(folder.CheckCopy("Wood", "Oak").kind, Outcome::Kind::DestinationMissing);
+    ASSERT_TRUE(folder.Copy("Wood", "Oak", true).done());
+    ASSERT_TRUE(folder.Copy("Concrete", "Glass", false).done());
     EXPECT_EQ(ReadBoth(), original);
-    EXPECT_FALSE(dialog.LastCopySucceeded());
 
-    dialog.SaveCopy();
-    EXPECT_EQ(window.boxes.back(), kSuccessBox);
-    EXPECT_TRUE(dialog.LastCopySucceeded());
+    ASSERT_TRUE(folder.Save().done());
     const std::string define = ReadFile(kDefineFileName);
     EXPECT_NE(define.find("Material.active 7\r\nMaterial.name \"Oak\"\r\nMaterial.type 1\r\n"), std::string::npos);
     EXPECT_NE(define.find("Material.active 5\r\nMaterial.name \"Glass\"\r\nMaterial.type 1\r\nMaterial.friction 0.9\r\n"),
               std::string::npos);
-    EXPECT_EQ(window.sourceList.size(), 8u);
 }
 
 TEST_F(DialogTest, CopyOntoNewMaterialAnsweredYesCreatesItWithTheLowestFreeId)
@@ -350,14 +340,12 @@ TEST_F(DialogTest, DefineSaveFailureKeepsSettingsAndTheCreatedMaterial)
     EXPECT_EQ(window.sourceList, kExampleNamesSorted);  // not refreshed
     // The copied cells still carry the createCell values of their originals.
     EXPECT_EQ(*dialog.database().materials.back().cells[0].properties.GetValue("createCell"), "3 3");
-    EXPECT_FALSE(dialog.LastCopySucceeded());
 
     // The created material is in the table, so a second try asks no question.
     unwritable.reset();
     Copy("Wood", "Oak");
     EXPECT_EQ(window.boxes.back(), kSuccessBox);
     EXPECT_EQ(window.boxes.size(), 3u);
-    EXPECT_TRUE(dialog.LastCopySucceeded());
     EXPECT_NE(ReadFile(kSettingsFileName).find("MaterialManager.createCell 7 3\r\n"), std::string::npos);
 }
 
@@ -371,7 +359,6 @@ TEST_F(DialogTest, SettingsSaveFailureLeavesBothFiles)
     EXPECT_EQ(window.boxes, std::vector<ShownBox>{ErrorBox(texts::kSaveSettingsFailed)});
     EXPECT_EQ(diagnostics.text(), "CopyMaterial( Wood, Water )\n srcID: 3 -> destID: 4\n"
                                   "ERROR! Unable to write to file: MaterialManagerSettings.con\n");
-    EXPECT_FALSE(dialog.LastCopySucceeded());
     EXPECT_EQ(ReadBoth(), original);
     EXPECT_EQ(window.sourceList, kExampleNamesSorted);
 }

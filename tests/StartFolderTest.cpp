@@ -43,12 +43,23 @@ protected:
             WriteFile(mods_ / name, "");
     }
 
-    std::string Start(const std::vector<std::string>& arguments) { return EnterStartFolder(arguments, folders_); }
-    bool WorkingIn(const fs::path& folder) const { return fs::equivalent(fs::current_path(), folder); }
+    // The error text; the folder found is kept in `started_`.
+    std::string Start(const std::vector<std::string>& arguments)
+    {
+        const StartFolder start = FindStartFolder(arguments, folders_);
+        started_ = start.folder;
+        return start.error;
+    }
+    // The dialog starts on `folder`, and the working directory stays.
+    bool StartsIn(const fs::path& folder) const
+    {
+        return fs::equivalent(fs::current_path(), scratch_.path()) && fs::equivalent(started_, folder);
+    }
 
     ScratchFolder scratch_;
     const fs::path mods_ = scratch_.path() / "mods";
     SystemFolders folders_;
+    fs::path started_;
 };
 
 struct Entering {
@@ -73,7 +84,7 @@ void PrintTo(const Entering& entering, std::ostream* out)
 
 class StartFolderEntering : public StartFolderTest, public ::testing::WithParamInterface<Entering> {};
 
-TEST_P(StartFolderEntering, MovesIntoTheFolder)
+TEST_P(StartFolderEntering, FindsTheFolder)
 {
     std::vector<std::string> arguments = GetParam().arguments;
     for (std::string& argument : arguments) {
@@ -81,7 +92,7 @@ TEST_P(StartFolderEntering, MovesIntoTheFolder)
             argument = ArgumentFor(scratch_.path()) + argument.substr(1);
     }
     EXPECT_EQ(Start(arguments), "");
-    EXPECT_TRUE(WorkingIn(scratch_.path() / GetParam().folder)) << fs::current_path();
+    EXPECT_TRUE(StartsIn(scratch_.path() / GetParam().folder)) << started_;
 }
 
 INSTANTIATE_TEST_SUITE_P(StartFolder, StartFolderEntering, ::testing::ValuesIn(kEnterings),
@@ -111,7 +122,8 @@ class StartFolderRefusal : public StartFolderTest, public ::testing::WithParamIn
 TEST_P(StartFolderRefusal, SaysWhyAndStaysWhereItWas)
 {
     EXPECT_EQ(Start(GetParam().arguments), GetParam().text);
-    EXPECT_TRUE(WorkingIn(scratch_.path()));
+    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), scratch_.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(StartFolder, StartFolderRefusal, ::testing::ValuesIn(kRefusals),
@@ -129,7 +141,7 @@ TEST_F(StartFolderTest, NamesOutsideTheAnsiCodePageWork)
     WriteFile(folder / kSettingsFileName, "");
     // Windows' file names compare without regard to case.
     EXPECT_EQ(Start({ArgumentFor(folder / L"materialmanagersettings.con")}), "");
-    EXPECT_TRUE(WorkingIn(folder));
+    EXPECT_TRUE(StartsIn(folder));
 }
 #else
 // File names are bytes, used as they are: a name that is not UTF-8 works,
@@ -140,7 +152,7 @@ TEST_F(StartFolderTest, NamesAreBytesAsTheFileSystemHasThem)
     EXPECT_EQ(Start({notUtf8}), std::string(start_texts::kNoSuchPath) + notUtf8 + "\n");
     fs::create_directory(notUtf8);
     EXPECT_EQ(Start({notUtf8}), "");
-    EXPECT_TRUE(WorkingIn(scratch_.path() / notUtf8));
+    EXPECT_TRUE(StartsIn(scratch_.path() / notUtf8));
 
     WriteFile("materialmanagerdefine.con", "");
     EXPECT_EQ(Start({"materialmanagerdefine.con"}),
@@ -148,12 +160,12 @@ TEST_F(StartFolderTest, NamesAreBytesAsTheFileSystemHasThem)
 }
 #endif
 
-// Every path names a material file; records the folder it is asked to enter.
+// Every path names a material file; records the folder it is asked about.
 class RecordingFolders : public FolderAccess {
 public:
     explicit RecordingFolders(bool entering = true) : m_entering(entering) {}
     PathKind KindOf(const std::string&) const override { return PathKind::File; }
-    bool Enter(const std::string& folder) override
+    bool CanEnter(const std::string& folder) const override
     {
         m_entered = folder;
         return m_entering;
@@ -162,7 +174,7 @@ public:
 
 private:
     bool m_entering;
-    std::string m_entered;
+    mutable std::string m_entered;
 };
 
 struct FileInFolder {
@@ -186,15 +198,17 @@ TEST(StartFolderSplit, AFileStandsForTheFolderThatHoldsIt)
 {
     for (const FileInFolder& example : kFilesInFolders) {
         RecordingFolders folders;
-        EXPECT_EQ(EnterStartFolder({example.file}, folders), "") << example.file;
+        const StartFolder start = FindStartFolder({example.file}, folders);
+        EXPECT_EQ(start.error, "") << example.file;
         EXPECT_EQ(folders.entered(), example.folder) << example.file;
+        EXPECT_EQ(start.folder, SystemPath(example.folder)) << example.file;
     }
 }
 
 TEST(StartFolderSplit, AFolderThatCannotBeEnteredIsNamed)
 {
     RecordingFolders folders(false);
-    EXPECT_EQ(EnterStartFolder({"locked/MaterialManagerDefine.con"}, folders),
+    EXPECT_EQ(FindStartFolder({"locked/MaterialManagerDefine.con"}, folders).error,
               std::string(start_texts::kCannotEnterFolder) + "locked/\n");
 }
 

@@ -13,6 +13,9 @@ inline constexpr int kIdPerformCopy = 1003;
 
 enum class ComboBox { Source = 1001, Destination = 1002 };
 
+// GetWindowText's limit for the names: at most 499 bytes of each are used.
+inline constexpr std::size_t kNameTextLimit = 500;
+
 enum class MessageIcon { Error, Question, Information };
 
 // YesNo has Yes as its default button.

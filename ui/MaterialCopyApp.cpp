@@ -4,9 +4,9 @@
 
 namespace kestrin {
 
-bool CMaterialCopyApp::InitInstance(DialogHost& host)
+bool CMaterialCopyApp::InitInstance(DialogHost& host, const std::filesystem::path& folder)
 {
-    CMaterialCopyDlg dialog;
+    CMaterialCopyDlg dialog(folder);
     dialog.DoModal(host);
     return false;
 }

@@ -2,13 +2,16 @@
 
 #include "ui/DialogHost.h"
 
+#include <filesystem>
+
 namespace kestrin {
 
 // Runs the one dialog; the program ends when it closes.
 class CMaterialCopyApp {
 public:
     // Always false: there is no message loop of the application's own.
-    bool InitInstance(DialogHost& host);
+    // The dialog works on the files in `folder`.
+    bool InitInstance(DialogHost& host, const std::filesystem::path& folder = ".");
 };
 
 }  // namespace kestrin

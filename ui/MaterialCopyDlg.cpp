@@ -1,40 +1,21 @@
 #include "ui/MaterialCopyDlg.h"
 
-#include "model/CaseFold.h"
-#include "model/MaterialFilesSave.h"
 #include "ui/DialogTexts.h"
-#include "ui/NameRefusal.h"
+#include "ui/OutcomeTexts.h"
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kestrin {
 
-namespace {
-
-// GetWindowText's limit: at most 499 bytes of each name are used.
-constexpr std::size_t kNameTextLimit = 500;
-
-// Fills the one conversion (%s or %d) of a message format.
-std::string FormatText(const char* format, const char* conversion, const std::string& argument)
-{
-    std::string text = format;
-    text.replace(text.find(conversion), 2, argument);
-    return text;
-}
-
-}  // namespace
+CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : m_database(std::move(folder)) {}
 
 bool CMaterialCopyDlg::OnInitDialog()
 {
-    RemoveSaveLeftovers();
-    if (m_database.LoadDefinitions(kDefineFileName, &m_defineFingerprint) == -1) {
-        ShowError(texts::kLoadDefineFailed);
-        OnOK();
-        return true;
-    }
-    if (m_database.LoadSettings(kSettingsFileName, &m_settingsFingerprint) == -1) {
-        ShowError(texts::kLoadSettingsFailed);
+    m_database.RemoveSaveLeftovers();
+    if (const Outcome loaded = m_database.Load(); !loaded.done()) {
+        ShowOutcome(loaded);
         OnOK();
         return true;
     }
@@ -46,77 +27,46 @@ void CMaterialCopyDlg::RefreshMaterialLists()
 {
     m_window->ResetCombo(ComboBox::Source);
     m_window->ResetCombo(ComboBox::Destination);
-    for (const Material& material : m_database.materials) {
+    const MaterialDatabase& table = m_database.table();
+    for (const Material& material : table.materials) {
         if (const std::optional<std::string_view> found = material.properties.GetValue("name")) {
             const std::string name(*found);
             m_window->AddComboString(ComboBox::Source, name);
             m_window->AddComboString(ComboBox::Destination, name);
         }
     }
-    m_window->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(m_database.materials.size())));
+    m_window->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(table.materials.size())));
 }
 
 void CMaterialCopyDlg::OnPerformCopy()
 {
-    if (CopyInMemory())
+    if (CopyNamedMaterials())
         SaveCopy();
 }
 
-bool CMaterialCopyDlg::CopyInMemory()
+bool CMaterialCopyDlg::CopyNamedMaterials()
 {
-    m_lastCopySucceeded = false;
-    const std::optional<std::string> sourceText = m_window->GetComboText(ComboBox::Source, kNameTextLimit);
-    const std::optional<std::string> destinationText = m_window->GetComboText(ComboBox::Destination, kNameTextLimit);
-    if (!sourceText || !destinationText)
+    const std::optional<std::string> source = m_window->GetComboText(ComboBox::Source, kNameTextLimit);
+    const std::optional<std::string> destination = m_window->GetComboText(ComboBox::Destination, kNameTextLimit);
+    if (!source || !destination)
         return ShowError(texts::kUnstorableName);
-    const std::string& source = *sourceText;
-    const std::string& destination = *destinationText;
 
-    if (source.empty())
-        return ShowError(texts::kNoSource);
-    if (destination.empty())
-        return ShowError(texts::kNoDestination);
-    if (const char* refusal = StorableNameRefusal(destination))
-        return ShowError(refusal);
-    if (EqualsNoCase(source, destination))
-        return ShowError(texts::kSameMaterial);
-    if (!m_database.FindMaterialByName(source))
-        return ShowError(texts::kSourceNotFound);
-    if (!m_database.FindMaterialByName(destination) && ConfirmCreate(destination) &&
-        m_database.CreateMaterial(destination) == -1)
-        return ShowError(texts::kCreateFailed);
-
-    return m_database.CopyMaterial(source, destination) == 0;
+    const Outcome checked = m_database.CheckCopy(*source, *destination);
+    if (!checked.done() && checked.kind != Outcome::Kind::DestinationMissing)
+        return ShowOutcome(checked);
+    const bool create = checked.kind == Outcome::Kind::DestinationMissing && ConfirmCreate(*destination);
+    const Outcome copied = m_database.Copy(*source, *destination, create);
+    return copied.done() || ShowOutcome(copied);
 }
 
 void CMaterialCopyDlg::SaveCopy()
 {
-    SaveTable(texts::kCopySucceeded);
-}
-
-void CMaterialCopyDlg::SaveTable(const std::string& successText)
-{
-    const SaveOutcome outcome = SaveMaterialFiles(m_database, m_defineFingerprint, m_settingsFingerprint);
-    switch (outcome.result) {
-    case SaveOutcome::Result::Saved:
-        break;
-    case SaveOutcome::Result::ChangedByOthers:
-        // Saving over a file that another program changed would throw its work away.
-        ShowError(FormatText(texts::kChangedByOtherFormat, "%s", outcome.file));
-        return;
-    case SaveOutcome::Result::DefineFailed:
-        ShowError(texts::kSaveDefineFailed);
-        return;
-    case SaveOutcome::Result::SettingsFailed:
-        ShowError(texts::kSaveSettingsFailed);
-        return;
-    case SaveOutcome::Result::LineTooLong:
-        ShowError(FormatText(texts::kNameTooLongToSaveFormat, "%s", outcome.materialName));
+    if (const Outcome saved = m_database.Save(); !saved.done()) {
+        ShowOutcome(saved);
         return;
     }
-
-    m_window->ShowMessageBox(successText, texts::kSuccessCaption, MessageIcon::Information, MessageButtons::Ok);
-    m_lastCopySucceeded = true;
+    m_window->ShowMessageBox(texts::kCopySucceeded, texts::kSuccessCaption, MessageIcon::Information,
+                             MessageButtons::Ok);
     RefreshMaterialLists();
 }
 
@@ -149,6 +99,13 @@ void CMaterialCopyDlg::OnCancel()
 bool CMaterialCopyDlg::ShowError(const std::string& text)
 {
     m_window->ShowMessageBox(text, texts::kErrorCaption, MessageIcon::Error, MessageButtons::Ok);
+    return false;
+}
+
+bool CMaterialCopyDlg::ShowOutcome(const Outcome& outcome)
+{
+    if (const std::optional<std::string> text = DialogErrorText(outcome))
+        ShowError(*text);
     return false;
 }
 

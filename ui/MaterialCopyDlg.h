@@ -1,15 +1,22 @@
 #pragma once
 
-#include "model/MaterialDatabase.h"
+#include "model/OpenFolder.h"
 #include "ui/DialogHost.h"
 #include "ui/DialogWindow.h"
 
+#include <filesystem>
+#include <string>
+
 namespace kestrin {
 
-// The main dialog's logic: loads the two files, lists the names, runs the
-// copy command and says what happened. It never draws anything itself.
+// The main dialog's logic: the window's face over the open folder. It loads
+// the two files, lists the names, runs the copy command, asks and says what
+// happened. It never draws anything itself.
 class CMaterialCopyDlg {
 public:
+    // The dialog works on the files in `folder`.
+    explicit CMaterialCopyDlg(std::filesystem::path folder = ".");
+
     int DoModal(DialogHost& host) { return host.RunModal(*this); }
 
     // The host attaches its window before OnInitDialog.
@@ -19,20 +26,9 @@ public:
     // failure shows its box and ends with IDOK.
     bool OnInitDialog();
     void RefreshMaterialLists();
-    // The copy command: CopyInMemory, then SaveCopy.
+    // The copy command: reads and checks the two names, asks about creating
+    // the destination, copies, saves both files and shows how it ended.
     void OnPerformCopy();
-    // Its steps, for a caller that runs several copies on one loaded table
-    // or stops before the save. CopyInMemory reads and checks the two names,
-    // asks about creating the destination and copies in memory; false when
-    // the command ended there (with its box, if it has one).
-    bool CopyInMemory();
-    // Saves both files, then shows the outcome's box and, after a success,
-    // refills the lists.
-    void SaveCopy();
-    // The same for a caller that changed the table in its own way
-    // (kestrin-cli's rename, delete and set): `successText` is the text of
-    // the success box.
-    void SaveTable(const std::string& successText);
 
     // IDOK (Enter) does nothing, IDCANCEL (Esc, the close box) ends the
     // dialog, IDC_PERFORM_COPY runs the copy.
@@ -40,22 +36,22 @@ public:
     void OnOK();
     void OnCancel();
 
-    const MaterialDatabase& database() const { return m_database; }
-    MaterialDatabase& database() { return m_database; }
-    // Whether the last copy command (or SaveTable) ended with the success box.
-    bool LastCopySucceeded() const { return m_lastCopySucceeded; }
+    const MaterialDatabase& database() const { return m_database.table(); }
 
 private:
+    // Copies in memory; false when the command ended there (with its box,
+    // if it has one).
+    bool CopyNamedMaterials();
+    void SaveCopy();
     // Always false, the result of the step that the error ends.
     bool ShowError(const std::string& text);
+    // ShowError with the outcome's box, when it has one.
+    bool ShowOutcome(const Outcome& outcome);
     bool ConfirmCreate(const std::string& destination);
 
     DialogWindow* m_window = nullptr;
-    MaterialDatabase m_database;
-    // Each file as this dialog last read or wrote it.
-    FileFingerprint m_defineFingerprint;
-    FileFingerprint m_settingsFingerprint;
-    bool m_lastCopySucceeded = false;
+    // The folder's table, its two files and how they were last read or written.
+    OpenFolder m_database;
 };
 
 }  // namespace kestrin

@@ -53,30 +53,30 @@ std::string NamingPath(const char* text, const std::string& path)
 
 }  // namespace
 
-std::string EnterStartFolder(const std::vector<std::string>& arguments, FolderAccess& folders)
+StartFolder FindStartFolder(const std::vector<std::string>& arguments, const FolderAccess& folders)
 {
     if (arguments.empty())
-        return {};
+        return {{}, "."};
     if (arguments.size() > 1)
-        return start_texts::kTooManyArguments;
+        return {start_texts::kTooManyArguments, {}};
 
     const std::string& path = arguments.front();
     std::string folder;
     switch (path.empty() ? PathKind::Missing : folders.KindOf(path)) {
     case PathKind::Missing:
-        return NamingPath(start_texts::kNoSuchPath, path);
+        return {NamingPath(start_texts::kNoSuchPath, path), {}};
     case PathKind::Folder:
         folder = path;
         break;
     case PathKind::File:
         if (!NamesMaterialFile(path))
-            return NamingPath(start_texts::kNotMaterialFile, path);
+            return {NamingPath(start_texts::kNotMaterialFile, path), {}};
         folder = FolderOfFile(path);
         break;
     }
-    if (!folders.Enter(folder))
-        return NamingPath(start_texts::kCannotEnterFolder, folder);
-    return {};
+    if (!folders.CanEnter(folder))
+        return {NamingPath(start_texts::kCannotEnterFolder, folder), {}};
+    return {{}, SystemPath(folder)};
 }
 
 }  // namespace kestrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,23 @@ class FolderAccess {
 public:
     virtual ~FolderAccess() = default;
     virtual PathKind KindOf(const std::string& path) const = 0;
-    // Makes `folder` the working directory; false when it cannot.
-    virtual bool Enter(const std::string& folder) = 0;
+    // Whether the files in `folder` can be reached (it may be entered).
+    virtual bool CanEnter(const std::string& folder) const = 0;
 };
 
-// Moves into the folder that the program's arguments (its own name left out)
-// name: a folder, or the path of either material file, which stands for the
-// folder that holds it. Without an argument Kestrin stays where it was
-// started. Returns the error box's text when the arguments cannot be used
-// (nothing else happens then); empty when the dialog may start.
-std::string EnterStartFolder(const std::vector<std::string>& arguments, FolderAccess& folders);
+// Where the dialog starts: the folder to work in, or why there is none.
+struct StartFolder {
+    std::string error;             // the error box's text; empty when the dialog may start
+    std::filesystem::path folder;  // "." without an argument: where Kestrin was started
+};
+
+// The folder that the program's arguments (its own name left out) name: a
+// folder, or the path of either material file, which stands for the folder
+// that holds it. Nothing is changed: the folder is handed to the dialog.
+StartFolder FindStartFolder(const std::vector<std::string>& arguments, const FolderAccess& folders);
+
+// The path that a text of the system's own (UTF-8 on Windows, bytes on
+// POSIX) names.
+std::filesystem::path SystemPath(const std::string& text);
 
 }  // namespace kestrin

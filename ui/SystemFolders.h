@@ -10,7 +10,7 @@ namespace kestrin {
 class SystemFolders : public FolderAccess {
 public:
     PathKind KindOf(const std::string& path) const override;
-    bool Enter(const std::string& folder) override;
+    bool CanEnter(const std::string& folder) const override;
 };
 
 }  // namespace kestrin

@@ -13,9 +13,14 @@ PathKind SystemFolders::KindOf(const std::string& path) const
     return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
-bool SystemFolders::Enter(const std::string& folder)
+bool SystemFolders::CanEnter(const std::string& folder) const
 {
-    return chdir(folder.c_str()) == 0;
+    return access(folder.c_str(), X_OK) == 0;
+}
+
+std::filesystem::path SystemPath(const std::string& text)
+{
+    return text;
 }
 
 }  // namespace kestrin

@@ -15,9 +15,15 @@ PathKind SystemFolders::KindOf(const std::string& path) const
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
 }
 
-bool SystemFolders::Enter(const std::string& folder)
+bool SystemFolders::CanEnter(const std::string& folder) const
 {
-    return SetCurrentDirectoryW(ToUtf16(folder).c_str()) != 0;
+    const DWORD attributes = GetFileAttributesW(ToUtf16(folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::filesystem::path SystemPath(const std::string& text)
+{
+    return std::filesystem::path(ToUtf16(text));
 }
 
 }  // namespace kestrin

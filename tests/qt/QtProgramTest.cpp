@@ -114,7 +114,7 @@ void QtProgramTest::withoutFilesTheChosenFolderIsOpened()
     QVERIFY(run.dialogShown());
     QCOMPARE(run.status(), kExamplesLoaded);
     QVERIFY(run.boxes().empty());
-    QVERIFY(fs::equivalent(fs::current_path(), mods.path()));
+    QVERIFY(fs::equivalent(fs::current_path(), startedIn.path()));
     QVERIFY(FilesIn(startedIn.path()).empty());
 }
 
@@ -150,7 +150,7 @@ void QtProgramTest::argumentOpensItsFolderWithoutAsking()
     QCOMPARE(run.Run({(mods.path() / "MaterialManagerDefine.con").string()}), 0);
     QVERIFY(!run.chooserShown());
     QCOMPARE(run.status(), kExamplesLoaded);
-    QVERIFY(fs::equivalent(fs::current_path(), mods.path()));
+    QVERIFY(fs::equivalent(fs::current_path(), startedIn.path()));
 }
 
 void QtProgramTest::badArgumentShowsOneBoxAndNothingElse()

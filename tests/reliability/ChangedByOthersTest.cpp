@@ -1,6 +1,6 @@
 // A copy refuses to save over a file that another program changed since the
 // dialog last read or wrote it.
-#include "cli/ConsoleWindow.h"
+#include "model/OpenFolder.h"
 #include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
@@ -139,30 +139,28 @@ TEST(ChangedByOthersSession, CopiesAfterOwnSavesWorkAndALaterChangeIsCaught)
     EXPECT_EQ(ReadFile(kSettingsFileName), settingsEdited);
 }
 
-TEST(ChangedByOthersSession, CommandLineTwinReportsItAndFails)
+// Every face sees it through the open folder: the plan a dry run shows and
+// the save itself refuse alike, and nothing is written.
+TEST(ChangedByOthersSession, TheOpenFolderPlansAndSavesTheSameRefusal)
 {
     ScratchFolder folder;
     test::CopyExamplesHere();
-    std::FILE* messages = std::tmpfile();
-    ASSERT_NE(messages, nullptr);
-    ConsoleWindow window([](const std::string&) { return MessageResult::Yes; }, messages);
-    window.SetCommand([&](CMaterialCopyDlg& dialog) {
-        WriteFile(kDefineFileName, ReadFile(kDefineFileName) + "rem another program\r\n");
-        window.EnterText(ComboBox::Source, "Wood");
-        window.EnterText(ComboBox::Destination, "Glass");
-        dialog.OnCommand(kIdPerformCopy);
-    });
     CapturedDiagnostics quiet;
-    CMaterialCopyDlg dialog;
-    dialog.DoModal(window);
+    OpenFolder open(".");
+    ASSERT_TRUE(open.Load().done());
+    WriteFile(kDefineFileName, ReadFile(kDefineFileName) + "rem another program\r\n");
+    const std::string defineEdited = ReadFile(kDefineFileName);
+    const std::string settingsBefore = ReadFile(kSettingsFileName);
+    ASSERT_TRUE(open.Copy("Wood", "Glass", false).done());
 
-    EXPECT_FALSE(window.loadFailed());
-    EXPECT_FALSE(dialog.LastCopySucceeded());
-    std::rewind(messages);
-    std::string shown(4096, '\0');
-    shown.resize(std::fread(shown.data(), 1, shown.size(), messages));
-    std::fclose(messages);
-    EXPECT_EQ(shown, "ERROR!\n" + ChangedText(kDefineFileName));
+    const Outcome planned = open.PlanSave();
+    const Outcome saved = open.Save();
+    for (const Outcome& outcome : {planned, saved}) {
+        EXPECT_EQ(outcome.kind, Outcome::Kind::ChangedByOthers);
+        EXPECT_EQ(outcome.file, kDefineFileName);
+    }
+    EXPECT_EQ(ReadFile(kDefineFileName), defineEdited);
+    EXPECT_EQ(ReadFile(kSettingsFileName), settingsBefore);
 }
 
 TEST(ByteHasher, DigestDependsOnTheBytesNotOnHowTheyWereFed)

@@ -68,7 +68,6 @@ TEST_P(RefusedSave, ShowsWhyAndLeavesBothFiles)
         ASSERT_TRUE(scripted.window.boxes.empty());
         EXPECT_EQ(scripted.Copy("Wood", "Pair Copy"),
                   (std::vector<test::ShownBox>{test::QuestionBox("Pair Copy"), test::ErrorBox(c.box)}));
-        EXPECT_FALSE(scripted.dialog.LastCopySucceeded());
     }
     EXPECT_NE(diagnostics.text().find(std::string("ERROR! Unable to write to file: ") + c.file + "\n"),
               std::string::npos)

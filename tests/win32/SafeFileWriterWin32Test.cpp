@@ -138,7 +138,7 @@ TEST(SafeFileWriterWin32, PairSaveWaitsForAHeldSettingsFileOrReplacesNeither)
                 Sleep(200);
                 CloseHandle(held);
             });
-        const SaveOutcome outcome = SaveMaterialFiles(database, define, settings);
+        const Outcome outcome = SaveMaterialFiles(".", database, define, settings);
         if (letGoSoon)
             letGo.join();
         else
@@ -148,11 +148,11 @@ TEST(SafeFileWriterWin32, PairSaveWaitsForAHeldSettingsFileOrReplacesNeither)
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{kDefineFileName, kSettingsFileName}));
         if (letGoSoon) {
-            EXPECT_EQ(outcome.result, SaveOutcome::Result::Saved);
+            EXPECT_TRUE(outcome.done());
             EXPECT_NE(ReadFile(kSettingsFileName), oldSettings);
             continue;
         }
-        EXPECT_EQ(outcome.result, SaveOutcome::Result::SettingsFailed);
+        EXPECT_EQ(outcome.kind, Outcome::Kind::WriteFailed);
         EXPECT_EQ(outcome.file, kSettingsFileName);
         EXPECT_EQ(ReadFile(kDefineFileName), oldDefine);
         EXPECT_EQ(ReadFile(kSettingsFileName), oldSettings);

@@ -48,13 +48,13 @@ int RunQtProgram(std::vector<std::string> arguments, FolderAccess& folders)
 {
     if (!AskForFolderIfNone(arguments, folders))
         return kExitSuccess;
-    const std::string error = EnterStartFolder(arguments, folders);
-    if (!error.empty()) {
-        ShowStartError(error);
+    const StartFolder start = FindStartFolder(arguments, folders);
+    if (!start.error.empty()) {
+        ShowStartError(start.error);
         return kExitRefused;
     }
     QtDialogHost host;
-    CMaterialCopyApp().InitInstance(host);
+    CMaterialCopyApp().InitInstance(host, start.folder);
     return kExitSuccess;
 }
 

@@ -25,12 +25,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     InitCommonControls();
     kestrin::SystemFolders folders;
-    const std::string error = kestrin::EnterStartFolder(kestrin::CommandLineArguments(), folders);
-    if (!error.empty()) {
-        ShowStartError(error);
+    const kestrin::StartFolder start = kestrin::FindStartFolder(kestrin::CommandLineArguments(), folders);
+    if (!start.error.empty()) {
+        ShowStartError(start.error);
         return 1;
     }
     kestrin::CWin32Dialog window(instance);
-    kestrin::CMaterialCopyApp().InitInstance(window);
+    kestrin::CMaterialCopyApp().InitInstance(window, start.folder);
     return 0;
 }

@@ -1,0 +1,121 @@
+#include "cli/FolderCommand.h"
+
+#include "cli/Quoted.h"
+#include "cli/PlatformText.h"
+#include "ui/DialogTexts.h"
+#include "ui/OutcomeTexts.h"
+#include "ui/StartFolder.h"
+
+#include <cstdio>
+
+namespace kestrin {
+
+namespace {
+
+constexpr char kNameOrIdKey[] =
+    "ERROR! A material's \"name\" and \"active\" (its id) are not set here.\n"
+    "Give a material another name with \"kestrin-cli rename\"; ids do not change.\n";
+constexpr char kCellIdsKey[] =
+    "ERROR! A cell's \"createCell\" holds the cell's ids, which every save writes itself.\n"
+    "Set another key.\n";
+
+// The texts of the refusals that only the edits meet.
+std::optional<std::string> EditErrorText(const Outcome& outcome)
+{
+    using Kind = Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::NotFound:
+        return "ERROR! No material is named \"" + outcome.text + "\".\n";
+    case Kind::NameTaken:
+        return "ERROR! Another material is named " + Quoted(outcome.text) +
+               " (letter case aside).\nChoose a name that no other material holds.\n";
+    case Kind::NameOrIdKey:
+        return kNameOrIdKey;
+    case Kind::CellIdsKey:
+        return kCellIdsKey;
+    case Kind::LineBreak:
+        return "ERROR! A key or value cannot hold a line break or a zero byte.\nGive each on one line.\n";
+    case Kind::BadKey:
+        return "ERROR! A key cannot be empty or hold a blank or a tab.\nGive the key as one word.\n";
+    case Kind::EmptyValue:
+        return "ERROR! A value cannot be empty: the next load would pass over its line.\nGive a value.\n";
+    default:
+        return DialogErrorText(outcome);
+    }
+}
+
+}  // namespace
+
+std::filesystem::path CommandFolder(const CommandLine& command)
+{
+    return command.folder.empty() ? std::filesystem::path(".") : SystemPath(command.folder);
+}
+
+std::optional<OpenFolder> LoadFolder(const CommandLine& command, bool mayWrite)
+{
+    std::optional<OpenFolder> folder(std::in_place, CommandFolder(command),
+                                     [](std::string_view text) { WriteText(stdout, text); });
+    if (mayWrite)
+        folder->RemoveSaveLeftovers();
+    if (const Outcome loaded = folder->Load(); !loaded.done()) {
+        ShowOutcome(loaded);
+        return std::nullopt;
+    }
+    return folder;
+}
+
+void ShowBox(const std::string& caption, const std::string& text)
+{
+    std::string shown = caption + "\n" + text;
+    if (text.empty() || text.back() != '\n')
+        shown += '\n';
+    std::fflush(stdout);
+    WriteText(stderr, shown);
+    std::fflush(stderr);
+}
+
+bool ShowError(const std::string& text)
+{
+    ShowBox(texts::kErrorCaption, text);
+    return false;
+}
+
+bool ShowOutcome(const Outcome& outcome)
+{
+    if (const std::optional<std::string> text = EditErrorText(outcome))
+        ShowError(*text);
+    return false;
+}
+
+std::optional<std::string> NameArgument(const std::string& argument)
+{
+    std::optional<std::string> name = NameFromArgument(argument);
+    if (!name)
+        ShowError(texts::kUnstorableName);
+    return name;
+}
+
+bool SaveOrSummarize(OpenFolder& folder, const std::optional<MaterialDatabase>& before, const ChangeNotes& notes,
+                     const std::string& successText)
+{
+    const std::size_t droppedLines = folder.LinesASaveDrops();
+    if (before) {
+        if (const Outcome planned = folder.PlanSave(); !planned.done())
+            return ShowOutcome(planned);
+        WriteText(stdout, SummarizeChanges(*before, folder.table(), notes, droppedLines));
+        return true;
+    }
+    if (droppedLines > 0) {
+        std::fflush(stdout);
+        WriteText(stderr, "kestrin-cli: this save drops " + std::to_string(droppedLines) +
+                              (droppedLines == 1 ? " line" : " lines") +
+                              " of the files (comments, cells of missing materials, ...); "
+                              "\"kestrin-cli check\" lists them.\n");
+    }
+    if (const Outcome saved = folder.Save(); !saved.done())
+        return ShowOutcome(saved);
+    ShowBox(texts::kSuccessCaption, successText);
+    return true;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cli/ChangeSummary.h"
+#include "cli/CommandLine.h"
+#include "model/OpenFolder.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kestrin {
+
+// The steps that kestrin-cli's commands on the open folder share. Where the
+// dialog shows a message box, these write its caption and then its text to
+// standard error, after what standard output holds so far, so that the two
+// streams interleave in order.
+
+// The folder that -C names, or the working directory.
+std::filesystem::path CommandFolder(const CommandLine& command);
+
+// Opens the command's folder and loads both files, printing the loaders'
+// lines; nullopt after the load error's box. A command that may save
+// removes what killed saves left there first.
+std::optional<OpenFolder> LoadFolder(const CommandLine& command, bool mayWrite);
+
+// Writes a box as a terminal shows it.
+void ShowBox(const std::string& caption, const std::string& text);
+// An error box; always false, the result of the step that it ends.
+bool ShowError(const std::string& text);
+// The box kestrin-cli shows for a refused or failed outcome, if it has one:
+// the dialog's, or the edits' own for what only they meet (NoCell and
+// PropertyTooLong excepted, whose texts need more than the outcome holds).
+// Always false.
+bool ShowOutcome(const Outcome& outcome);
+
+// The material name that a name argument gives, as the files would hold it,
+// or nullopt after the box that refuses a character the files cannot hold.
+std::optional<std::string> NameArgument(const std::string& argument);
+
+// Ends a change made in memory on the folder's table. With `before` (the
+// table as loaded: a dry run) it prints what a save would change, or the
+// save's refusal when one is known before writing, and writes nothing;
+// otherwise it saves both files, saying first on standard error how many
+// lines the save drops. True when the summary was printed or the save
+// succeeded (then with the box of `successText`).
+bool SaveOrSummarize(OpenFolder& folder, const std::optional<MaterialDatabase>& before, const ChangeNotes& notes,
+                     const std::string& successText);
+
+}  // namespace kestrin

@@ -1,0 +1,199 @@
+#include "model/OpenFolder.h"
+
+#include "model/CaseFold.h"
+#include "model/MaterialFilesSave.h"
+#include "model/StorableName.h"
+#include "model/StorableProperty.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace kestrin {
+
+namespace {
+
+using Kind = Outcome::Kind;
+
+Outcome Refused(Kind kind, std::string_view text = {})
+{
+    return Refusal(kind, std::string(text));
+}
+
+Outcome FromStatus(int status)
+{
+    return status == -1 ? Refused(Kind::OperationFailed) : Done();
+}
+
+Outcome FoundOrNot(const MaterialDatabase& table, std::string_view name)
+{
+    return table.FindMaterialByName(name) ? Done() : Refused(Kind::NotFound, name);
+}
+
+// The diagnostic lines of one operation go to the folder's sink.
+class SinkScope {
+public:
+    explicit SinkScope(const DiagnosticSink& sink) : scoped_(sink ? std::optional<ScopedDiagnosticSink>(std::in_place, sink) : std::nullopt) {}
+
+private:
+    std::optional<ScopedDiagnosticSink> scoped_;
+};
+
+}  // namespace
+
+Outcome NameRefusal(std::string_view name, Kind emptyKind)
+{
+    if (name.empty())
+        return Refused(emptyKind);
+    switch (FindNameFault(name)) {
+    case NameFault::QuoteOrLineBreak:
+        return Refused(Kind::BadName, name);
+    case NameFault::TooLong:
+        return Refused(Kind::NameTooLong, name);
+    case NameFault::None:
+        break;
+    }
+    return Done();
+}
+
+OpenFolder::OpenFolder(std::filesystem::path folder, DiagnosticSink sink)
+    : folder_(std::move(folder)), sink_(std::move(sink))
+{
+}
+
+void OpenFolder::RemoveSaveLeftovers()
+{
+    kestrin::RemoveSaveLeftovers(folder_);
+}
+
+Outcome OpenFolder::Load()
+{
+    const SinkScope scope(sink_);
+    if (table_.LoadDefinitions(MaterialFilePath(folder_, kDefineFileName).string(), &defineFingerprint_) == -1)
+        return {Kind::LoadFailed, kDefineFileName, 0, {}};
+    if (table_.LoadSettings(MaterialFilePath(folder_, kSettingsFileName).string(), &settingsFingerprint_) == -1)
+        return {Kind::LoadFailed, kSettingsFileName, 0, {}};
+    return Done();
+}
+
+Outcome OpenFolder::CheckCopy(std::string_view source, std::string_view destination) const
+{
+    if (source.empty())
+        return Refused(Kind::NoSource);
+    if (Outcome refusal = NameRefusal(destination, Kind::NoDestination); !refusal.done())
+        return refusal;
+    if (EqualsNoCase(source, destination))
+        return Refused(Kind::SameMaterial);
+    if (!table_.FindMaterialByName(source))
+        return Refused(Kind::SourceNotFound, source);
+    if (!table_.FindMaterialByName(destination))
+        return Refused(Kind::DestinationMissing, destination);
+    return Done();
+}
+
+Outcome OpenFolder::Copy(std::string_view source, std::string_view destination, bool createMissing)
+{
+    const SinkScope scope(sink_);
+    Outcome checked = CheckCopy(source, destination);
+    if (!checked.done() && checked.kind != Kind::DestinationMissing)
+        return checked;
+    if (checked.kind == Kind::DestinationMissing && createMissing && table_.CreateMaterial(destination) == -1)
+        return Refused(Kind::CreateFailed, destination);
+    return FromStatus(table_.CopyMaterial(source, destination));
+}
+
+Outcome OpenFolder::Rename(std::string_view oldName, std::string_view newName)
+{
+    const SinkScope scope(sink_);
+    if (Outcome refusal = NameRefusal(oldName, Kind::NoSource); !refusal.done())
+        return refusal;
+    if (Outcome refusal = NameRefusal(newName, Kind::NoDestination); !refusal.done())
+        return refusal;
+    const Material* material = table_.FindMaterialByName(oldName);
+    if (!material)
+        return Refused(Kind::NotFound, oldName);
+    // A second material of that name could never be picked.
+    if (const Material* holder = table_.FindOtherMaterialByName(*material, newName))
+        return Refused(Kind::NameTaken, holder->properties.GetValue("name").value_or(""));
+    return FromStatus(table_.RenameMaterial(oldName, newName));
+}
+
+Outcome OpenFolder::Delete(std::string_view name)
+{
+    const SinkScope scope(sink_);
+    if (Outcome refusal = NameRefusal(name, Kind::NoSource); !refusal.done())
+        return refusal;
+    if (Outcome found = FoundOrNot(table_, name); !found.done())
+        return found;
+    return FromStatus(table_.DeleteMaterial(name));
+}
+
+Outcome OpenFolder::CheckProperty(bool inCell, std::string_view key, std::string_view value) const
+{
+    if (!inCell && (EqualsNoCase(key, "name") || EqualsNoCase(key, "active")))
+        return Refused(Kind::NameOrIdKey, key);
+    if (inCell && EqualsNoCase(key, "createCell"))
+        return Refused(Kind::CellIdsKey, key);
+    switch (FindPropertyFault(inCell ? kSettingsLinePrefix : kDefineLinePrefix, key, value)) {
+    case PropertyFault::None:
+        return Done();
+    case PropertyFault::LineBreak:
+        return Refused(Kind::LineBreak);
+    case PropertyFault::BadKey:
+        return Refused(Kind::BadKey);
+    case PropertyFault::EmptyValue:
+        return Refused(Kind::EmptyValue);
+    case PropertyFault::TooLong:
+        break;
+    }
+    return Refused(Kind::PropertyTooLong, key);
+}
+
+Outcome OpenFolder::SetProperty(std::string_view name, std::string_view key, std::string_view value)
+{
+    const SinkScope scope(sink_);
+    if (Outcome refusal = NameRefusal(name, Kind::NoSource); !refusal.done())
+        return refusal;
+    if (Outcome refusal = CheckProperty(false, key, value); !refusal.done())
+        return refusal;
+    if (Outcome found = FoundOrNot(table_, name); !found.done())
+        return found;
+    return FromStatus(table_.SetMaterialProperty(name, key, value));
+}
+
+Outcome OpenFolder::SetCellProperty(std::string_view name, std::string_view partner, std::string_view key,
+                                    std::string_view value, bool createCell)
+{
+    const SinkScope scope(sink_);
+    if (Outcome refusal = NameRefusal(name, Kind::NoSource); !refusal.done())
+        return refusal;
+    if (Outcome refusal = CheckProperty(true, key, value); !refusal.done())
+        return refusal;
+    const Material* material = table_.FindMaterialByName(name);
+    if (!material)
+        return Refused(Kind::NotFound, name);
+    if (Outcome refusal = NameRefusal(partner, Kind::NoSource); !refusal.done())
+        return refusal;
+    const Material* partnerMaterial = table_.FindMaterialByName(partner);
+    if (!partnerMaterial)
+        return Refused(Kind::NotFound, partner);
+    const bool hasCell = std::any_of(material->cells.begin(), material->cells.end(),
+                                     [&](const MaterialCell& cell) { return cell.partnerId == partnerMaterial->id; });
+    if (!hasCell && !createCell)
+        return Refused(Kind::NoCell, partner);
+    return FromStatus(table_.SetCellProperty(name, partner, key, value, createCell));
+}
+
+Outcome OpenFolder::PlanSave()
+{
+    const SinkScope scope(sink_);
+    return PlanMaterialFilesSave(folder_, table_, defineFingerprint_, settingsFingerprint_);
+}
+
+Outcome OpenFolder::Save()
+{
+    const SinkScope scope(sink_);
+    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_);
+}
+
+}  // namespace kestrin

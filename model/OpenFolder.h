@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/MaterialDatabase.h"
+#include "model/Outcome.h"
+#include "script/Diagnostics.h"
+#include "script/FileFingerprint.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+namespace kestrin {
+
+// The refusal of `name` as a material name to store: `emptyKind` for an
+// empty name, BadName, NameTooLong, or Done.
+Outcome NameRefusal(std::string_view name, Outcome::Kind emptyKind);
+
+// One mod folder as every face of Kestrin works on it: the folder (a path,
+// never the working directory), the table loaded from its two files, and
+// each file as it was last read or written. Every operation returns an
+// Outcome and prints only the model's diagnostic lines, into the sink given
+// at construction (standard output without one); showing the outcome is the
+// face's business.
+//
+// The checks an operation makes come in the order the dialog makes them, so
+// that every face refuses the same input with the same outcome. A refused
+// operation changes nothing.
+class OpenFolder {
+public:
+    explicit OpenFolder(std::filesystem::path folder, DiagnosticSink sink = {});
+
+    const std::filesystem::path& folder() const { return folder_; }
+    const MaterialDatabase& table() const { return table_; }
+
+    // Removes what killed saves left in the folder: faces that may save call
+    // it once, before Load.
+    void RemoveSaveLeftovers();
+    // Reads both files: Done, or LoadFailed naming the file that failed.
+    Outcome Load();
+
+    // The copy command's checks, short of changing anything: Done when the
+    // copy can run as it is, DestinationMissing when the destination would
+    // have to be created first, or the refusal.
+    Outcome CheckCopy(std::string_view source, std::string_view destination) const;
+    // Checks, creates a missing destination when `createMissing` (else the
+    // copy fails on it with the model's line), and copies the source onto
+    // it: Done, a refusal, CreateFailed or OperationFailed.
+    Outcome Copy(std::string_view source, std::string_view destination, bool createMissing);
+
+    // Gives the material `oldName` the name `newName`: NoSource/NoDestination
+    // for an empty name, BadName, NameTooLong, NotFound, NameTaken.
+    Outcome Rename(std::string_view oldName, std::string_view newName);
+    // Removes the material with its cells and the cells for it.
+    Outcome Delete(std::string_view name);
+    // Sets a property of the material `name`; NameOrIdKey, and the faults of
+    // a line that could not be read back, are refused.
+    Outcome SetProperty(std::string_view name, std::string_view key, std::string_view value);
+    // The same in the material's first cell for `partner`'s id; without one,
+    // `createCell` makes it, else NoCell.
+    Outcome SetCellProperty(std::string_view name, std::string_view partner, std::string_view key,
+                            std::string_view value, bool createCell);
+
+    // What Save would end with, for every reason known before writing;
+    // writes nothing.
+    Outcome PlanSave();
+    // How many non-blank lines of the loaded files a save does not write again.
+    std::size_t LinesASaveDrops() const { return table_.LinesASaveDrops(); }
+    // Saves both files as a pair (see SaveMaterialFiles).
+    Outcome Save();
+
+private:
+    Outcome CheckProperty(bool inCell, std::string_view key, std::string_view value) const;
+
+    std::filesystem::path folder_;
+    DiagnosticSink sink_;
+    MaterialDatabase table_;
+    FileFingerprint defineFingerprint_;
+    FileFingerprint settingsFingerprint_;
+};
+
+}  // namespace kestrin

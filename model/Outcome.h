@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kestrin {
+
+// How a load, an operation or a save of an open folder ended: the one result
+// type of the core. `file` names the file concerned, `line` the line where a
+// load stopped (0 when not known), `text` the name the outcome is about. The
+// core never shows an outcome; each face turns it into a box or a line.
+struct Outcome {
+    enum class Kind {
+        Done,                // it happened
+        LoadFailed,          // `file` could not be loaded; the loader printed why
+        // A name given to an operation, checked in the dialog's order.
+        NoSource,            // the first name is empty
+        NoDestination,       // the second name is empty
+        BadName,             // a name to store holds a double quote or a line break
+        NameTooLong,         // a name to store is longer than a save can write back
+        SameMaterial,        // source and destination are one name, letter case aside
+        SourceNotFound,      // no material has the copy's source name
+        DestinationMissing,  // no material has the copy's destination name: it may be created
+        CreateFailed,        // no free id is left for a new material
+        NotFound,            // no material has the name `text`
+        NameTaken,           // another material holds the new name `text`, letter case aside
+        NoCell,              // the material has no cell for the partner, and none is to be made
+        // A property to set.
+        NameOrIdKey,         // "name" or "active", which set does not change
+        CellIdsKey,          // a cell's "createCell", which every save writes
+        LineBreak,           // a CR, LF or zero byte in the key or value
+        BadKey,              // an empty key, or one holding a blank
+        EmptyValue,          // an empty value
+        PropertyTooLong,     // the property's line would reach the reader's limit
+        OperationFailed,     // the table's operation printed its error line; nothing changed
+        // Saves.
+        ChangedByOthers,     // another program changed `file` since it was loaded or saved
+        WriteFailed,         // `file` could not be written (or the folder's lock not taken)
+        NameTooLongToSave,   // the material `text` has a line the reader would refuse
+    };
+
+    Kind kind = Kind::Done;
+    std::string file;
+    std::size_t line = 0;
+    std::string text;
+
+    bool done() const { return kind == Kind::Done; }
+};
+
+inline Outcome Done()
+{
+    return {};
+}
+
+inline Outcome Refusal(Outcome::Kind kind, std::string text = {})
+{
+    return {kind, {}, 0, std::move(text)};
+}
+
+}  // namespace kestrin
