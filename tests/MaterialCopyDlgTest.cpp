@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 namespace kestrin {
 namespace {
 
@@ -361,6 +365,55 @@ TEST_F(DialogTest, SettingsSaveFailureLeavesBothFiles)
                                   "ERROR! Unable to write to file: MaterialManagerSettings.con\n");
     EXPECT_EQ(ReadBoth(), original);
     EXPECT_EQ(window.sourceList, kExampleNamesSorted);
+}
+
+}  // namespace
+}  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// A window whose edit fields cannot be read: reading one throws `fault`.
+class FaultingWindow : public ScriptedWindow {
+public:
+    explicit FaultingWindow(std::function<void()> fault) : fault_(std::move(fault)) {}
+    std::optional<std::string> GetComboText(ComboBox, std::size_t) override
+    {
+        fault_();
+        return std::string();
+    }
+
+private:
+    std::function<void()> fault_;
+};
+
+TEST(DialogFaults, AnExceptionInACommandShowsItsBoxAndEndsTheDialogWithoutSaving)
+{
+    struct Case {
+        std::function<void()> fault;
+        std::string text;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, texts::kOutOfMemory},
+        {[] { throw std::runtime_error("disk on fire"); },
+         "ERROR! Kestrin met a fault it cannot go on from: disk on fire\nNothing was saved; Kestrin ends now.\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        const std::string examples = KESTRIN_EXAMPLES_DIR;
+        WriteFile(kDefineFileName, ReadFile(examples + "/" + kDefineFileName));
+        WriteFile(kSettingsFileName, ReadFile(examples + "/" + kSettingsFileName));
+        const Files before = ReadBoth();
+        CapturedDiagnostics quiet;
+        FaultingWindow window(c.fault);
+        CMaterialCopyDlg dialog;
+        dialog.Attach(window);
+        dialog.OnInitDialog();
+        dialog.OnCommand(kIdPerformCopy);
+        EXPECT_EQ(window.boxes, std::vector<ShownBox>{ErrorBox(c.text)});
+        EXPECT_EQ(window.endResults, std::vector<int>{kIdCancel});
+        EXPECT_EQ(ReadBoth(), before);
+    }
 }
 
 }  // namespace

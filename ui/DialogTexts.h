@@ -48,5 +48,9 @@ inline constexpr auto kNameTooLongToSaveText = TextWithNumber<kLongestStorableNa
     " characters.\nNothing was saved.\n");
 inline constexpr const char* kNameTooLongToSaveFormat = kNameTooLongToSaveText.data();
 inline constexpr char kCopySucceeded[] = "Copy and Save was a Success!\n";
+// What ended the dialog when memory ran out or another fault stopped a
+// command half-way; the table cannot be trusted any more, so nothing is saved.
+inline constexpr char kOutOfMemory[] = "ERROR! Kestrin ran out of memory.\nNothing was saved; Kestrin ends now.\n";
+inline constexpr char kUnexpectedFaultFormat[] = "ERROR! Kestrin met a fault it cannot go on from: %s\nNothing was saved; Kestrin ends now.\n";
 
 }  // namespace kestrin::texts

@@ -3,6 +3,8 @@
 #include "ui/DialogTexts.h"
 #include "ui/OutcomeTexts.h"
 
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,13 +13,33 @@ namespace kestrin {
 
 CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : m_database(std::move(folder)) {}
 
+template <typename Step>
+void CMaterialCopyDlg::Guarded(Step step)
+{
+    try {
+        step();
+        return;
+    } catch (const std::bad_alloc&) {
+        ShowError(texts::kOutOfMemory);
+    } catch (const std::exception& fault) {
+        ShowError(FormatText(texts::kUnexpectedFaultFormat, "%s", fault.what()));
+    }
+    OnCancel();
+}
+
 bool CMaterialCopyDlg::OnInitDialog()
+{
+    Guarded([this] { LoadAndList(); });
+    return true;
+}
+
+bool CMaterialCopyDlg::LoadAndList()
 {
     m_database.RemoveSaveLeftovers();
     if (const Outcome loaded = m_database.Load(); !loaded.done()) {
         ShowOutcome(loaded);
         OnOK();
-        return true;
+        return false;
     }
     RefreshMaterialLists();
     return true;
@@ -71,6 +93,11 @@ void CMaterialCopyDlg::SaveCopy()
 }
 
 void CMaterialCopyDlg::OnCommand(int id)
+{
+    Guarded([this, id] { DispatchCommand(id); });
+}
+
+void CMaterialCopyDlg::DispatchCommand(int id)
 {
     switch (id) {
     case kIdOk:

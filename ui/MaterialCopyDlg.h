@@ -24,6 +24,11 @@ public:
 
     // Removes what killed saves left behind, then loads both files; on a
     // failure shows its box and ends with IDOK.
+    //
+    // OnInitDialog and OnCommand are what a backend calls; neither lets an
+    // exception out (a window procedure could not pass it on): one that
+    // escapes a step, such as memory running out, shows its box and ends the
+    // dialog with IDCANCEL before anything more is written.
     bool OnInitDialog();
     void RefreshMaterialLists();
     // The copy command: reads and checks the two names, asks about creating
@@ -39,6 +44,12 @@ public:
     const MaterialDatabase& database() const { return m_database.table(); }
 
 private:
+    bool LoadAndList();
+    void DispatchCommand(int id);
+    // Runs a step, turning an exception that escapes it into its box and the end.
+    template <typename Step>
+    void Guarded(Step step);
+
     // Copies in memory; false when the command ended there (with its box,
     // if it has one).
     bool CopyNamedMaterials();

@@ -365,6 +365,34 @@ check "set --dry-run --create-cell: summary" '  add 1 cell to "Default"' "$(tail
 check "dry runs: status" 0 "$status"
 check "dry runs: bytes and times unchanged" "$before" "$(state "$work/edit")"
 
+# A dry run is refused exactly where the save would be, for every reason
+# known before writing: a settings file without write permission, a name in
+# the file too long to save. Both print the same lines and box; neither writes.
+dry_run_refusal() {  # dry_run_refusal WHAT DIR COMMAND ARGS...
+  local what=$1 dir=$2
+  shift 2
+  local before
+  before=$(state "$dir")
+  run -C "$dir" "$1" --dry-run "${@:2}"
+  local dry="$status
+$out
+$err"
+  run -C "$dir" "$@"
+  check "$what: the dry run is refused as the save is" \
+    "$status
+$out
+$(grep -v '^kestrin-cli: this save drops' <<<"$err")" "$dry"
+  check "$what: refused" 1 "$status"
+  check "$what: nothing written" "$before" "$(state "$dir")"
+}
+fresh "$work/readonly" "$edits"
+chmod a-w "$work/readonly/MaterialManagerSettings.con"
+dry_run_refusal "set on a read-only settings file" "$work/readonly" set Stone friction 0.5
+dry_run_refusal "copy on a read-only settings file" "$work/readonly" copy Stone Wood
+fresh "$work/long" "$fixture"
+dry_run_refusal "set beside a name too long to save" "$work/long" set Stone friction 0.5
+dry_run_refusal "delete beside a name too long to save" "$work/long" delete Stone
+
 for usage in "rename Stone" "delete" "delete Stone Wood" "set Stone friction" "set --partner" \
   "set --partner Wood Stone friction" "set --bogus Stone friction 1" "set --create-cell Stone friction 1"; do
   run -C "$work/edit" $usage
