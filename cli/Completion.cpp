@@ -3,9 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/PlatformText.h"
 #include "model/CaseFold.h"
-#include "model/MaterialDatabase.h"
-#include "model/MaterialFilesSave.h"
-#include "script/Diagnostics.h"
+#include "model/OpenFolder.h"
 #include "ui/SortedInsert.h"
 #include "ui/StartFolder.h"
 
@@ -101,14 +99,10 @@ std::vector<std::string> CompletionCandidates(const std::vector<std::string>& wo
 
 std::vector<std::string> DefinedNames(const std::string& folder)
 {
-    MaterialDatabase database;
-    {
-        const ScopedDiagnosticSink quiet([](std::string_view) {});
-        const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : SystemPath(folder);
-        database.LoadDefinitions(MaterialFilePath(where, kDefineFileName).string());
-    }
+    OpenFolder open(folder.empty() ? std::filesystem::path(".") : SystemPath(folder), [](std::string_view) {});
+    open.LoadDefinitions();
     std::vector<std::string> names;
-    for (const Material& material : database.materials) {
+    for (const Material& material : open.table().materials) {
         if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
             names.emplace_back(*name);
     }

@@ -66,11 +66,19 @@ void OpenFolder::RemoveSaveLeftovers()
     kestrin::RemoveSaveLeftovers(folder_);
 }
 
-Outcome OpenFolder::Load()
+Outcome OpenFolder::LoadDefinitions()
 {
     const SinkScope scope(sink_);
     if (table_.LoadDefinitions(MaterialFilePath(folder_, kDefineFileName).string(), &defineFingerprint_) == -1)
         return {Kind::LoadFailed, kDefineFileName, 0, {}};
+    return Done();
+}
+
+Outcome OpenFolder::Load()
+{
+    if (Outcome loaded = LoadDefinitions(); !loaded.done())
+        return loaded;
+    const SinkScope scope(sink_);
     if (table_.LoadSettings(MaterialFilePath(folder_, kSettingsFileName).string(), &settingsFingerprint_) == -1)
         return {Kind::LoadFailed, kSettingsFileName, 0, {}};
     return Done();

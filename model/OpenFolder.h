@@ -37,6 +37,8 @@ public:
     void RemoveSaveLeftovers();
     // Reads both files: Done, or LoadFailed naming the file that failed.
     Outcome Load();
+    // Reads the define file alone, for a face that needs only the names.
+    Outcome LoadDefinitions();
 
     // The copy command's checks, short of changing anything: Done when the
     // copy can run as it is, DestinationMissing when the destination would
