@@ -1,6 +1,6 @@
 #include "cli/CheckCommand.h"
 
-#include "cli/FileCheck.h"
+#include "model/FileCheck.h"
 #include "cli/PlatformText.h"
 
 #include <string>
@@ -22,7 +22,7 @@ std::string Summary(const std::vector<Finding>& findings)
 
 int RunCheck(const CommandLine& command)
 {
-    const std::vector<Finding> findings = CheckFiles();
+    const std::vector<Finding> findings = CheckFiles(".");
     std::string report;
     if (!command.quiet) {
         for (const Finding& finding : findings)

@@ -1,6 +1,6 @@
 #include "cli/MaterialDescription.h"
 
-#include "cli/Quoted.h"
+#include "model/Quoted.h"
 #include "model/CaseFold.h"
 
 #include <optional>

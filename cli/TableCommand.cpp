@@ -1,6 +1,6 @@
 #include "cli/TableCommand.h"
 
-#include "cli/FileCheck.h"
+#include "model/FileCheck.h"
 #include "cli/PlatformText.h"
 #include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"

@@ -1,6 +1,6 @@
 // kestrin-cli check and the loaders count the same lines as dropped by a
 // save: copy tells the loaders' count, check lists the lines.
-#include "cli/FileCheck.h"
+#include "model/FileCheck.h"
 #include "model/MaterialDatabase.h"
 #include "tests/TestSupport.h"
 
@@ -28,7 +28,7 @@ TEST(FileCheck, CountsTheLinesTheLoadersDrop)
         MaterialDatabase database;
         ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0) << folder;
         ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0) << folder;
-        const std::size_t checked = CountDroppedLines(CheckFiles());
+        const std::size_t checked = CountDroppedLines(CheckFiles("."));
         EXPECT_EQ(database.LinesASaveDrops(), checked) << folder;
         if (folder == findings) {
             EXPECT_GT(checked, 3u);
