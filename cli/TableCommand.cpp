@@ -1,6 +1,5 @@
 #include "cli/TableCommand.h"
 
-#include "model/FileCheck.h"
 #include "cli/PlatformText.h"
 #include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"
