@@ -24,13 +24,6 @@ namespace {
 constexpr std::size_t kNone = LineTarget::kNone;
 constexpr std::string_view kDropped = ": a save drops the line";
 
-// What a save writes, line by line, and where each property list begins.
-struct SavedFile {
-    std::string bytes;
-    std::vector<std::string_view> lines;  // without their ends
-    std::vector<std::size_t> listStarts;  // the line of each list's first property, in table order
-};
-
 // The lines of bytes that a writer wrote, each ended by kLineEnd.
 std::vector<std::string_view> SplitSavedLines(std::string_view bytes)
 {
@@ -63,6 +56,18 @@ std::vector<std::size_t> ListStarts(const std::vector<std::string_view>& lines, 
     }
     return starts;
 }
+
+// What a save writes, line by line, and where each property list begins.
+struct SavedFile {
+    // The writers' `bytes`: `skipped` non-blank lines, then lists of `listSizes` properties.
+    SavedFile(std::string written, std::size_t skipped, const std::vector<std::size_t>& listSizes)
+        : bytes(std::move(written)), lines(SplitSavedLines(bytes)), listStarts(ListStarts(lines, skipped, listSizes))
+    {
+    }
+    std::string bytes;
+    std::vector<std::string_view> lines;  // without their ends
+    std::vector<std::size_t> listStarts;  // the line of each list's first property, in table order
+};
 
 std::optional<std::string> ReadBytes(const std::filesystem::path& path)
 {
@@ -386,15 +391,12 @@ void AddAmbiguities(const std::vector<Material>& materials, FileComparison& defi
 void CheckDefineFile(const std::filesystem::path& path, const std::vector<Material>& materials,
                      const LoadRecord& record, std::vector<Finding>& findings)
 {
-    SavedFile saved;
     MemoryFile file;
     WriteDefineFile(materials, file);
-    saved.bytes = std::move(file.bytes);
-    saved.lines = SplitSavedLines(saved.bytes);
     std::vector<std::size_t> sizes;
     for (const Material& material : materials)
         sizes.push_back(material.properties.size());
-    saved.listStarts = ListStarts(saved.lines, 0, sizes);
+    const SavedFile saved(std::move(file.bytes), 0, sizes);
 
     FileComparison define(kDefineFileName, kDefineLinePrefix, record, saved, {}, findings);
     define.PlaceLines();
@@ -409,11 +411,8 @@ void CheckDefineFile(const std::filesystem::path& path, const std::vector<Materi
 void CheckSettingsFile(const std::filesystem::path& path, std::vector<Material>& materials,
                        const LoadRecord& record, std::vector<Finding>& findings)
 {
-    SavedFile saved;
     MemoryFile file;
     WriteSettingsFile(materials, file);
-    saved.bytes = std::move(file.bytes);
-    saved.lines = SplitSavedLines(saved.bytes);
     std::vector<std::size_t> sizes;
     std::vector<std::size_t> firstCellLists;
     for (const Material& material : materials) {
@@ -421,7 +420,7 @@ void CheckSettingsFile(const std::filesystem::path& path, std::vector<Material>&
         for (const MaterialCell& cell : material.cells)
             sizes.push_back(cell.properties.size());
     }
-    saved.listStarts = ListStarts(saved.lines, kSettingsHeaderLines.size(), sizes);
+    const SavedFile saved(std::move(file.bytes), kSettingsHeaderLines.size(), sizes);
 
     FileComparison settings(kSettingsFileName, kSettingsLinePrefix, record, saved, firstCellLists, findings);
     settings.PlaceLines();
