@@ -1,8 +1,8 @@
 #include "cli/CheckCommand.h"
 
-#include "cli/FileCheck.h"
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
+#include "model/FileCheck.h"
 
 #include <string>
 

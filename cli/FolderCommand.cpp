@@ -1,6 +1,6 @@
 #include "cli/FolderCommand.h"
 
-#include "cli/Quoted.h"
+#include "model/Quoted.h"
 #include "cli/PlatformText.h"
 #include "ui/DialogTexts.h"
 #include "ui/OutcomeTexts.h"

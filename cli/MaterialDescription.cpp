@@ -1,58 +1,13 @@
 #include "cli/MaterialDescription.h"
 
-#include "cli/Quoted.h"
-#include "model/CaseFold.h"
+#include "model/Quoted.h"
+#include "model/MaterialFileFormat.h"
 
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 
 namespace kestrin {
-
-namespace {
-
-void AppendLine(std::string& out, std::string_view indent, std::string_view prefix, std::string_view key,
-                std::string_view value)
-{
-    out.append(indent).append(prefix).append(key).append(" ").append(value).append("\n");
-}
-
-// As the define file's save writes them: the first name between double quotes.
-void AppendMaterialProperties(std::string& out, const Material& material)
-{
-    bool nameQuoted = false;
-    for (const auto& property : material.properties) {
-        const std::string_view key = property.key;
-        const std::string_view value = property.value;
-        if (!nameQuoted && EqualsNoCase(key, "name")) {
-            nameQuoted = true;
-            AppendLine(out, "", "Material.", key, Quoted(value));
-        } else {
-            AppendLine(out, "", "Material.", key, value);
-        }
-    }
-}
-
-// As the settings file's save writes them: the first createCell holds the
-// owner's id and the partner's, and a cell without one gets it at the end.
-void AppendCellProperties(std::string& out, std::int32_t ownerId, const MaterialCell& cell)
-{
-    constexpr std::string_view kIndent = "    ";
-    constexpr std::string_view kPrefix = "MaterialManager.";
-    const std::string ids = std::to_string(ownerId) + " " + std::to_string(cell.partnerId);
-    bool idsWritten = false;
-    for (const auto& property : cell.properties) {
-        const std::string_view key = property.key;
-        const std::string_view value = property.value;
-        const bool rewritten = !idsWritten && EqualsNoCase(key, "createCell");
-        idsWritten = idsWritten || rewritten;
-        AppendLine(out, kIndent, kPrefix, key, rewritten ? std::string_view(ids) : value);
-    }
-    if (!idsWritten)
-        AppendLine(out, kIndent, kPrefix, "createCell", ids);
-}
-
-}  // namespace
 
 std::string MaterialLabel(const Material& material)
 {
@@ -68,7 +23,8 @@ std::string DescribeMaterial(const MaterialDatabase& database, const Material& m
         firstWithId.emplace(each.id, &each);
 
     std::string out;
-    AppendMaterialProperties(out, material);
+    // The properties as the define file's save writes them, one per line.
+    AppendDefineLines(out, material.properties, {}, "\n");
     for (const MaterialCell& cell : material.cells) {
         const auto partner = firstWithId.find(cell.partnerId);
         const std::string id = std::to_string(cell.partnerId);
@@ -79,7 +35,7 @@ std::string DescribeMaterial(const MaterialDatabase& database, const Material& m
             out += MaterialLabel(*partner->second) + " (id " + id + "):\n";
         else
             out += MaterialLabel(*partner->second) + ":\n";
-        AppendCellProperties(out, material.id, cell);
+        AppendCellLines(out, cell.properties, CellIds(material.id, cell.partnerId), "    ", "\n");
     }
 
     std::string holders;

@@ -4,6 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "model/CaseFold.h"
 #include "model/MaterialDatabase.h"
+#include "model/MaterialFileFormat.h"
 #include "model/ParseId.h"
 #include "script/ScriptReader.h"
 
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::size_t activeLines = 0;
     for (const ScriptLine& line : lines) {
-        if (line.size() >= 2 && EqualsNoCase(line[0], "Material.active"))
+        if (line.size() >= 2 && EqualsNoCase(line[0], std::string(kDefineLinePrefix) + std::string(kOpenMaterialKey)))
             ++activeLines;
     }
     FUZZ_CHECK(database.materials.size() == activeLines);

@@ -12,9 +12,12 @@
 //   material with that id, so with two materials of one id they move.
 #include "fuzz/FuzzSupport.h"
 #include "model/CaseFold.h"
+#include "model/FileCheck.h"
 #include "model/MaterialDatabase.h"
+#include "model/MaterialFileFormat.h"
 #include "script/ScriptReader.h"
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -60,21 +63,14 @@ bool HasLineOfLimitLength(const std::string& bytes)
 }
 
 // Whether a define file saved from the table would hold a line of 500 bytes
-// or more: "Material.", the key, a blank and the value, the first name's
-// value between double quotes.
+// or more.
 bool WouldWriteLineOfLimitLength(const MaterialDatabase& database)
 {
-    constexpr std::size_t kPrefixAndBlank = sizeof("Material. ") - 1;
+    std::string lines;
     for (const Material& material : database.materials) {
-        bool nameSeen = false;
-        for (const PropertyView property : material.properties) {
-            const bool quoted = !nameSeen && EqualsNoCase(property.key, "name");
-            nameSeen = nameSeen || quoted;
-            const std::size_t length =
-                kPrefixAndBlank + property.key.size() + property.value.size() + (quoted ? 2 : 0);
-            if (length >= kLineLengthLimit)
-                return true;
-        }
+        lines.clear();
+        if (AppendDefineLines(lines, material.properties) >= kLineLengthLimit)
+            return true;
     }
     return false;
 }
@@ -99,12 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteScratch(define, files.define);
     fuzz::WriteScratch(settings, files.settings);
 
+    // Without findings of check, a save writes the files back byte for byte.
+    const bool noFindings = CheckFiles(std::filesystem::path(define).parent_path()).empty();
+
     MaterialDatabase first;
-    if (first.LoadDefinitions(define) != 0)
+    if (first.LoadDefinitions(define) != 0) {
+        FUZZ_CHECK(!noFindings);
         return 0;
+    }
     const bool withSettings = first.LoadSettings(settings) == 0;
+    FUZZ_CHECK(withSettings || !noFindings);
 
     if (first.SaveDefinitions(define) != 0) {
+        FUZZ_CHECK(!noFindings);
         FUZZ_CHECK(fuzz::ReadScratch(define) == files.define);
         FUZZ_CHECK(WouldWriteLineOfLimitLength(first));
         return 0;
@@ -112,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!withSettings || first.SaveSettings(settings) == 0);
     const std::string savedDefine = fuzz::ReadScratch(define);
     const std::string savedSettings = fuzz::ReadScratch(settings);
+    FUZZ_CHECK(!noFindings || (savedDefine == files.define && savedSettings == files.settings));
     FUZZ_CHECK(!HasLineOfLimitLength(savedDefine));
 
     MaterialDatabase second;

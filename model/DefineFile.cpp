@@ -1,9 +1,11 @@
-// MaterialManagerDefine.con: one block of "Material.<key> <value>" lines per
-// material, each block opened by its "active" line, which carries the id.
+// MaterialManagerDefine.con: one block of property lines per material, each
+// block opened by its "active" line, which carries the id.
 #include "model/MaterialDatabase.h"
 
 #include "model/CaseFold.h"
+#include "model/LoadRecord.h"
 #include "model/LoadedText.h"
+#include "model/MaterialFileFormat.h"
 #include "model/MaterialFileContents.h"
 #include "model/ParseId.h"
 #include "model/SaveFile.h"
@@ -18,10 +20,10 @@ namespace kestrin {
 
 namespace {
 
-constexpr std::string_view kDefinePrefix = "Material.";
 constexpr std::size_t kNameLimit = 500;
 constexpr std::size_t kReservedMaterialsLimit = 1 << 20;
-static_assert(sizeof("Material.name \"\"") - 1 + kLongestStorableName == kLineLengthLimit - 1);
+static_assert(kDefineLinePrefix.size() + kQuotedKey.size() + sizeof(" \"\"") - 1 + kLongestStorableName ==
+              kLineLengthLimit - 1);
 
 }  // namespace
 
@@ -38,8 +40,20 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
 
 int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* fingerprint)
 {
+    IgnoreLoadedLines ignore;
+    return LoadDefinitionsWith(path, fingerprint, ignore);
+}
+
+int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* fingerprint, LoadRecord& record)
+{
+    return LoadDefinitionsWith(path, fingerprint, record);
+}
+
+template <typename Observer>
+int MaterialDatabase::LoadDefinitionsWith(const std::string& path, FileFingerprint* fingerprint, Observer& observer)
+{
     materials.clear();
-    ScriptLineReader reader;
+    ScriptLineReader reader(Observer::kLineNumbers);
     if (reader.Open(path, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
@@ -58,34 +72,39 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
     int read = 0;
     linesASaveDrops_ = 0;
     while ((read = reader.Next(tokens)) == 1) {
-        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kDefinePrefix)) {
-            ++linesASaveDrops_;
-            continue;
-        }
-        const std::string_view key = tokens[0].substr(kDefinePrefix.size());
-        if (EqualsNoCase(key, "active")) {
+        const LineForm form = ClassifyDefineLine(tokens);
+        LineOutcome outcome = form.outcome;
+        if (outcome == LineOutcome::OpensMaterial) {
             current = &materials.emplace_back();
             current->id = ParseId(tokens[1]);
             ++count;
+        } else if (outcome == LineOutcome::Property && !current) {
+            outcome = LineOutcome::BeforeFirstBlock;
         }
-        if (!current) {
+        LineTarget target;
+        if (!IsDropped(outcome)) {
+            std::string_view value = JoinedTokens(tokens, 1, joined);
+            if (EqualsNoCase(form.key, kQuotedKey)) {
+                StripQuotes(value, name, kNameLimit);
+                value = name;
+            }
+            target.material = materials.size() - 1;
+            // Replace-or-append: a key the material holds already keeps its place,
+            // and the later line is not written again.
+            if (current->properties.GetValue(form.key)) {
+                current->properties.SetValue(form.key, value);
+                outcome = LineOutcome::KeyAgain;
+            } else {
+                current->properties.AppendLoaded(*text, form.key, value);
+                target.property = current->properties.size() - 1;
+            }
+        }
+        if (IsDropped(outcome))
             ++linesASaveDrops_;
-            continue;
-        }
-        std::string_view value = JoinedTokens(tokens, 1, joined);
-        if (EqualsNoCase(key, "name")) {
-            StripQuotes(value, name, kNameLimit);
-            value = name;
-        }
-        // Replace-or-append: a key the material holds already keeps its place,
-        // and the later line is not written again.
-        if (current->properties.GetValue(key)) {
-            current->properties.SetValue(key, value);
-            ++linesASaveDrops_;
-        } else
-            current->properties.AppendLoaded(*text, key, value);
+        observer.Line(reader, outcome, target, form.key);
     }
     if (read < 0) {
+        observer.Failed(reader);
         materials.clear();
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
@@ -94,19 +113,24 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
     return 0;
 }
 
-const Material* WriteDefineFile(const std::vector<Material>& materials, SafeFileWriter& file)
+template <typename File>
+const Material* WriteDefineFile(const std::vector<Material>& materials, File& file)
 {
+    const Material* tooLong = nullptr;
     std::string lines;
     for (const Material& material : materials) {
-        // The name is written between double quotes; every other value as stored.
         lines.clear();
-        if (material.properties.AppendLines(lines, kDefinePrefix, "name") >= kLineLengthLimit)
-            return &material;
-        lines.append("\r\n");
+        if (AppendDefineLines(lines, material.properties) >= kLineLengthLimit && !tooLong)
+            tooLong = &material;
+        // A blank line ends each material.
+        lines.append(kLineEnd);
         file.Write(lines);
     }
-    return nullptr;
+    return tooLong;
 }
+
+template const Material* WriteDefineFile(const std::vector<Material>&, SafeFileWriter&);
+template const Material* WriteDefineFile(const std::vector<Material>&, MemoryFile&);
 
 int MaterialDatabase::SaveDefinitions(const std::string& path, FileFingerprint* fingerprint) const
 {

@@ -11,6 +11,8 @@
 
 namespace kestrin {
 
+class LoadRecord;
+
 inline constexpr char kDefineFileName[] = "MaterialManagerDefine.con";
 inline constexpr char kSettingsFileName[] = "MaterialManagerSettings.con";
 
@@ -33,10 +35,13 @@ public:
 
     // Define file: 0 on success, -1 on failure (the table is then empty).
     int LoadDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr);
+    // The same, keeping in `record` what the load did with each line.
+    int LoadDefinitions(const std::string& path, FileFingerprint* fingerprint, LoadRecord& record);
     int SaveDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr) const;
 
     // Settings file: loads cells into the materials already in the table.
     int LoadSettings(const std::string& path, FileFingerprint* fingerprint = nullptr);
+    int LoadSettings(const std::string& path, FileFingerprint* fingerprint, LoadRecord& record);
     // Also rewrites every cell's first "createCell" to the current ids.
     int SaveSettings(const std::string& path, FileFingerprint* fingerprint = nullptr);
 
@@ -74,6 +79,12 @@ public:
     std::size_t LinesASaveDrops() const { return linesASaveDrops_; }
 
 private:
+    // The loaders, telling `observer` what they do with each line (see LoadObserver.h).
+    template <typename Observer>
+    int LoadDefinitionsWith(const std::string& path, FileFingerprint* fingerprint, Observer& observer);
+    template <typename Observer>
+    int LoadSettingsWith(const std::string& path, FileFingerprint* fingerprint, Observer& observer);
+
     std::size_t linesASaveDrops_ = 0;
     // The texts of every load into this table, for as long as the table
     // lives: packed property lists refer into them. Copies of the table

@@ -2,10 +2,10 @@
 
 #include "model/CaseFold.h"
 #include "model/LoadedText.h"
+#include "model/MaterialFileFormat.h"
 #include "model/SafeFileWriter.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kestrin {
 
@@ -116,27 +116,7 @@ std::size_t PropertyList::AppendLines(std::string& out, std::string_view prefix,
         const bool quoted = quotedKey && EqualsNoCase(property.key, *quotedKey);
         if (quoted)
             quotedKey.reset();
-        // One resize and plain copies: this runs once per line of a file.
-        const std::size_t start = out.size();
-        const std::size_t length = prefix.size() + property.key.size() + property.value.size() + (quoted ? 3 : 1);
-        longest = std::max(longest, length);
-        out.resize(start + length + 2);
-        char* next = out.data() + start;
-        const auto put = [&next](std::string_view text) {
-            if (!text.empty())
-                std::memcpy(next, text.data(), text.size());
-            next += text.size();
-        };
-        put(prefix);
-        put(property.key);
-        *next++ = ' ';
-        if (quoted)
-            *next++ = '"';
-        put(property.value);
-        if (quoted)
-            *next++ = '"';
-        *next++ = '\r';
-        *next = '\n';
+        longest = std::max(longest, AppendPropertyLine(out, prefix, property.key, property.value, quoted));
     }
     return longest;
 }

@@ -1,10 +1,12 @@
 // MaterialManagerSettings.con: a fixed header, then one block per cell, each
-// opened by "MaterialManager.createCell <owner id> <partner id>".
+// opened by its createCell line: "<owner id> <partner id>".
 #include "model/MaterialDatabase.h"
 
 #include "model/CaseFold.h"
 #include "model/CellIndex.h"
+#include "model/LoadRecord.h"
 #include "model/LoadedText.h"
+#include "model/MaterialFileFormat.h"
 #include "model/MaterialFileContents.h"
 #include "model/ParseId.h"
 #include "model/SaveFile.h"
@@ -12,33 +14,27 @@
 #include "script/Diagnostics.h"
 #include "script/ScriptReader.h"
 
-#include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kestrin {
 
-namespace {
-
-constexpr std::string_view kSettingsPrefix = "MaterialManager.";
-constexpr std::string_view kSettingsHeader =
-    "Run ImpactSounds.con\r\n"
-    "Run MaterialManagerdefine.con\r\n"
-    "\r\n";
-
-// The save writes the header again: the file's own header lines are kept.
-bool IsHeaderLine(const TokenViews& tokens, std::size_t lineIndex)
-{
-    static const TokenViews kHeader[] = {{"Run", "ImpactSounds.con"}, {"Run", "MaterialManagerdefine.con"}};
-    return lineIndex < std::size(kHeader) && tokens == kHeader[lineIndex];
-}
-
-}  // namespace
-
 int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint)
 {
-    ScriptLineReader reader;
+    IgnoreLoadedLines ignore;
+    return LoadSettingsWith(path, fingerprint, ignore);
+}
+
+int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint, LoadRecord& record)
+{
+    return LoadSettingsWith(path, fingerprint, record);
+}
+
+template <typename Observer>
+int MaterialDatabase::LoadSettingsWith(const std::string& path, FileFingerprint* fingerprint, Observer& observer)
+{
+    ScriptLineReader reader(Observer::kLineNumbers);
     if (reader.Open(path, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
@@ -50,49 +46,58 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
     CellIndex index(materials);
     SettingsLoadUndo undo(materials);
     const auto unreadable = [&] {
+        observer.Failed(reader);
         undo.Undo(materials);
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     };
 
     MaterialCell* current = nullptr;
+    LineTarget target;  // of the open cell
+    bool cellSeen = false;
     TokenViews tokens;
     std::string joined;
     int read = 0;
     std::size_t lineCount = 0;
     std::size_t dropped = 0;
     while ((read = reader.Next(tokens)) == 1) {
-        if (IsHeaderLine(tokens, lineCount++))
-            continue;
-        if (tokens.size() < 2 || !StartsWithNoCase(tokens[0], kSettingsPrefix)) {
-            ++dropped;
-            continue;
-        }
-        const std::string_view key = tokens[0].substr(kSettingsPrefix.size());
-        if (EqualsNoCase(key, "createCell")) {
-            current = nullptr;
-            if (tokens.size() < 3) {
-                // A fault the reader finds later in the file comes first.
-                while ((read = reader.Next(tokens)) == 1) {
-                }
-                if (read < 0)
-                    return unreadable();
-                PrintDiagnostic("ERROR! not enough arguments (3) on .createCell setting\n");
-                return -1;
+        const LineForm form = ClassifySettingsLine(tokens, lineCount++);
+        LineOutcome outcome = form.outcome;
+        if (outcome == LineOutcome::CellWithoutIds) {
+            observer.Line(reader, outcome, LineTarget{}, form.key);
+            // A fault the reader finds later in the file comes first.
+            while ((read = reader.Next(tokens)) == 1) {
             }
+            if (read < 0)
+                return unreadable();
+            PrintDiagnostic("ERROR! not enough arguments (3) on .createCell setting\n");
+            return -1;
+        }
+        if (outcome == LineOutcome::OpensCell) {
+            current = nullptr;
+            cellSeen = true;
             if (const std::int64_t found = index.FindMaterial(ParseId(tokens[1])); found >= 0) {
                 const auto owner = static_cast<std::size_t>(found);
                 bool added = false;
                 current = &index.FindOrAddCell(owner, ParseId(tokens[2]), added);
+                target.material = owner;
+                target.cell = static_cast<std::size_t>(current - materials[owner].cells.data());
                 if (!added)
-                    undo.NoteFoundCell(materials, owner, static_cast<std::size_t>(current - materials[owner].cells.data()));
+                    undo.NoteFoundCell(materials, owner, target.cell);
             }
         }
-        if (!current) {
+        if ((outcome == LineOutcome::OpensCell || outcome == LineOutcome::Property) && !current)
+            outcome = cellSeen ? LineOutcome::MissingOwner : LineOutcome::BeforeFirstBlock;
+        if (IsDropped(outcome)) {
             ++dropped;
+            observer.Line(reader, outcome, LineTarget{}, form.key);
             continue;
         }
-        current->properties.AppendLoaded(*text, key, JoinedTokens(tokens, 1, joined));
+        if (outcome != LineOutcome::Header) {
+            current->properties.AppendLoaded(*text, form.key, JoinedTokens(tokens, 1, joined));
+            target.property = current->properties.size() - 1;
+        }
+        observer.Line(reader, outcome, outcome == LineOutcome::Header ? LineTarget{} : target, form.key);
     }
     if (read < 0)
         return unreadable();
@@ -100,10 +105,11 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
     return 0;
 }
 
-const Material* WriteSettingsFile(std::vector<Material>& materials, SafeFileWriter& file)
+template <typename File>
+const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
 {
     file.Write(kSettingsHeader);
-    std::string ids;
+    const Material* tooLong = nullptr;
     // The cells' lines go to the writer in pieces of 64 KiB, doubled up to
     // 1 MiB whenever they are less than a sixteenth of what went before: a
     // small file touches few fresh pages, a large one makes few system calls.
@@ -112,17 +118,12 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, SafeFileWrit
     std::size_t written = 0;
     std::string lines;
     lines.reserve(piece + 4096);
-    char number[16];
     for (Material& material : materials) {
-        const char* ownerEnd = std::to_chars(number, number + sizeof number, material.id).ptr;
-        const std::string owner(number, static_cast<std::size_t>(ownerEnd - number));
         for (MaterialCell& cell : material.cells) {
-            // "%d %d": the owner's id and the partner's.
-            const char* partnerEnd = std::to_chars(number, number + sizeof number, cell.partnerId).ptr;
-            ids.assign(owner).append(1, ' ').append(number, static_cast<std::size_t>(partnerEnd - number));
-            cell.properties.SetValue("createCell", ids);
-            if (cell.properties.AppendLines(lines, kSettingsPrefix) >= kLineLengthLimit)
-                return &material;
+            const CellIds ids(material.id, cell.partnerId);
+            cell.properties.SetValue(kOpenCellKey, ids.text());
+            if (AppendCellLines(lines, cell.properties, ids) >= kLineLengthLimit && !tooLong)
+                tooLong = &material;
             if (lines.size() >= piece) {
                 file.Write(lines);
                 written += lines.size();
@@ -135,8 +136,11 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, SafeFileWrit
         }
     }
     file.Write(lines);
-    return nullptr;
+    return tooLong;
 }
+
+template const Material* WriteSettingsFile(std::vector<Material>&, SafeFileWriter&);
+template const Material* WriteSettingsFile(std::vector<Material>&, MemoryFile&);
 
 int MaterialDatabase::SaveSettings(const std::string& path, FileFingerprint* fingerprint)
 {

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "model/MaterialFileFormat.h"
 #include "script/ScriptReader.h"
 
 #include <string_view>
 
 namespace kestrin {
-
-// What every property line of the two files begins with.
-inline constexpr std::string_view kDefineLinePrefix = "Material.";
-inline constexpr std::string_view kSettingsLinePrefix = "MaterialManager.";
 
 // Why a save could not write the line "<prefix><key> <value>" so that the
 // next load reads the same key and value back.

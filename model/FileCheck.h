@@ -7,8 +7,8 @@
 
 namespace kestrin {
 
-// One thing in the files that a save would drop or change, or that is
-// ambiguous for the dialog.
+// One thing in the files that a load followed by a save would drop, change,
+// move or add, or that is ambiguous for the dialog.
 struct Finding {
     const char* file;
     std::size_t line;           // counting from 1; 0 for the whole file
@@ -16,9 +16,12 @@ struct Finding {
     std::size_t droppedLines;   // lines of the file that a save drops
 };
 
-// Reads both files in `folder` with the script reader and
-// interprets their lines as the loaders do. The findings come in file order:
-// the define file's, then the settings file's, each by line.
+// Loads both files in `folder` with the loaders, writes them with the
+// writers into memory, and compares each line with what the save writes for
+// it. No findings means that a save writes both files back byte for byte and
+// that nothing in them is ambiguous. The findings come in file order: the
+// define file's, then the settings file's, each by line, what concerns a
+// whole file after its lines.
 std::vector<Finding> CheckFiles(const std::filesystem::path& folder);
 
 // How many lines of the files a save would drop.
