@@ -1,6 +1,5 @@
 #include "model/FolderLock.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 namespace kestrin {

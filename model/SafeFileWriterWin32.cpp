@@ -2,7 +2,6 @@
 
 #include "model/CaseFold.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>

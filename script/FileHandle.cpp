@@ -1,7 +1,6 @@
 #include "script/FileHandle.h"
 
 #if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
 #include <io.h>
 #include <windows.h>
 #else

@@ -1,6 +1,5 @@
 #include "ui/Utf16.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 namespace kestrin {

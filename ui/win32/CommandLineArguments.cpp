@@ -2,7 +2,6 @@
 
 #include "ui/Utf16.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
 
