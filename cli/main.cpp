@@ -7,6 +7,7 @@
 #include "cli/DialogCommands.h"
 #include "cli/EditCommands.h"
 #include "cli/PlatformText.h"
+#include "cli/ProgramEntry.h"
 #include "script/Diagnostics.h"
 
 #include <cerrno>
@@ -76,16 +77,7 @@ int Run(const std::vector<std::string>& arguments)
 
 }  // namespace
 
-#if defined(_WIN32)
-// Arguments as UTF-16, so that a name outside the ANSI code page is refused
-// as the dialog refuses it, instead of reaching the program as look-alikes.
-int wmain(int argc, wchar_t** argv)
+int kestrin::RunKestrinCli(const std::vector<std::string>& arguments)
 {
-    return Run(kestrin::ProgramArguments(argc, argv));
+    return Run(arguments);
 }
-#else
-int main(int argc, char** argv)
-{
-    return Run(kestrin::ProgramArguments(argc, argv));
-}
-#endif

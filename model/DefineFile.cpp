@@ -8,6 +8,7 @@
 #include "model/ParseId.h"
 #include "model/SaveFile.h"
 #include "script/Diagnostics.h"
+#include "script/FileNameText.h"
 #include "script/ScriptReader.h"
 
 #include <algorithm>
@@ -36,12 +37,12 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
     }
 }
 
-int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* fingerprint)
+int MaterialDatabase::LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint)
 {
     materials.clear();
     ScriptLineReader reader;
     if (reader.Open(path, fingerprint) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     }
     // Room for as many materials as the file could hold (its shortest
@@ -87,7 +88,7 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
     }
     if (read < 0) {
         materials.clear();
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     }
     PrintDiagnostic(" # Materials: %d\n", count);
@@ -108,7 +109,7 @@ const Material* WriteDefineFile(const std::vector<Material>& materials, SafeFile
     return nullptr;
 }
 
-int MaterialDatabase::SaveDefinitions(const std::string& path, FileFingerprint* fingerprint) const
+int MaterialDatabase::SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint) const
 {
     return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteDefineFile(materials, file); });
 }

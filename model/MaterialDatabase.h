@@ -4,6 +4,7 @@
 #include "model/Material.h"
 #include "script/FileFingerprint.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,16 +30,17 @@ public:
     const Material* FindMaterialByName(std::string_view materialName) const;
 
     // Each load and save can also hand back the file's fingerprint as it was
-    // read or written (see FileFingerprint).
+    // read or written (see FileFingerprint). A path may have folders in front
+    // of the file; the lines a failure prints name the file alone.
 
     // Define file: 0 on success, -1 on failure (the table is then empty).
-    int LoadDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr);
-    int SaveDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr) const;
+    int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
+    int SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr) const;
 
     // Settings file: loads cells into the materials already in the table.
-    int LoadSettings(const std::string& path, FileFingerprint* fingerprint = nullptr);
+    int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
     // Also rewrites every cell's first "createCell" to the current ids.
-    int SaveSettings(const std::string& path, FileFingerprint* fingerprint = nullptr);
+    int SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
 
     // The lowest id from 0 to 9999 that no material has, or -1.
     int FindFreeMaterialId() const;

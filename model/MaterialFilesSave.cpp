@@ -38,23 +38,25 @@ std::optional<SaveOutcome> WriteNewFile(SafeFileWriter& file, const char* name, 
 }  // namespace
 
 SaveOutcome SaveMaterialFiles(MaterialDatabase& database, FileFingerprint& defineFingerprint,
-                              FileFingerprint& settingsFingerprint)
+                              FileFingerprint& settingsFingerprint, const std::filesystem::path& folder)
 {
-    // Both files lie in the working directory: its lock makes the check and
-    // the replacements one step for any other Kestrin saving there.
-    const FolderLock lock(".");
+    // Both files lie in one folder: its lock makes the check and the
+    // replacements one step for any other Kestrin saving there.
+    const FolderLock lock(folder);
     if (!lock.held())
         return Failed(Result::DefineFailed, kDefineFileName);
-    if (!FileStillMatches(kDefineFileName, defineFingerprint))
+    const std::filesystem::path definePath = folder / kDefineFileName;
+    const std::filesystem::path settingsPath = folder / kSettingsFileName;
+    if (!FileStillMatches(definePath, defineFingerprint))
         return {Result::ChangedByOthers, kDefineFileName, {}};
-    if (!FileStillMatches(kSettingsFileName, settingsFingerprint))
+    if (!FileStillMatches(settingsPath, settingsFingerprint))
         return {Result::ChangedByOthers, kSettingsFileName, {}};
 
-    SafeFileWriter define(kDefineFileName);
+    SafeFileWriter define(definePath);
     if (auto failed = WriteNewFile(define, kDefineFileName, Result::DefineFailed,
                                    [&](SafeFileWriter& file) { return WriteDefineFile(database.materials, file); }))
         return *failed;
-    SafeFileWriter settings(kSettingsFileName);
+    SafeFileWriter settings(settingsPath);
     if (auto failed = WriteNewFile(settings, kSettingsFileName, Result::SettingsFailed,
                                    [&](SafeFileWriter& file) { return WriteSettingsFile(database.materials, file); }))
         return *failed;
@@ -70,10 +72,10 @@ SaveOutcome SaveMaterialFiles(MaterialDatabase& database, FileFingerprint& defin
     return {};
 }
 
-void RemoveSaveLeftovers()
+void RemoveSaveLeftovers(const std::filesystem::path& folder)
 {
-    RemoveStaleNewFiles(kDefineFileName);
-    RemoveStaleNewFiles(kSettingsFileName);
+    RemoveStaleNewFiles(folder / kDefineFileName);
+    RemoveStaleNewFiles(folder / kSettingsFileName);
 }
 
 }  // namespace kestrin

@@ -29,12 +29,12 @@ void SetSaveFaultHook(SaveFaultHook hook)
     FaultHook() = std::move(hook);
 }
 
-void RemoveStaleNewFiles(const std::string& targetPath)
+void RemoveStaleNewFiles(const std::filesystem::path& targetPath)
 {
     platform::RemoveNewFilesOlderThan(platform::FileToReplace(targetPath), kStaleAfterSeconds);
 }
 
-SafeFileWriter::SafeFileWriter(std::string targetPath)
+SafeFileWriter::SafeFileWriter(std::filesystem::path targetPath)
     : targetPath_(std::move(targetPath)), handle_(platform::kNoHandle)
 {
 }

@@ -10,6 +10,7 @@
 #include "model/SaveFile.h"
 #include "model/SettingsLoadUndo.h"
 #include "script/Diagnostics.h"
+#include "script/FileNameText.h"
 #include "script/ScriptReader.h"
 
 #include <charconv>
@@ -36,11 +37,11 @@ bool IsHeaderLine(const TokenViews& tokens, std::size_t lineIndex)
 
 }  // namespace
 
-int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint)
+int MaterialDatabase::LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint)
 {
     ScriptLineReader reader;
     if (reader.Open(path, fingerprint) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     }
     const auto text = std::make_shared<LoadedText>(reader.fileSize());
@@ -51,7 +52,7 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
     SettingsLoadUndo undo(materials);
     const auto unreadable = [&] {
         undo.Undo(materials);
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     };
 
@@ -138,7 +139,7 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, SafeFileWrit
     return nullptr;
 }
 
-int MaterialDatabase::SaveSettings(const std::string& path, FileFingerprint* fingerprint)
+int MaterialDatabase::SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint)
 {
     return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteSettingsFile(materials, file); });
 }

@@ -1,6 +1,6 @@
 #include "ui/SystemFolders.h"
 
-#include "ui/Utf16.h"
+#include "script/WideText.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@ namespace kestrin {
 
 PathKind SystemFolders::KindOf(const std::string& path) const
 {
-    const DWORD attributes = GetFileAttributesW(ToUtf16(path).c_str());
+    const DWORD attributes = GetFileAttributesW(WidenText(path, CP_UTF8).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return PathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
@@ -16,7 +16,7 @@ PathKind SystemFolders::KindOf(const std::string& path) const
 
 bool SystemFolders::Enter(const std::string& folder)
 {
-    return SetCurrentDirectoryW(ToUtf16(folder).c_str()) != 0;
+    return SetCurrentDirectoryW(WidenText(folder, CP_UTF8).c_str()) != 0;
 }
 
 }  // namespace kestrin

@@ -1,4 +1,4 @@
-#include "ui/win32/AnsiCodePage.h"
+#include "script/WideText.h"
 
 #include <windows.h>
 
