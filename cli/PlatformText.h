@@ -4,20 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestrin {
 
 // Where kestrin-cli meets the system's texts. Inside, a name is the 8-bit
 // bytes the files hold; arguments are kept as they came on POSIX and as
-// UTF-8 on Windows until they become a name or a folder.
-
-// The program's arguments, from the system's own form.
-#if defined(_WIN32)
-std::vector<std::string> ProgramArguments(int argc, wchar_t** argv);
-#else
-std::vector<std::string> ProgramArguments(int argc, char** argv);
-#endif
+// UTF-8 on Windows (see ProgramEntry.h) until they become a name or a folder.
 
 // A name argument as the files would hold it: the same bytes on POSIX, the
 // ANSI code page on Windows; nullopt when that code page has no exact form

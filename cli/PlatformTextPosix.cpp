@@ -4,11 +4,6 @@
 
 namespace kestrin {
 
-std::vector<std::string> ProgramArguments(int argc, char** argv)
-{
-    return std::vector<std::string>(argv, argv + argc);
-}
-
 std::optional<std::string> NameFromArgument(const std::string& argument)
 {
     return argument;

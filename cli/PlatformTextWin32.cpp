@@ -1,27 +1,13 @@
 #include "cli/PlatformText.h"
 
-#include "ui/win32/AnsiCodePage.h"
+#include "script/WideText.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <direct.h>
 #include <io.h>
 
 namespace kestrin {
-
-std::vector<std::string> ProgramArguments(int argc, wchar_t** argv)
-{
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(NarrowText(argv[i], CP_UTF8));
-    return arguments;
-}
 
 std::optional<std::string> NameFromArgument(const std::string& argument)
 {

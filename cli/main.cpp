@@ -8,6 +8,7 @@
 #include "cli/EditCommands.h"
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
+#include "cli/ProgramEntry.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -90,7 +91,6 @@ int Run(const std::vector<std::string>& arguments)
     }
 }
 
-}  // namespace
 
 // Every program ends here on an exception that no command expects (memory
 // running out, most likely): a clear line and a failure, with nothing
@@ -109,16 +109,9 @@ int RunGuarded(const std::vector<std::string>& arguments)
     return kExitFailure;
 }
 
-#if defined(_WIN32)
-// Arguments as UTF-16, so that a name outside the ANSI code page is refused
-// as the dialog refuses it, instead of reaching the program as look-alikes.
-int wmain(int argc, wchar_t** argv)
+}  // namespace
+
+int kestrin::RunKestrinCli(const std::vector<std::string>& arguments)
 {
-    return RunGuarded(kestrin::ProgramArguments(argc, argv));
+    return RunGuarded(arguments);
 }
-#else
-int main(int argc, char** argv)
-{
-    return RunGuarded(kestrin::ProgramArguments(argc, argv));
-}
-#endif

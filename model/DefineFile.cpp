@@ -10,6 +10,7 @@
 #include "model/ParseId.h"
 #include "model/SaveFile.h"
 #include "script/Diagnostics.h"
+#include "script/FileNameText.h"
 #include "script/ScriptReader.h"
 
 #include <algorithm>
@@ -38,24 +39,24 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
     }
 }
 
-int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* fingerprint)
+int MaterialDatabase::LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint)
 {
     IgnoreLoadedLines ignore;
     return LoadDefinitionsWith(path, fingerprint, ignore);
 }
 
-int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* fingerprint, LoadRecord& record)
+int MaterialDatabase::LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record)
 {
     return LoadDefinitionsWith(path, fingerprint, record);
 }
 
 template <typename Observer>
-int MaterialDatabase::LoadDefinitionsWith(const std::string& path, FileFingerprint* fingerprint, Observer& observer)
+int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer)
 {
     materials.clear();
     ScriptLineReader reader(Observer::kLineNumbers);
     if (reader.Open(path, fingerprint) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     }
     // Room for as many materials as the file could hold (its shortest
@@ -106,7 +107,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::string& path, FileFingerpri
     if (read < 0) {
         observer.Failed(reader);
         materials.clear();
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     }
     PrintDiagnostic(" # Materials: %d\n", count);
@@ -132,7 +133,7 @@ const Material* WriteDefineFile(const std::vector<Material>& materials, File& fi
 template const Material* WriteDefineFile(const std::vector<Material>&, SafeFileWriter&);
 template const Material* WriteDefineFile(const std::vector<Material>&, MemoryFile&);
 
-int MaterialDatabase::SaveDefinitions(const std::string& path, FileFingerprint* fingerprint) const
+int MaterialDatabase::SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint) const
 {
     return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteDefineFile(materials, file); });
 }

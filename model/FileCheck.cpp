@@ -5,6 +5,7 @@
 #include "model/MaterialDatabase.h"
 #include "model/MaterialFileContents.h"
 #include "model/MaterialFileFormat.h"
+#include "model/MaterialFilesSave.h"
 #include "model/ParseId.h"
 #include "model/Quoted.h"
 #include "model/StorableName.h"
@@ -430,13 +431,13 @@ void CheckSettingsFile(const std::filesystem::path& path, std::vector<Material>&
 
 std::vector<Finding> CheckFiles(const std::filesystem::path& folder)
 {
-    const std::filesystem::path definePath = folder / kDefineFileName;
-    const std::filesystem::path settingsPath = folder / kSettingsFileName;
+    const std::filesystem::path definePath = MaterialFilePath(folder, kDefineFileName);
+    const std::filesystem::path settingsPath = MaterialFilePath(folder, kSettingsFileName);
     std::vector<Finding> findings;
     MaterialDatabase database;
     LoadRecord defineRecord(database.materials);
     const auto [defineResult, defineMessages] =
-        QuietLoad([&] { return database.LoadDefinitions(definePath.string(), nullptr, defineRecord); });
+        QuietLoad([&] { return database.LoadDefinitions(definePath, nullptr, defineRecord); });
     if (defineResult != 0) {
         findings.push_back(LoadFailure(kDefineFileName, defineRecord, defineMessages));
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
@@ -446,7 +447,7 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& folder)
 
     LoadRecord settingsRecord(database.materials);
     const auto [settingsResult, settingsMessages] =
-        QuietLoad([&] { return database.LoadSettings(settingsPath.string(), nullptr, settingsRecord); });
+        QuietLoad([&] { return database.LoadSettings(settingsPath, nullptr, settingsRecord); });
     if (settingsResult != 0)
         findings.push_back(LoadFailure(kSettingsFileName, settingsRecord, settingsMessages));
     else

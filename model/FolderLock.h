@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <filesystem>
 
 namespace kestrin {
 
@@ -14,7 +14,7 @@ namespace kestrin {
 class FolderLock {
 public:
     // Waits while another process holds the lock on `folder`.
-    explicit FolderLock(const std::string& folder);
+    explicit FolderLock(const std::filesystem::path& folder);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

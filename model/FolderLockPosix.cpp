@@ -14,7 +14,7 @@ namespace kestrin {
 // process and vanish when any descriptor of the file is closed, and an
 // exclusive fcntl lock needs a descriptor open for writing, which a folder
 // cannot have.
-FolderLock::FolderLock(const std::string& folder)
+FolderLock::FolderLock(const std::filesystem::path& folder)
     : handle_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     if (handle_ < 0)

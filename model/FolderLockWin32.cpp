@@ -1,13 +1,12 @@
 #include "model/FolderLock.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 namespace kestrin {
 
 namespace {
 
-constexpr char kLockFileName[] = "MaterialManager.kestrin-lock";
+constexpr wchar_t kLockFileName[] = L"MaterialManager.kestrin-lock";
 // A lock file that is being deleted answers "access denied" for a moment;
 // for longer than this, the folder refuses us.
 constexpr int kDeniedRetries = 200;
@@ -20,13 +19,13 @@ constexpr DWORD kRetryMilliseconds = 10;
 // open fails with a sharing violation and is tried again. The file is
 // deleted when its handle is closed, also by the system when the program
 // ends in any way, so nothing is left behind.
-FolderLock::FolderLock(const std::string& folder)
+FolderLock::FolderLock(const std::filesystem::path& folder)
     : handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))
 {
-    const std::string path = folder + "\\" + kLockFileName;
+    const std::filesystem::path path = folder / kLockFileName;
     int denied = 0;
     for (;;) {
-        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
                                         FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             handle_ = reinterpret_cast<std::intptr_t>(file);

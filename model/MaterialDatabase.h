@@ -4,6 +4,7 @@
 #include "model/Material.h"
 #include "script/FileFingerprint.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,19 +32,20 @@ public:
     const Material* FindMaterialByName(std::string_view materialName) const;
 
     // Each load and save can also hand back the file's fingerprint as it was
-    // read or written (see FileFingerprint).
+    // read or written (see FileFingerprint). A path may have folders in front
+    // of the file; the lines a failure prints name the file alone.
 
     // Define file: 0 on success, -1 on failure (the table is then empty).
-    int LoadDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr);
+    int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
     // The same, keeping in `record` what the load did with each line.
-    int LoadDefinitions(const std::string& path, FileFingerprint* fingerprint, LoadRecord& record);
-    int SaveDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr) const;
+    int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record);
+    int SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr) const;
 
     // Settings file: loads cells into the materials already in the table.
-    int LoadSettings(const std::string& path, FileFingerprint* fingerprint = nullptr);
-    int LoadSettings(const std::string& path, FileFingerprint* fingerprint, LoadRecord& record);
+    int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
+    int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record);
     // Also rewrites every cell's first "createCell" to the current ids.
-    int SaveSettings(const std::string& path, FileFingerprint* fingerprint = nullptr);
+    int SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
 
     // The lowest id from 0 to 9999 that no material has, or -1.
     int FindFreeMaterialId() const;
@@ -81,9 +83,9 @@ public:
 private:
     // The loaders, telling `observer` what they do with each line (see LoadObserver.h).
     template <typename Observer>
-    int LoadDefinitionsWith(const std::string& path, FileFingerprint* fingerprint, Observer& observer);
+    int LoadDefinitionsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer);
     template <typename Observer>
-    int LoadSettingsWith(const std::string& path, FileFingerprint* fingerprint, Observer& observer);
+    int LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer);
 
     std::size_t linesASaveDrops_ = 0;
     // The texts of every load into this table, for as long as the table

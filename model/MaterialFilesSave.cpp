@@ -81,15 +81,15 @@ Outcome FindSaveRefusal(const std::filesystem::path& folder, const MaterialDatab
 {
     const std::filesystem::path define = MaterialFilePath(folder, kDefineFileName);
     const std::filesystem::path settings = MaterialFilePath(folder, kSettingsFileName);
-    if (!FileStillMatches(define.string(), defineFingerprint))
+    if (!FileStillMatches(define, defineFingerprint))
         return Failed(Kind::ChangedByOthers, kDefineFileName);
-    if (!FileStillMatches(settings.string(), settingsFingerprint))
+    if (!FileStillMatches(settings, settingsFingerprint))
         return Failed(Kind::ChangedByOthers, kSettingsFileName);
-    if (!TargetMayBeWritten(define.string()))
+    if (!TargetMayBeWritten(define))
         return Failed(Kind::WriteFailed, kDefineFileName);
     if (const Material* tooLong = FindUnwritableDefineLine(database.materials))
         return Failed(Kind::NameTooLongToSave, kDefineFileName, NameOf(*tooLong));
-    if (!TargetMayBeWritten(settings.string()))
+    if (!TargetMayBeWritten(settings))
         return Failed(Kind::WriteFailed, kSettingsFileName);
     if (const Material* tooLong = FindUnwritableSettingsLine(database.materials))
         return Failed(Kind::NameTooLongToSave, kSettingsFileName, NameOf(*tooLong));
@@ -116,18 +116,18 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
 {
     // The lock makes the check and the replacements one step for any other
     // Kestrin saving in the folder.
-    const FolderLock lock(folder.empty() ? std::string(".") : folder.string());
+    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder);
     if (!lock.held())
         return Reported(Failed(Kind::WriteFailed, kDefineFileName));
     if (Outcome planned = PlanMaterialFilesSave(folder, database, defineFingerprint, settingsFingerprint);
         !planned.done())
         return planned;
 
-    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName).string());
+    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName));
     if (auto failed = WriteNewFile(define, kDefineFileName,
                                    [&](SafeFileWriter& file) { return WriteDefineFile(database.materials, file); }))
         return Reported(std::move(*failed));
-    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName).string());
+    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName));
     if (auto failed = WriteNewFile(settings, kSettingsFileName,
                                    [&](SafeFileWriter& file) { return WriteSettingsFile(database.materials, file); }))
         return Reported(std::move(*failed));
@@ -145,8 +145,8 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
 
 void RemoveSaveLeftovers(const std::filesystem::path& folder)
 {
-    RemoveStaleNewFiles(MaterialFilePath(folder, kDefineFileName).string());
-    RemoveStaleNewFiles(MaterialFilePath(folder, kSettingsFileName).string());
+    RemoveStaleNewFiles(MaterialFilePath(folder, kDefineFileName));
+    RemoveStaleNewFiles(MaterialFilePath(folder, kSettingsFileName));
 }
 
 }  // namespace kestrin

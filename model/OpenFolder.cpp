@@ -69,7 +69,7 @@ void OpenFolder::RemoveSaveLeftovers()
 Outcome OpenFolder::LoadDefinitions()
 {
     const SinkScope scope(sink_);
-    if (table_.LoadDefinitions(MaterialFilePath(folder_, kDefineFileName).string(), &defineFingerprint_) == -1)
+    if (table_.LoadDefinitions(MaterialFilePath(folder_, kDefineFileName), &defineFingerprint_) == -1)
         return {Kind::LoadFailed, kDefineFileName, 0, {}};
     return Done();
 }
@@ -79,7 +79,7 @@ Outcome OpenFolder::Load()
     if (Outcome loaded = LoadDefinitions(); !loaded.done())
         return loaded;
     const SinkScope scope(sink_);
-    if (table_.LoadSettings(MaterialFilePath(folder_, kSettingsFileName).string(), &settingsFingerprint_) == -1)
+    if (table_.LoadSettings(MaterialFilePath(folder_, kSettingsFileName), &settingsFingerprint_) == -1)
         return {Kind::LoadFailed, kSettingsFileName, 0, {}};
     return Done();
 }

@@ -29,17 +29,17 @@ void SetSaveFaultHook(SaveFaultHook hook)
     FaultHook() = std::move(hook);
 }
 
-void RemoveStaleNewFiles(const std::string& targetPath)
+void RemoveStaleNewFiles(const std::filesystem::path& targetPath)
 {
     platform::RemoveNewFilesOlderThan(platform::FileToReplace(targetPath), kStaleAfterSeconds);
 }
 
-bool TargetMayBeWritten(const std::string& targetPath)
+bool TargetMayBeWritten(const std::filesystem::path& targetPath)
 {
     return platform::MayReplace(platform::FileToReplace(targetPath));
 }
 
-SafeFileWriter::SafeFileWriter(std::string targetPath)
+SafeFileWriter::SafeFileWriter(std::filesystem::path targetPath)
     : targetPath_(std::move(targetPath)), handle_(platform::kNoHandle)
 {
 }

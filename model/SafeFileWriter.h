@@ -3,6 +3,7 @@
 #include "script/FileFingerprint.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,19 +16,19 @@ enum class SaveStep { Create, Write, Sync, Close, Replace };
 
 // Asked before each step of saving `target`; true makes the step fail as its
 // system call would. Only tests set one.
-using SaveFaultHook = std::function<bool(SaveStep step, const std::string& target)>;
+using SaveFaultHook = std::function<bool(SaveStep step, const std::filesystem::path& target)>;
 void SetSaveFaultHook(SaveFaultHook hook);
 
 // Removes what saves of `targetPath` that were killed left behind: their new
 // files, once nobody has written to them for ten minutes. Quietly.
-void RemoveStaleNewFiles(const std::string& targetPath);
+void RemoveStaleNewFiles(const std::filesystem::path& targetPath);
 
 // False when a save of `targetPath` would be refused before writing: the
 // target exists but may not be written (see SafeFileWriter::Open).
-bool TargetMayBeWritten(const std::string& targetPath);
+bool TargetMayBeWritten(const std::filesystem::path& targetPath);
 
 // The one way Kestrin writes a file. The bytes go to a new file beside the
-// target; only a complete, flushed and synced new file replaces the target,
+// target, in the target's folder; only a complete, flushed and synced new file replaces the target,
 // in one step. On any failure the new file is removed and the target keeps
 // its exact bytes.
 //
@@ -40,7 +41,7 @@ bool TargetMayBeWritten(const std::string& targetPath);
 // every new file before it replaces the first target.
 class SafeFileWriter {
 public:
-    explicit SafeFileWriter(std::string targetPath);
+    explicit SafeFileWriter(std::filesystem::path targetPath);
     ~SafeFileWriter();  // discards the new file unless committed
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -67,9 +68,9 @@ private:
     void WriteAll(std::string_view bytes);
     void Discard();
 
-    std::string targetPath_;
-    std::string replacePath_;  // the file that is replaced: the target, or where its link points
-    std::string newPath_;
+    std::filesystem::path targetPath_;
+    std::filesystem::path replacePath_;  // the file that is replaced: the target, or where its link points
+    std::filesystem::path newPath_;
     std::string buffer_;  // bytes not yet handed to the system
     ByteHasher written_;
     FileFingerprint fingerprint_;

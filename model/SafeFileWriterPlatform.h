@@ -2,11 +2,12 @@
 
 // The few system calls SafeFileWriter makes, one small function each:
 // SafeFileWriterPosix.cpp and SafeFileWriterWin32.cpp define them, and
-// SafeFileWriter.cpp holds the order they run in.
+// SafeFileWriter.cpp holds the order they run in. Every path goes to the
+// system in its own form: bytes on POSIX, UTF-16 to the wide calls on Windows.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <filesystem>
 
 namespace kestrin::platform {
 
@@ -15,28 +16,28 @@ using NativeHandle = std::intptr_t;
 constexpr NativeHandle kNoHandle = -1;
 
 struct NewFile {
-    std::string path;
+    std::filesystem::path path;
     NativeHandle handle = kNoHandle;
 };
 
 // The file a save of `target` replaces: the target itself, or on POSIX the
 // file a symbolic link points to, so that the link stays.
-std::string FileToReplace(const std::string& target);
+std::filesystem::path FileToReplace(const std::filesystem::path& target);
 
 // True when `path` is missing, or a file that we may write.
-bool MayReplace(const std::string& path);
+bool MayReplace(const std::filesystem::path& path);
 
 // True when `path` is missing, or nothing stops Replace from putting a new
 // file in its place now: on Windows, no other program holds it open without
 // letting others delete it (one that lets go within a moment is waited for).
 // Asked once the new file is complete, so that a save of several files finds
 // a target that cannot be replaced before it replaces the first.
-bool CanReplaceNow(const std::string& path);
+bool CanReplaceNow(const std::filesystem::path& path);
 
 // Creates an empty file beside `path`, under a name of its own, that will
 // keep what the user set on `path`: on POSIX its permission bits and, where
 // we may, its owner. A handle of kNoHandle when nothing was created.
-NewFile CreateBeside(const std::string& path);
+NewFile CreateBeside(const std::filesystem::path& path);
 
 // Hands the system the first of `size` bytes, or as many as it takes at once;
 // returns how many it took, 0 on failure.
@@ -48,13 +49,13 @@ bool Close(NativeHandle file);
 // Puts the closed new file in the place of `path` in one step, on Windows
 // with the attributes `path` has (waiting a moment for a program that holds
 // `path` open, as CanReplaceNow does).
-bool Replace(const std::string& newPath, const std::string& path);
+bool Replace(const std::filesystem::path& newPath, const std::filesystem::path& path);
 
-void Remove(const std::string& path);
+void Remove(const std::filesystem::path& path);
 
 // Removes the new files that CreateBeside made beside `path` and that were
 // last written more than `seconds` ago: what a save that was killed left.
 // Nothing else is touched.
-void RemoveNewFilesOlderThan(const std::string& path, std::int64_t seconds);
+void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds);
 
 }  // namespace kestrin::platform

@@ -18,12 +18,9 @@ namespace kestrin::platform {
 
 namespace {
 
-std::string FolderOf(const std::string& path)
+std::filesystem::path FolderOf(const std::filesystem::path& path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
 mode_t CurrentUmask()
@@ -35,7 +32,7 @@ mode_t CurrentUmask()
 
 // The new file takes the target's permission bits, and its owner where we
 // may give it; for a new target, the bits that creating it would give.
-bool TakeOverPermissions(int fd, const std::string& path)
+bool TakeOverPermissions(int fd, const std::filesystem::path& path)
 {
     struct stat info {};
     const bool exists = stat(path.c_str(), &info) == 0;
@@ -69,7 +66,7 @@ bool IsNewFileName(std::string_view entry, std::string_view prefix)
     return std::all_of(unique.begin(), unique.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-void SyncFolder(const std::string& folder)
+void SyncFolder(const std::filesystem::path& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
@@ -80,16 +77,16 @@ void SyncFolder(const std::string& folder)
 
 }  // namespace
 
-std::string FileToReplace(const std::string& target)
+std::filesystem::path FileToReplace(const std::filesystem::path& target)
 {
     struct stat info {};
     if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
         return target;
     char resolved[PATH_MAX];
-    return realpath(target.c_str(), resolved) ? std::string(resolved) : target;
+    return realpath(target.c_str(), resolved) ? std::filesystem::path(resolved) : target;
 }
 
-bool MayReplace(const std::string& path)
+bool MayReplace(const std::filesystem::path& path)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
@@ -100,16 +97,15 @@ bool MayReplace(const std::string& path)
     return S_ISREG(info.st_mode) && writableForSomeone && access(path.c_str(), W_OK) == 0;
 }
 
-bool CanReplaceNow(const std::string&)
+bool CanReplaceNow(const std::filesystem::path&)
 {
     return true;  // a rename replaces a file whoever holds it open
 }
 
-NewFile CreateBeside(const std::string& path)
+NewFile CreateBeside(const std::filesystem::path& path)
 {
     // Hidden beside the target: "folder/.name.kestrin-XXXXXX".
-    const std::size_t nameStart = path.find_last_of('/') + 1;  // 0 without a folder
-    std::string newPath = path.substr(0, nameStart) + NewFilePrefix(path.substr(nameStart)) + "XXXXXX";
+    std::string newPath = (path.parent_path() / (NewFilePrefix(path.filename().native()) + "XXXXXX")).native();
     const int fd = mkstemp(newPath.data());
     if (fd < 0)
         return {};
@@ -140,7 +136,7 @@ bool Close(NativeHandle file)
     return close(static_cast<int>(file)) == 0;
 }
 
-bool Replace(const std::string& newPath, const std::string& path)
+bool Replace(const std::filesystem::path& newPath, const std::filesystem::path& path)
 {
     if (rename(newPath.c_str(), path.c_str()) != 0)
         return false;
@@ -148,15 +144,15 @@ bool Replace(const std::string& newPath, const std::string& path)
     return true;
 }
 
-void Remove(const std::string& path)
+void Remove(const std::filesystem::path& path)
 {
     unlink(path.c_str());
 }
 
-void RemoveNewFilesOlderThan(const std::string& path, std::int64_t seconds)
+void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds)
 {
-    const std::string folder = FolderOf(path);
-    const std::string prefix = NewFilePrefix(path.substr(path.find_last_of('/') + 1));
+    const std::filesystem::path folder = FolderOf(path);
+    const std::string prefix = NewFilePrefix(path.filename().native());
     DIR* entries = opendir(folder.c_str());
     if (!entries)
         return;
@@ -164,7 +160,7 @@ void RemoveNewFilesOlderThan(const std::string& path, std::int64_t seconds)
     while (const dirent* entry = readdir(entries)) {
         if (!IsNewFileName(entry->d_name, prefix))
             continue;
-        const std::string entryPath = folder + "/" + entry->d_name;
+        const std::filesystem::path entryPath = folder / entry->d_name;
         struct stat info {};
         if (lstat(entryPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime > seconds)
             unlink(entryPath.c_str());

@@ -1,12 +1,10 @@
 #include "model/SafeFileWriterPlatform.h"
 
-#include "model/CaseFold.h"
-
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -21,25 +19,32 @@ HANDLE AsHandle(NativeHandle file)
 
 // A new file's name: the target's path + ".kestrin-" + process id + "-" +
 // attempt + ".tmp".
-constexpr char kNewFileMark[] = ".kestrin-";
-constexpr char kNewFileEnd[] = ".tmp";
+constexpr wchar_t kNewFileMark[] = L".kestrin-";
+constexpr wchar_t kNewFileEnd[] = L".tmp";
 
-bool AllDigits(std::string_view text)
+bool AllDigits(std::wstring_view text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+// Windows' own comparison of file names: without regard to case, in every script.
+bool SameNameText(std::wstring_view a, std::wstring_view b)
+{
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 // Whether `entry` is a name CreateBeside gives for a target named `name`.
-bool IsNewFileName(std::string_view entry, std::string_view name)
+bool IsNewFileName(std::wstring_view entry, std::wstring_view name)
 {
-    const std::string prefix = std::string(name) + kNewFileMark;
-    const std::string_view end = kNewFileEnd;
-    if (entry.size() <= prefix.size() + end.size() || !EqualsNoCase(entry.substr(0, prefix.size()), prefix) ||
-        !EqualsNoCase(entry.substr(entry.size() - end.size()), end))
+    const std::wstring prefix = std::wstring(name) + kNewFileMark;
+    const std::wstring_view end = kNewFileEnd;
+    if (entry.size() <= prefix.size() + end.size() || !SameNameText(entry.substr(0, prefix.size()), prefix) ||
+        !SameNameText(entry.substr(entry.size() - end.size()), end))
         return false;
-    const std::string_view unique = entry.substr(prefix.size(), entry.size() - prefix.size() - end.size());
-    const std::size_t dash = unique.find('-');
-    return dash != std::string_view::npos && AllDigits(unique.substr(0, dash)) && AllDigits(unique.substr(dash + 1));
+    const std::wstring_view unique = entry.substr(prefix.size(), entry.size() - prefix.size() - end.size());
+    const std::size_t dash = unique.find(L'-');
+    return dash != std::wstring_view::npos && AllDigits(unique.substr(0, dash)) && AllDigits(unique.substr(dash + 1));
 }
 
 // Another program that holds a file open without letting others delete it
@@ -70,19 +75,19 @@ std::uint64_t AsCount(const FILETIME& time)
 
 }  // namespace
 
-std::string FileToReplace(const std::string& target)
+std::filesystem::path FileToReplace(const std::filesystem::path& target)
 {
     return target;
 }
 
-bool MayReplace(const std::string& path)
+bool MayReplace(const std::filesystem::path& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    const HANDLE probe = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE)
         return false;
@@ -90,11 +95,11 @@ bool MayReplace(const std::string& path)
     return true;
 }
 
-bool CanReplaceNow(const std::string& path)
+bool CanReplaceNow(const std::filesystem::path& path)
 {
     return RetryWhileHeld([&path] {
         // Opening it for deleting fails while a holder does not share that.
-        const HANDLE probe = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        const HANDLE probe = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (probe == INVALID_HANDLE_VALUE)
             return GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -103,13 +108,13 @@ bool CanReplaceNow(const std::string& path)
     });
 }
 
-NewFile CreateBeside(const std::string& path)
+NewFile CreateBeside(const std::filesystem::path& path)
 {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = path + kNewFileMark + std::to_string(GetCurrentProcessId()) + "-" +
-                                std::to_string(attempt) + kNewFileEnd;
+        std::wstring candidate = path.native() + kNewFileMark + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                 std::to_wstring(attempt) + kNewFileEnd;
         const HANDLE file =
-            CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return {std::move(candidate), reinterpret_cast<NativeHandle>(file)};
         if (GetLastError() != ERROR_FILE_EXISTS)
@@ -137,39 +142,38 @@ bool Close(NativeHandle file)
     return CloseHandle(AsHandle(file));
 }
 
-bool Replace(const std::string& newPath, const std::string& path)
+bool Replace(const std::filesystem::path& newPath, const std::filesystem::path& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesA(newPath.c_str(), attributes);
+        SetFileAttributesW(newPath.c_str(), attributes);
     return RetryWhileHeld([&] {
-        return MoveFileExA(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        return MoveFileExW(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     });
 }
 
-void Remove(const std::string& path)
+void Remove(const std::filesystem::path& path)
 {
-    DeleteFileA(path.c_str());
+    DeleteFileW(path.c_str());
 }
 
-void RemoveNewFilesOlderThan(const std::string& path, std::int64_t seconds)
+void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds)
 {
-    const std::size_t nameStart = path.find_last_of("\\/") + 1;  // 0 without a folder
-    const std::string folder = path.substr(0, nameStart);
-    const std::string name = path.substr(nameStart);
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((path + kNewFileMark + "*" + kNewFileEnd).c_str(), &found);
+    const std::wstring pattern = path.native() + kNewFileMark + L"*" + kNewFileEnd;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     const std::uint64_t ticksPerSecond = 10000000;  // FILETIME counts 100 ns
     const std::uint64_t oldest = AsCount(now) - static_cast<std::uint64_t>(seconds) * ticksPerSecond;
+    const std::wstring name = path.filename().native();
     do {
         const bool plainFile = !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
         if (plainFile && IsNewFileName(found.cFileName, name) && AsCount(found.ftLastWriteTime) < oldest)
-            DeleteFileA((folder + found.cFileName).c_str());
-    } while (FindNextFileA(search, &found));
+            DeleteFileW((path.parent_path() / found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 

@@ -12,6 +12,7 @@
 #include "model/SaveFile.h"
 #include "model/SettingsLoadUndo.h"
 #include "script/Diagnostics.h"
+#include "script/FileNameText.h"
 #include "script/ScriptReader.h"
 
 #include <memory>
@@ -20,23 +21,23 @@
 
 namespace kestrin {
 
-int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint)
+int MaterialDatabase::LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint)
 {
     IgnoreLoadedLines ignore;
     return LoadSettingsWith(path, fingerprint, ignore);
 }
 
-int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fingerprint, LoadRecord& record)
+int MaterialDatabase::LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record)
 {
     return LoadSettingsWith(path, fingerprint, record);
 }
 
 template <typename Observer>
-int MaterialDatabase::LoadSettingsWith(const std::string& path, FileFingerprint* fingerprint, Observer& observer)
+int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer)
 {
     ScriptLineReader reader(Observer::kLineNumbers);
     if (reader.Open(path, fingerprint) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     }
     const auto text = std::make_shared<LoadedText>(reader.fileSize());
@@ -48,7 +49,7 @@ int MaterialDatabase::LoadSettingsWith(const std::string& path, FileFingerprint*
     const auto unreadable = [&] {
         observer.Failed(reader);
         undo.Undo(materials);
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     };
 
@@ -142,7 +143,7 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
 template const Material* WriteSettingsFile(std::vector<Material>&, SafeFileWriter&);
 template const Material* WriteSettingsFile(std::vector<Material>&, MemoryFile&);
 
-int MaterialDatabase::SaveSettings(const std::string& path, FileFingerprint* fingerprint)
+int MaterialDatabase::SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint)
 {
     return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteSettingsFile(materials, file); });
 }

@@ -1,18 +1,11 @@
 #include "script/FileFingerprint.h"
 
 #include "script/FileHandle.h"
+#include "script/FileStatus.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#include <time.h>
-#endif
 
 namespace kestrin {
 
@@ -20,54 +13,6 @@ namespace {
 
 // Files on FAT keep their times in steps of two seconds; most others far finer.
 constexpr std::int64_t kCoarsestClockStep = 2'000'000'000;
-
-struct FileStatus {
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;
-};
-
-#if defined(_WIN32)
-// FILETIME counts 100 ns steps; file stamps and the clock share its epoch.
-std::int64_t Nanoseconds(DWORD high, DWORD low)
-{
-    return static_cast<std::int64_t>((std::uint64_t{high} << 32) | low) * 100;
-}
-
-bool ReadFileStatus(const std::string& path, FileStatus& status)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-    status.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-    status.modified = Nanoseconds(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
-    return true;
-}
-
-std::int64_t Now()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return Nanoseconds(now.dwHighDateTime, now.dwLowDateTime);
-}
-#else
-bool ReadFileStatus(const std::string& path, FileStatus& status)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    status.size = static_cast<std::uint64_t>(info.st_size);
-    status.modified = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
-    return true;
-}
-
-std::int64_t Now()
-{
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-#endif
 
 constexpr std::uint64_t kMultiplier = 0x9FB21C651E98DF25u;
 
@@ -92,7 +37,7 @@ bool TakenTooCloseToChange(const FileFingerprint& fingerprint)
 }
 
 // The hash of the file's bytes and their count, or false when it cannot be read.
-bool HashFile(const std::string& path, std::uint64_t& size, std::uint64_t& hash)
+bool HashFile(const std::filesystem::path& path, std::uint64_t& size, std::uint64_t& hash)
 {
     FileHandle file = OpenRegularFile(path);
     if (!file)
@@ -152,10 +97,10 @@ std::uint64_t ByteHasher::Digest() const
     return Mix(state, total_);
 }
 
-FileFingerprint TakeFingerprint(const std::string& path, std::uint64_t size, std::uint64_t hash)
+FileFingerprint TakeFingerprint(const std::filesystem::path& path, std::uint64_t size, std::uint64_t hash)
 {
     FileFingerprint fingerprint;
-    fingerprint.takenAt = Now();
+    fingerprint.takenAt = FileClockNow();
     FileStatus status;
     if (!ReadFileStatus(path, status))
         return FileFingerprint{};
@@ -166,7 +111,7 @@ FileFingerprint TakeFingerprint(const std::string& path, std::uint64_t size, std
     return fingerprint;
 }
 
-bool FileStillMatches(const std::string& path, FileFingerprint& fingerprint)
+bool FileStillMatches(const std::filesystem::path& path, FileFingerprint& fingerprint)
 {
     if (!fingerprint.known)
         return false;
@@ -176,7 +121,7 @@ bool FileStillMatches(const std::string& path, FileFingerprint& fingerprint)
     if (status.modified == fingerprint.modified && !TakenTooCloseToChange(fingerprint))
         return true;
 
-    const std::int64_t lookedAt = Now();
+    const std::int64_t lookedAt = FileClockNow();
     std::uint64_t readSize = 0;
     std::uint64_t hash = 0;
     if (!HashFile(path, readSize, hash) || readSize != fingerprint.size || hash != fingerprint.hash)

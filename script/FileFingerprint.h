@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <filesystem>
 
 namespace kestrin {
 
@@ -42,13 +42,13 @@ struct FileFingerprint {
 
 // The fingerprint of `path` holding exactly `size` bytes with the given hash
 // (the bytes just read or written). Unknown when the file cannot be looked at.
-FileFingerprint TakeFingerprint(const std::string& path, std::uint64_t size, std::uint64_t hash);
+FileFingerprint TakeFingerprint(const std::filesystem::path& path, std::uint64_t size, std::uint64_t hash);
 
 // True when the file still holds the bytes the fingerprint was taken of. The
 // file is read only when its size and time cannot settle it: the same size
 // with a new time, or a time so close to when the fingerprint was taken that
 // a second write in the same clock step would not show. After reading the
 // bytes and finding them equal, the fingerprint takes the new time.
-bool FileStillMatches(const std::string& path, FileFingerprint& fingerprint);
+bool FileStillMatches(const std::filesystem::path& path, FileFingerprint& fingerprint);
 
 }  // namespace kestrin

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace kestrin {
 
@@ -14,7 +14,11 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens `path` for reading in byte mode when it is a regular file; a FIFO,
 // socket, device or folder in its place gives nothing, at once, without
-// waiting for a writer.
-FileHandle OpenRegularFile(const std::string& path);
+// waiting for a writer. On Windows the path's own UTF-16 form is opened.
+FileHandle OpenRegularFile(const std::filesystem::path& path);
+
+// The file's size by seeking to its end and back to its start, or -1. 64-bit
+// on every platform, so that a file of 2 GiB or more is measured, not misread.
+long long MeasureFile(std::FILE* file);
 
 }  // namespace kestrin

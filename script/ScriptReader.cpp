@@ -15,26 +15,6 @@ namespace kestrin {
 
 namespace {
 
-// The file's size by seeking to its end, or -1. 64-bit on every platform so
-// that a file of 2 GiB or more is measured, not misread.
-long long MeasureFile(std::FILE* file)
-{
-#if defined(_WIN32)
-    if (_fseeki64(file, 0, SEEK_END) != 0)
-        return -1;
-    const long long size = _ftelli64(file);
-    if (_fseeki64(file, 0, SEEK_SET) != 0)
-        return -1;
-#else
-    if (fseeko(file, 0, SEEK_END) != 0)
-        return -1;
-    const long long size = ftello(file);
-    if (fseeko(file, 0, SEEK_SET) != 0)
-        return -1;
-#endif
-    return size;
-}
-
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 // The bytes read in one piece; a line left unfinished at the end of a piece
@@ -134,9 +114,9 @@ void CutTokens(std::string_view line, TokenViews& tokens)
         tokens.emplace_back(bytes + open, size - open);
 }
 
-int ScriptLineReader::Open(const std::string& fileName, FileFingerprint* fingerprint)
+int ScriptLineReader::Open(const std::filesystem::path& path, FileFingerprint* fingerprint)
 {
-    file_ = OpenRegularFile(fileName);
+    file_ = OpenRegularFile(path);
     if (!file_)
         return -1;
     const long long size = MeasureFile(file_.get());
@@ -151,7 +131,7 @@ int ScriptLineReader::Open(const std::string& fileName, FileFingerprint* fingerp
         return -1;
     }
     unread_ = fileSize_ = static_cast<std::uint64_t>(size);
-    fileName_ = fileName;
+    path_ = path;
     fingerprint_ = fingerprint;
     const std::uint64_t piece = std::clamp(fileSize_ / 16, kSmallestPiece, kLargestPiece);
     buffer_.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize_, piece + kLineLengthLimit)));
@@ -180,7 +160,7 @@ ScriptLineReader::Fault ScriptLineReader::ReadPiece(const unsigned char* keepFro
     if (fingerprint_) {
         hasher_.Update(piece, wanted);
         if (unread_ == 0)
-            *fingerprint_ = TakeFingerprint(fileName_, fileSize_, hasher_.Digest());
+            *fingerprint_ = TakeFingerprint(path_, fileSize_, hasher_.Digest());
     }
     if (atStart_) {
         atStart_ = false;
@@ -260,10 +240,10 @@ void ScriptLineReader::CountLineEnds(const unsigned char* upTo)
     }
 }
 
-int ReadScriptFile(const std::string& fileName, ScriptLines& lines, FileFingerprint* fingerprint)
+int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines, FileFingerprint* fingerprint)
 {
     ScriptLineReader reader;
-    if (reader.Open(fileName, fingerprint) != 0)
+    if (reader.Open(path, fingerprint) != 0)
         return -1;
     TokenViews tokens;
     int read = 0;

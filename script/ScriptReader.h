@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     // 0, or -1 when the file cannot be opened, measured or is too short.
     // With a `fingerprint`, the file's fingerprint is taken once every byte
     // was read without fault.
-    int Open(const std::string& fileName, FileFingerprint* fingerprint = nullptr);
+    int Open(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
 
     // 1 with the next line's tokens in `tokens`, 0 when no line is left, -1
     // after the failure's message.
@@ -76,7 +77,7 @@ private:
     std::uint64_t unread_ = 0;
     bool atStart_ = true;
     bool refusedLine_ = false;
-    std::string fileName_;
+    std::filesystem::path path_;
     FileFingerprint* fingerprint_ = nullptr;
     ByteHasher hasher_;
     std::string_view line_;
@@ -89,7 +90,7 @@ private:
 // Reads a console script into `lines` (which the caller passes empty).
 // Returns 0, or -1 on any failure; lines read before a refused line remain.
 // With a `fingerprint`, a successful read also takes the file's fingerprint.
-int ReadScriptFile(const std::string& fileName, ScriptLines& lines, FileFingerprint* fingerprint = nullptr);
+int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines, FileFingerprint* fingerprint = nullptr);
 
 // The tokens from `first` on joined with exactly one blank between each two.
 // Tokens cut from one line lie one separator apart, so

@@ -55,7 +55,8 @@ class UnwritableFile {
 public:
     explicit UnwritableFile(std::string fileName)
     {
-        SetSaveFaultHook([fileName](SaveStep, const std::string& target) { return target == fileName; });
+        SetSaveFaultHook(
+            [fileName](SaveStep, const std::filesystem::path& target) { return target.filename() == fileName; });
     }
     ~UnwritableFile() { SetSaveFaultHook(nullptr); }
     UnwritableFile(const UnwritableFile&) = delete;

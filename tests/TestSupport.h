@@ -1,39 +1,53 @@
 #pragma once
 
+#include "model/MaterialDatabase.h"
 #include "script/Diagnostics.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kestrin::test {
 
-// A fresh folder for one test, removed afterwards; the working directory is
-// moved into it while it lives, as the tool works on bare file names.
-class ScratchFolder {
+// A fresh folder for one test, removed afterwards; the working directory
+// stays where it is.
+class TemporaryFolder {
 public:
-    ScratchFolder()
+    TemporaryFolder()
     {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
                 ("kestrin-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++counter));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
     }
-    ~ScratchFolder()
+    ~TemporaryFolder()
     {
-        std::filesystem::current_path(previous_);
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;
+};
+
+// A TemporaryFolder that is the working directory while it lives, for the
+// tests of code that works on bare file names.
+class ScratchFolder {
+public:
+    ScratchFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder_.path()); }
+    ~ScratchFolder() { std::filesystem::current_path(previous_); }
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+private:
+    TemporaryFolder folder_;
     std::filesystem::path previous_;
 };
 
@@ -47,6 +61,24 @@ inline std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in a folder, hidden ones included, sorted.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Copies the example pair into `folder`.
+inline void CopyExamplesInto(const std::filesystem::path& folder)
+{
+    const std::filesystem::path examples = KESTRIN_EXAMPLES_DIR;
+    for (const char* name : {kDefineFileName, kSettingsFileName})
+        WriteFile(folder / name, ReadFile(examples / name));
 }
 
 // Collects every diagnostic line while it lives.

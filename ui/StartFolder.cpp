@@ -1,7 +1,7 @@
 #include "ui/StartFolder.h"
 
-#include "model/CaseFold.h"
 #include "model/MaterialDatabase.h"
+#include "ui/PathRules.h"
 #include "ui/StartTexts.h"
 
 #include <string_view>
@@ -10,25 +10,9 @@ namespace kestrin {
 
 namespace {
 
-// Windows also takes '/' between names, and "C:name" names a file on a
-// drive; its file names compare without regard to case.
-#if defined(_WIN32)
-constexpr char kSeparators[] = "\\/:";
-bool SameFileName(std::string_view a, std::string_view b)
-{
-    return EqualsNoCase(a, b);
-}
-#else
-constexpr char kSeparators[] = "/";
-bool SameFileName(std::string_view a, std::string_view b)
-{
-    return a == b;
-}
-#endif
-
 std::size_t NameStart(const std::string& path)
 {
-    const std::size_t lastSeparator = path.find_last_of(kSeparators);
+    const std::size_t lastSeparator = path.find_last_of(PathSeparators());
     return lastSeparator == std::string::npos ? 0 : lastSeparator + 1;
 }
 

@@ -17,15 +17,15 @@ using test::ReadFile;
 using test::ScratchFolder;
 using test::WriteFile;
 
-// Records every step of every save, with the file it saves, and fails the
+// Records every step of every save, with the name of the file it saves, and fails the
 // one at `failAt` (counted from 0 over all saves), or none.
 class InjectedFault {
 public:
     explicit InjectedFault(int failAt = -1)
     {
-        SetSaveFaultHook([this, failAt](SaveStep step, const std::string& target) {
+        SetSaveFaultHook([this, failAt](SaveStep step, const std::filesystem::path& target) {
             steps.push_back(step);
-            targets.push_back(target);
+            targets.push_back(target.filename().string());
             return static_cast<int>(steps.size()) - 1 == failAt;
         });
     }

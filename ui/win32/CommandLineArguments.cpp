@@ -1,8 +1,7 @@
 #include "ui/win32/CommandLineArguments.h"
 
-#include "ui/Utf16.h"
+#include "script/WideText.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
 
@@ -16,7 +15,7 @@ std::vector<std::string> CommandLineArguments()
     if (!arguments)
         return utf8;
     for (int i = 1; i < count; ++i)
-        utf8.push_back(ToUtf8(arguments[i]));
+        utf8.push_back(NarrowText(arguments[i], CP_UTF8));
     LocalFree(arguments);
     return utf8;
 }

@@ -1,7 +1,7 @@
 #include "ui/win32/Win32Dialog.h"
 
+#include "script/WideText.h"
 #include "ui/MaterialCopyDlg.h"
-#include "ui/win32/AnsiCodePage.h"
 #include "ui/win32/resource.h"
 
 #include <string>

@@ -3,12 +3,6 @@
 #include "ui/DialogHost.h"
 #include "ui/DialogWindow.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 namespace kestrin {

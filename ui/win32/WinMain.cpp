@@ -1,10 +1,10 @@
 // Kestrin.exe: the material copy dialog on Windows. Started on a folder or
 // one of its material files (dropped onto the program, "Open with"), it works
 // in that folder; without one, in its working directory.
+#include "script/WideText.h"
 #include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"
 #include "ui/SystemFolders.h"
-#include "ui/Utf16.h"
 #include "ui/win32/CommandLineArguments.h"
 #include "ui/win32/Win32Dialog.h"
 
@@ -15,8 +15,8 @@ namespace {
 // Wide, so that a path outside the ANSI code page shows as it is.
 void ShowStartError(const std::string& text)
 {
-    MessageBoxW(nullptr, kestrin::ToUtf16(text).c_str(), kestrin::ToUtf16(kestrin::texts::kErrorCaption).c_str(),
-                MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, kestrin::WidenText(text, CP_UTF8).c_str(),
+                kestrin::WidenText(kestrin::texts::kErrorCaption, CP_UTF8).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

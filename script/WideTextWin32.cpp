@@ -1,11 +1,5 @@
-#include "ui/win32/AnsiCodePage.h"
+#include "script/WideText.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 namespace kestrin {

@@ -1,27 +1,12 @@
 #include "script/FileHandle.h"
 
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <io.h>
-#include <windows.h>
-#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace kestrin {
 
-#if defined(_WIN32)
-FileHandle OpenRegularFile(const std::string& path)
-{
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (file && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())))) != FILE_TYPE_DISK)
-        file.reset();
-    return file;
-}
-#else
-FileHandle OpenRegularFile(const std::string& path)
+FileHandle OpenRegularFile(const std::filesystem::path& path)
 {
     // Without O_NONBLOCK, opening a FIFO waits until someone opens it for writing.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -37,6 +22,15 @@ FileHandle OpenRegularFile(const std::string& path)
         close(fd);
     return file;
 }
-#endif
+
+long long MeasureFile(std::FILE* file)
+{
+    if (fseeko(file, 0, SEEK_END) != 0)
+        return -1;
+    const long long size = ftello(file);
+    if (fseeko(file, 0, SEEK_SET) != 0)
+        return -1;
+    return size;
+}
 
 }  // namespace kestrin

@@ -1,0 +1,17 @@
+#include "ui/PathRules.h"
+
+#include "model/CaseFold.h"
+
+namespace kestrin {
+
+std::string_view PathSeparators()
+{
+    return "\\/:";
+}
+
+bool SameFileName(std::string_view a, std::string_view b)
+{
+    return EqualsNoCase(a, b);
+}
+
+}  // namespace kestrin
