@@ -7,7 +7,7 @@
 // that is missing is skipped.
 #include "model/MaterialDatabase.h"
 #include "script/Diagnostics.h"
-#include "script/FileFingerprint.h"
+#include "script/ByteHasher.h"
 #include "script/ScriptReader.h"
 
 #include <benchmark/benchmark.h>

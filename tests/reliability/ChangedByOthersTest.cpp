@@ -1,7 +1,7 @@
 // A copy refuses to save over a file that another program changed since the
 // dialog last read or wrote it.
 #include "cli/ConsoleWindow.h"
-#include "script/FileFingerprint.h"
+#include "script/ByteHasher.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/reliability/ScriptedDialog.h"
