@@ -7,13 +7,19 @@
 // that is missing is skipped.
 #include "model/MaterialDatabase.h"
 #include "script/Diagnostics.h"
+#include "script/ByteHasher.h"
 #include "script/ScriptReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -105,6 +111,67 @@ void SaveBoth(benchmark::State& state, std::string size)
     fs::remove_all(folder);
 }
 
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string_view> PiecesOfSize(std::string_view bytes, std::size_t size)
+{
+    std::vector<std::string_view> pieces;
+    for (std::size_t at = 0; at < bytes.size(); at += size)
+        pieces.push_back(bytes.substr(at, size));
+    return pieces;
+}
+
+// One material's lines a piece, as the define file's writer hands them over.
+std::vector<std::string_view> PiecesOfOneMaterial(std::string_view bytes)
+{
+    std::vector<std::string_view> pieces;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t blank = bytes.find("\r\n\r\n", at);
+        const std::size_t end = blank == std::string_view::npos ? bytes.size() : blank + 4;
+        pieces.push_back(bytes.substr(at, end - at));
+        at = end;
+    }
+    return pieces;
+}
+
+// The file fingerprints' hash over every byte, fed in the given pieces.
+void HashPieces(benchmark::State& state, const std::vector<std::string_view>& pieces)
+{
+    std::size_t bytes = 0;
+    for (const std::string_view piece : pieces)
+        bytes += piece.size();
+    for (auto _ : state) {
+        kestrin::ByteHasher hasher;
+        for (const std::string_view piece : pieces)
+            hasher.Update(piece.data(), piece.size());
+        benchmark::DoNotOptimize(hasher.Digest());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The reader hands the hasher a sixteenth of the file, 64 KiB to 1 MiB; the
+// settings writer pieces that grow from 64 KiB to 1 MiB; the define writer
+// one material at a time.
+void RegisterHashes(const std::string& size)
+{
+    static std::deque<std::string> files;  // the pieces look into these until the end
+    files.push_back(ReadBytes(Original(size, kestrin::kSettingsFileName)));
+    const std::string_view settings = files.back();
+    files.push_back(ReadBytes(Original(size, kestrin::kDefineFileName)));
+    const std::string_view define = files.back();
+    const auto name = [&size](const char* what) { return std::string("ByteHasher(") + what + ")/" + size; };
+    benchmark::RegisterBenchmark(name("settings, 1 MiB pieces").c_str(), HashPieces, PiecesOfSize(settings, 1 << 20))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("settings, 64 KiB pieces").c_str(), HashPieces, PiecesOfSize(settings, 64 << 10))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("define, a material a piece").c_str(), HashPieces, PiecesOfOneMaterial(define))
+        ->Unit(benchmark::kMicrosecond);
+}
+
 void Register(const std::string& size)
 {
     if (!fs::exists(Original(size, kestrin::kDefineFileName)))
@@ -125,6 +192,7 @@ void Register(const std::string& size)
     benchmark::RegisterBenchmark(name("SaveDefinitions+SaveSettings").c_str(), SaveBoth, size)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
+    RegisterHashes(size);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/ByteHasher.h"
 #include "script/FileFingerprint.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "script/ByteHasher.h"
 #include "script/FileBuffer.h"
 #include "script/FileFingerprint.h"
 #include "script/FileHandle.h"

@@ -2,6 +2,7 @@
 // keeps what the user set up around the file (permission bits, links).
 #include "model/MaterialDatabase.h"
 #include "model/SafeFileWriter.h"
+#include "script/ByteHasher.h"
 #include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"
 

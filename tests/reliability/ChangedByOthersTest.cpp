@@ -1,6 +1,7 @@
 // A copy refuses to save over a file that another program changed since the
 // dialog last read or wrote it.
 #include "model/OpenFolder.h"
+#include "script/ByteHasher.h"
 #include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
