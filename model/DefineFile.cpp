@@ -39,6 +39,7 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
 int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* fingerprint)
 {
     materials.clear();
+    loadedTexts_.clear();
     ScriptLineReader reader;
     if (reader.Open(path, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
@@ -83,7 +84,7 @@ int MaterialDatabase::LoadDefinitions(const std::string& path, FileFingerprint* 
             current->properties.SetValue(key, value);
             ++linesASaveDrops_;
         } else
-            current->properties.AppendLoaded(*text, key, value);
+            current->properties.AppendLoaded(*text, key, value, LoadedTextAccess());
     }
     if (read < 0) {
         materials.clear();

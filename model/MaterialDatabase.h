@@ -20,9 +20,20 @@ inline constexpr std::size_t kLongestStorableName = 483;
 
 // The whole material table, in define-file order. Ids, names and partner ids
 // are not required to differ; every search returns the first match.
+//
+// The table owns the texts its loads read; its lists view them (see
+// PropertyList). A copy of the table shares those texts and keeps its lists
+// packed, so copying even a large table costs little.
 class MaterialDatabase {
 public:
     std::vector<Material> materials;
+
+    MaterialDatabase() = default;
+    MaterialDatabase(const MaterialDatabase& other);
+    MaterialDatabase& operator=(const MaterialDatabase& other);
+    MaterialDatabase(MaterialDatabase&&) noexcept = default;
+    MaterialDatabase& operator=(MaterialDatabase&&) noexcept = default;
+    ~MaterialDatabase() = default;
 
     // The first material whose "name" equals `materialName` without regard to case.
     Material* FindMaterialByName(std::string_view materialName);
@@ -32,6 +43,7 @@ public:
     // read or written (see FileFingerprint).
 
     // Define file: 0 on success, -1 on failure (the table is then empty).
+    // The texts of earlier loads go once no copy of the table holds them.
     int LoadDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr);
     int SaveDefinitions(const std::string& path, FileFingerprint* fingerprint = nullptr) const;
 
@@ -75,9 +87,8 @@ public:
 
 private:
     std::size_t linesASaveDrops_ = 0;
-    // The texts of every load into this table, for as long as the table
-    // lives: packed property lists refer into them. Copies of the table
-    // share them.
+    // The texts of the define load and of the settings loads after it that
+    // the lists may view; copies of the table share them.
     std::vector<std::shared_ptr<const LoadedText>> loadedTexts_;
 };
 

@@ -51,6 +51,7 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
     SettingsLoadUndo undo(materials);
     const auto unreadable = [&] {
         undo.Undo(materials);
+        loadedTexts_.pop_back();
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", path.c_str());
         return -1;
     };
@@ -92,7 +93,7 @@ int MaterialDatabase::LoadSettings(const std::string& path, FileFingerprint* fin
             ++dropped;
             continue;
         }
-        current->properties.AppendLoaded(*text, key, JoinedTokens(tokens, 1, joined));
+        current->properties.AppendLoaded(*text, key, JoinedTokens(tokens, 1, joined), LoadedTextAccess());
     }
     if (read < 0)
         return unreadable();
