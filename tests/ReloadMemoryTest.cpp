@@ -2,18 +2,19 @@
 // the texts of the loads before it, so the memory the process holds stays
 // what one load needs.
 #include "model/MaterialDatabase.h"
+#include "tests/ResidentSize.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <fstream>
 #include <string>
 
 namespace kestrin {
 namespace {
 
 using test::CapturedDiagnostics;
+using test::ResidentBytes;
 using test::ScratchFolder;
 using test::WriteFile;
 
@@ -40,25 +41,6 @@ void WriteGeneratedPair(int materials, int partners)
     WriteFile(kSettingsFileName, settings);
 }
 
-// The resident size of this process in bytes, or 0 where /proc cannot say.
-std::size_t ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    std::size_t resident = 0;
-    if (!(statm >> pages >> resident))
-        return 0;
-    return resident * 4096;
-}
-
-#if defined(KESTRIN_SANITIZE)
-// Freed memory waits in AddressSanitizer's quarantine: the loads still run,
-// for their reads of released texts to be seen, but the size says nothing.
-constexpr bool kResidentSizeTellsWhatIsHeld = false;
-#else
-constexpr bool kResidentSizeTellsWhatIsHeld = true;
-#endif
-
 TEST(ReloadMemory, StaysWhatOneLoadNeedsOverTwentyLoads)
 {
     ScratchFolder folder;
@@ -76,14 +58,17 @@ TEST(ReloadMemory, StaysWhatOneLoadNeedsOverTwentyLoads)
     ASSERT_EQ(table.materials.size(), 300u);
     EXPECT_EQ(table.materials[299].cells.at(119).properties.GetValue("soundTemplate"), "s_impact_119");
     const std::size_t afterLast = ResidentBytes();
-    if (beforeLoads == 0 || !kResidentSizeTellsWhatIsHeld)
+    if (beforeLoads == 0)
         GTEST_SKIP() << "the resident size is not known here";
 
-    const std::size_t oneLoad = afterFirst - beforeLoads;
-    RecordProperty("FirstLoadKiB", std::to_string(oneLoad / 1024));
-    RecordProperty("NineteenMoreKiB", std::to_string((afterLast - afterFirst) / 1024));
-    EXPECT_LT(afterLast, afterFirst + oneLoad / 2)
-        << "one load took " << oneLoad / 1024 << " KiB; nineteen more took " << (afterLast - afterFirst) / 1024 << " KiB";
+    const auto kib = [](std::size_t from, std::size_t to) {
+        return std::to_string((static_cast<long long>(to) - static_cast<long long>(from)) / 1024);
+    };
+    RecordProperty("FirstLoadKiB", kib(beforeLoads, afterFirst));
+    RecordProperty("NineteenMoreKiB", kib(afterFirst, afterLast));
+    EXPECT_LT(afterLast, afterFirst + (afterFirst - beforeLoads) / 2)
+        << "one load took " << kib(beforeLoads, afterFirst) << " KiB; nineteen more took "
+        << kib(afterFirst, afterLast) << " KiB";
 }
 
 }  // namespace
