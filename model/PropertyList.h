@@ -42,9 +42,11 @@ struct PropertyView {
 // A list filled by a loader is packed: a run of the load's property table
 // (see LoadedText), which the MaterialDatabase that loaded it owns and copies
 // of that table share. A copy of a list owns its texts (a packed list is
-// copied into Property records); a moved list stays packed, so a list moved
-// out of its table lives no longer than the table. The first change that
-// really changes something turns a packed list into records of its own.
+// copied into Property records). A move keeps a list packed, so a list moved
+// out of its table is usable only while the table's texts last: until the
+// table loads its define file again or ends, and no copy of it is left. The
+// first change that really changes something turns a packed list into
+// records of its own.
 class PropertyList {
 public:
     class const_iterator;
