@@ -54,6 +54,7 @@ template <typename Observer>
 int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer)
 {
     materials.clear();
+    loadedTexts_.clear();
     ScriptLineReader reader(Observer::kLineNumbers);
     if (reader.Open(path, fingerprint) != 0) {
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
@@ -96,7 +97,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, Fil
                 current->properties.SetValue(form.key, value);
                 outcome = LineOutcome::KeyAgain;
             } else {
-                current->properties.AppendLoaded(*text, form.key, value);
+                current->properties.AppendLoaded(*text, form.key, value, LoadedTextAccess());
                 target.property = current->properties.size() - 1;
             }
         }

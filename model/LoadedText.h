@@ -22,8 +22,9 @@ static_assert(sizeof(PackedProperty) == 8);
 // The texts of the properties that one load read from a file, and the table
 // of those properties. Values are copied into large blocks and known by
 // their offset; a key, which repeats every few lines, is stored once and
-// numbered. PropertyLists hold runs of the table and share ownership of the
-// whole; the table only grows, and nothing in it changes once written.
+// numbered. The MaterialDatabase that loads it owns it, shared with copies
+// of that table; PropertyLists hold runs of its table as views. The table
+// only grows, and nothing in it changes once written.
 class LoadedText {
 public:
     // The texts of a file of `fileBytes`: a small file fills only a little

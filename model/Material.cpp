@@ -2,6 +2,13 @@
 
 namespace kestrin {
 
+Material::Material(const Material& other, LoadedTextAccess access) : id(other.id), properties(other.properties, access)
+{
+    cells.reserve(other.cells.size());
+    for (const MaterialCell& cell : other.cells)
+        cells.push_back(MaterialCell{cell.partnerId, PropertyList(cell.properties, access)});
+}
+
 MaterialCell& Material::FindOrAddCell(std::int32_t partnerId)
 {
     for (MaterialCell& cell : cells) {

@@ -21,6 +21,11 @@ struct Material {
     // settings file gives every material hundreds of cells.
     std::vector<MaterialCell, PooledAllocator<MaterialCell>> cells;
 
+    Material() = default;
+    // A copy whose lists stay packed, viewing the loaded texts (see
+    // PropertyList): for a copy of the whole table, which shares them.
+    Material(const Material& other, LoadedTextAccess access);
+
     // The first cell for `partnerId`, or a new empty one appended for it.
     MaterialCell& FindOrAddCell(std::int32_t partnerId);
 };

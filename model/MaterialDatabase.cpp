@@ -7,6 +7,21 @@
 
 namespace kestrin {
 
+MaterialDatabase::MaterialDatabase(const MaterialDatabase& other)
+    : linesASaveDrops_(other.linesASaveDrops_), loadedTexts_(other.loadedTexts_)
+{
+    materials.reserve(other.materials.size());
+    for (const Material& material : other.materials)
+        materials.emplace_back(material, LoadedTextAccess());
+}
+
+MaterialDatabase& MaterialDatabase::operator=(const MaterialDatabase& other)
+{
+    if (this != &other)
+        *this = MaterialDatabase(other);
+    return *this;
+}
+
 Material* MaterialDatabase::FindMaterialByName(std::string_view materialName)
 {
     return const_cast<Material*>(std::as_const(*this).FindMaterialByName(materialName));

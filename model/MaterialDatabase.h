@@ -23,9 +23,20 @@ inline constexpr std::size_t kLongestStorableName = 483;
 
 // The whole material table, in define-file order. Ids, names and partner ids
 // are not required to differ; every search returns the first match.
+//
+// The table owns the texts its loads read; its lists view them (see
+// PropertyList). A copy of the table shares those texts and keeps its lists
+// packed, so copying even a large table costs little.
 class MaterialDatabase {
 public:
     std::vector<Material> materials;
+
+    MaterialDatabase() = default;
+    MaterialDatabase(const MaterialDatabase& other);
+    MaterialDatabase& operator=(const MaterialDatabase& other);
+    MaterialDatabase(MaterialDatabase&&) noexcept = default;
+    MaterialDatabase& operator=(MaterialDatabase&&) noexcept = default;
+    ~MaterialDatabase() = default;
 
     // The first material whose "name" equals `materialName` without regard to case.
     Material* FindMaterialByName(std::string_view materialName);
@@ -36,6 +47,7 @@ public:
     // of the file; the lines a failure prints name the file alone.
 
     // Define file: 0 on success, -1 on failure (the table is then empty).
+    // The texts of earlier loads go once no copy of the table holds them.
     int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
     // The same, keeping in `record` what the load did with each line.
     int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record);
@@ -88,9 +100,8 @@ private:
     int LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer);
 
     std::size_t linesASaveDrops_ = 0;
-    // The texts of every load into this table, for as long as the table
-    // lives: packed property lists refer into them. Copies of the table
-    // share them.
+    // The texts of the define load and of the settings loads after it that
+    // the lists may view; copies of the table share them.
     std::vector<std::shared_ptr<const LoadedText>> loadedTexts_;
 };
 

@@ -1,10 +1,10 @@
 #include "model/PooledAllocator.h"
 
+#include "model/PoolPoisoning.h"
 #include "script/HugePageBlock.h"
 
 #include <array>
 #include <bit>
-#include <new>
 #include <vector>
 
 namespace kestrin {
@@ -14,12 +14,6 @@ namespace {
 constexpr unsigned kSmallestClass = 6;  // 64 bytes
 constexpr unsigned kLargestClass = 20;  // 1 MiB; larger pieces are blocks of their own
 constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
-
-#if defined(KESTRIN_SANITIZE)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
 
 struct Pool {
     std::array<void*, kLargestClass + 1> freePieces{};  // a list through each piece's first bytes
@@ -34,29 +28,30 @@ Pool& ThePool()
     return *pool;
 }
 
+// The class of a piece for `bytes`: pieces of 2^class bytes. No bytes at all
+// still get a piece, as operator new gives one.
 unsigned SizeClass(std::size_t bytes)
 {
-    const unsigned bits = static_cast<unsigned>(std::bit_width(bytes - 1));
-    return bits < kSmallestClass ? kSmallestClass : bits;
+    if (bytes <= (std::size_t{1} << kSmallestClass))
+        return kSmallestClass;
+    return static_cast<unsigned>(std::bit_width(bytes - 1));
 }
 
-}  // namespace
-
-void* PoolAllocate(std::size_t bytes)
+void* TakeFreePiece(Pool& pool, unsigned sizeClass)
 {
-    if (!kPooled)
-        return ::operator new(bytes);
-    if (bytes > (std::size_t{1} << kLargestClass))
-        return AllocateHugePageBlock(bytes);
-    const unsigned sizeClass = SizeClass(bytes);
-    const std::size_t pieceBytes = std::size_t{1} << sizeClass;
-    Pool& pool = ThePool();
-    if (void* piece = pool.freePieces[sizeClass]) {
+    void* piece = pool.freePieces[sizeClass];
+    if (piece) {
+        UnpoisonPoolBytes(piece, sizeof(void*));
         pool.freePieces[sizeClass] = *static_cast<void**>(piece);
-        return piece;
     }
+    return piece;
+}
+
+void* CarvePiece(Pool& pool, std::size_t pieceBytes)
+{
     if (kChunkBytes - pool.chunkUsed < pieceBytes) {
         pool.chunks.push_back(MakeHugePageBlock(kChunkBytes));
+        PoisonPoolBytes(pool.chunks.back().get(), kChunkBytes);
         pool.chunkUsed = 0;
     }
     void* piece = pool.chunks.back().get() + pool.chunkUsed;
@@ -64,17 +59,34 @@ void* PoolAllocate(std::size_t bytes)
     return piece;
 }
 
+}  // namespace
+
+void* PoolAllocate(std::size_t bytes)
+{
+    if (bytes > (std::size_t{1} << kLargestClass))
+        return AllocateHugePageBlock(bytes);
+    const unsigned sizeClass = SizeClass(bytes);
+    const std::size_t pieceBytes = std::size_t{1} << sizeClass;
+    Pool& pool = ThePool();
+    void* piece = TakeFreePiece(pool, sizeClass);
+    if (!piece)
+        piece = CarvePiece(pool, pieceBytes);
+    PoisonPoolBytes(piece, pieceBytes);
+    UnpoisonPoolBytes(piece, bytes);
+    return piece;
+}
+
 void PoolFree(void* piece, std::size_t bytes) noexcept
 {
     if (!piece)
         return;
-    if (!kPooled)
-        return ::operator delete(piece);
     if (bytes > (std::size_t{1} << kLargestClass))
         return FreeHugePageBlock(piece, bytes);
     const unsigned sizeClass = SizeClass(bytes);
     Pool& pool = ThePool();
+    UnpoisonPoolBytes(piece, sizeof(void*));
     *static_cast<void**>(piece) = pool.freePieces[sizeClass];
+    PoisonPoolBytes(piece, std::size_t{1} << sizeClass);
     pool.freePieces[sizeClass] = piece;
 }
 

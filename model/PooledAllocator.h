@@ -9,8 +9,9 @@ namespace kestrin {
 // HugePageBlock), so that half a million cells cost a handful of page faults
 // instead of thousands; a freed piece is kept for the next list of its size
 // and nothing is returned to the system before the program ends. The
-// program has one thread; the pool is not for others. Sanitizer builds take
-// every piece from the heap instead, so that overruns are seen.
+// program has one thread; the pool is not for others. Under AddressSanitizer
+// a free piece, and a piece past the bytes asked for, is poisoned, so that
+// a use after free or an overrun is reported.
 void* PoolAllocate(std::size_t bytes);
 void PoolFree(void* piece, std::size_t bytes) noexcept;
 

@@ -9,9 +9,13 @@
 
 namespace kestrin {
 
-PropertyList::PropertyList(const PropertyList& other)
-    : records_(other.records_ ? std::make_unique<std::vector<Property>>(*other.records_) : nullptr),
-      text_(other.text_), first_(other.first_), count_(other.count_)
+PropertyList::PropertyList(const PropertyList& other) : records_(other.RecordsCopy())
+{
+}
+
+PropertyList::PropertyList(const PropertyList& other, LoadedTextAccess)
+    : records_(other.text_ ? nullptr : other.RecordsCopy()), text_(other.text_), first_(other.first_),
+      count_(other.count_)
 {
 }
 
@@ -49,15 +53,22 @@ PropertyList::const_iterator PropertyList::end() const
     return const_iterator(this, size());
 }
 
+std::unique_ptr<std::vector<Property>> PropertyList::RecordsCopy() const
+{
+    if (!text_)
+        return records_ ? std::make_unique<std::vector<Property>>(*records_) : nullptr;
+    auto records = std::make_unique<std::vector<Property>>();
+    records->reserve(count_);
+    for (const PropertyView property : *this)
+        records->push_back(Property{std::string(property.key), std::string(property.value)});
+    return records;
+}
+
 void PropertyList::Unpack()
 {
     if (!text_)
         return;
-    std::vector<Property> records;
-    records.reserve(count_);
-    for (const PropertyView property : *this)
-        records.push_back(Property{std::string(property.key), std::string(property.value)});
-    records_ = std::make_unique<std::vector<Property>>(std::move(records));
+    records_ = RecordsCopy();
     text_ = nullptr;
     first_ = count_ = 0;
 }
@@ -130,7 +141,7 @@ void PropertyList::WriteProperties(SafeFileWriter* file, std::string_view prefix
     file->Write(lines);
 }
 
-void PropertyList::Truncate(std::size_t count)
+void PropertyList::Truncate(std::size_t count, LoadedTextAccess)
 {
     if (!text_) {
         if (records_ && count < records_->size())
@@ -145,7 +156,8 @@ void PropertyList::Truncate(std::size_t count)
     }
 }
 
-void PropertyList::AppendLoaded(LoadedText& text, std::string_view key, std::string_view value)
+void PropertyList::AppendLoaded(LoadedText& text, std::string_view key, std::string_view value,
+                                LoadedTextAccess)
 {
     // The run can grow in place only while it ends the table: entries after
     // it belong to other lists.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LoadedTextAccess.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -38,10 +40,13 @@ struct PropertyView {
 // change a list, so any number of them may be mixed while a view is held.
 //
 // A list filled by a loader is packed: a run of the load's property table
-// (see LoadedText), which the MaterialDatabase that loaded it owns. A packed
-// list, and every copy of it, lives no longer than that table. The first
-// change that really changes something turns it into Property records of
-// its own.
+// (see LoadedText), which the MaterialDatabase that loaded it owns and copies
+// of that table share. A copy of a list owns its texts (a packed list is
+// copied into Property records). A move keeps a list packed, so a list moved
+// out of its table is usable only while the table's texts last: until the
+// table loads its define file again or ends, and no copy of it is left. The
+// first change that really changes something turns a packed list into
+// records of its own.
 class PropertyList {
 public:
     class const_iterator;
@@ -53,6 +58,10 @@ public:
     PropertyList& operator=(PropertyList&&) noexcept = default;
     ~PropertyList() = default;
 
+    // A copy that stays packed, viewing the same texts: for a copy of the
+    // whole table, which shares them.
+    PropertyList(const PropertyList& other, LoadedTextAccess);
+
     // The first property stored under `key`; a packed list becomes records.
     Property* FindProperty(std::string_view key);
 
@@ -63,7 +72,7 @@ public:
     // place), or appends the pair; with alwaysAppend it always appends.
     void SetValue(std::string_view key, std::string_view value, bool alwaysAppend = false);
 
-    // Makes `target` an exact copy of this list.
+    // Makes `target` an exact copy of this list, with texts of its own.
     void CopyTo(PropertyList& target) const;
 
     // One line "<prefix><key> <value>" CR LF per property; nothing without a file.
@@ -85,19 +94,24 @@ public:
     const_iterator end() const;
 
     // The loaders' append: the same as SetValue(key, value, true), kept
-    // packed in `text` where the list's run can grow.
-    void AppendLoaded(LoadedText& text, std::string_view key, std::string_view value);
+    // packed in `text` where the list's run can grow. The caller owns `text`
+    // for as long as the list lives.
+    void AppendLoaded(LoadedText& text, std::string_view key, std::string_view value, LoadedTextAccess);
 
     // Drops the properties from position `count` on.
-    void Truncate(std::size_t count);
+    void Truncate(std::size_t count, LoadedTextAccess);
 
 private:
     std::string_view KeyAt(std::size_t index) const;
+    std::unique_ptr<std::vector<Property>> RecordsCopy() const;
     void Unpack();
     std::vector<Property>& Records();
 
     // A settings file gives every material hundreds of cells, each with a
-    // list: the list is kept to 24 bytes.
+    // list: the list is kept to 24 bytes, a cell to 32. Every 8 bytes more
+    // cost 4 MB on a table of 500,000 cells, and more where a material's
+    // cells then fill the next size class of the pool (500 cells of 32
+    // bytes fit a piece of 16 KiB; of 40 bytes they take one of 32 KiB).
     std::unique_ptr<std::vector<Property>> records_;  // while not packed; none while empty
     const LoadedText* text_ = nullptr;                // while packed: the load's texts
     std::uint32_t first_ = 0;                         // the run of text_'s table

@@ -49,6 +49,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     const auto unreadable = [&] {
         observer.Failed(reader);
         undo.Undo(materials);
+        loadedTexts_.pop_back();
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     };
@@ -95,7 +96,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
             continue;
         }
         if (outcome != LineOutcome::Header) {
-            current->properties.AppendLoaded(*text, form.key, JoinedTokens(tokens, 1, joined));
+            current->properties.AppendLoaded(*text, form.key, JoinedTokens(tokens, 1, joined), LoadedTextAccess());
             target.property = current->properties.size() - 1;
         }
         observer.Line(reader, outcome, outcome == LineOutcome::Header ? LineTarget{} : target, form.key);

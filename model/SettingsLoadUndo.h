@@ -31,7 +31,7 @@ public:
     void Undo(std::vector<Material>& materials) const
     {
         for (auto grown = grownCells_.rbegin(); grown != grownCells_.rend(); ++grown)
-            materials[grown->material].cells[grown->cell].properties.Truncate(grown->propertyCount);
+            materials[grown->material].cells[grown->cell].properties.Truncate(grown->propertyCount, LoadedTextAccess());
         for (std::size_t material = 0; material < cellCounts_.size(); ++material)
             materials[material].cells.resize(cellCounts_[material]);
     }

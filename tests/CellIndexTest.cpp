@@ -1,0 +1,94 @@
+// CellIndex gives what scans in list order give: the first material with an
+// id, that material's first cell for a partner, and a cell appended at the
+// end when there is none.
+#include "model/CellIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace kestrin {
+namespace {
+
+std::int64_t FirstMaterialByScan(const std::vector<Material>& materials, std::int32_t id)
+{
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        if (materials[i].id == id)
+            return static_cast<std::int64_t>(i);
+    }
+    return -1;
+}
+
+std::vector<Material> TableWithCells(const std::vector<std::vector<std::int32_t>>& partnersById,
+                                     const std::vector<std::int32_t>& ids)
+{
+    std::vector<Material> materials;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        Material& material = materials.emplace_back();
+        material.id = ids[i];
+        for (const std::int32_t partner : partnersById[i])
+            material.cells.emplace_back().partnerId = partner;
+    }
+    return materials;
+}
+
+TEST(CellIndex, FindsTheFirstMaterialAndItsFirstCell)
+{
+    std::vector<Material> materials = TableWithCells({{2, 7, 2}, {2}, {}}, {5, 3, 5});
+    CellIndex index(materials);
+    EXPECT_EQ(index.FindMaterial(5), 0);
+    EXPECT_EQ(index.FindMaterial(3), 1);
+    EXPECT_EQ(index.FindMaterial(4), -1);
+
+    bool added = true;
+    EXPECT_EQ(&index.FindOrAddCell(0, 2, added), &materials[0].cells[0]);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(index.FindOrAddCell(0, 9, added).partnerId, 9);
+    EXPECT_TRUE(added);
+    ASSERT_EQ(materials[0].cells.size(), 4u);
+    EXPECT_EQ(&index.FindOrAddCell(0, 9, added), &materials[0].cells[3]);
+    EXPECT_FALSE(added);
+}
+
+// Random tables with repeated ids and partners, asked in random order: the
+// index and Material::FindOrAddCell on a twin table agree on every answer.
+TEST(CellIndex, AgreesWithListOrderScans)
+{
+    std::mt19937 random(20261215);
+    const auto below = [&random](int bound) { return static_cast<std::int32_t>(random() % static_cast<unsigned>(bound)); };
+    for (int round = 0; round < 30; ++round) {
+        const int materialCount = 1 + below(12);
+        std::vector<std::int32_t> ids;
+        std::vector<std::vector<std::int32_t>> partners(static_cast<std::size_t>(materialCount));
+        for (auto& cells : partners) {
+            ids.push_back(below(8));
+            for (int cell = below(6); cell > 0; --cell)
+                cells.push_back(below(8));
+        }
+        std::vector<Material> indexed = TableWithCells(partners, ids);
+        std::vector<Material> scanned = TableWithCells(partners, ids);
+        CellIndex index(indexed);
+        for (int ask = 0; ask < 200; ++ask) {
+            const std::int32_t id = below(10) - 1;
+            const std::int64_t material = FirstMaterialByScan(scanned, id);
+            ASSERT_EQ(index.FindMaterial(id), material) << "round " << round << ", id " << id;
+            if (material < 0)
+                continue;
+            const auto owner = static_cast<std::size_t>(material);
+            const std::int32_t partner = below(10) - 1;
+            const std::size_t before = scanned[owner].cells.size();
+            const MaterialCell& expected = scanned[owner].FindOrAddCell(partner);
+            bool added = false;
+            const MaterialCell& found = index.FindOrAddCell(owner, partner, added);
+            ASSERT_EQ(added, scanned[owner].cells.size() > before) << "round " << round;
+            ASSERT_EQ(&found - indexed[owner].cells.data(), &expected - scanned[owner].cells.data())
+                << "round " << round << ", material " << owner << ", partner " << partner;
+            ASSERT_EQ(indexed[owner].cells.size(), scanned[owner].cells.size());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrin

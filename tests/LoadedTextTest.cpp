@@ -1,0 +1,82 @@
+// The limits of one load's texts: 64 Ki distinct keys and values shorter
+// than 64 KiB are numbered; past them Append refuses and the loader keeps
+// the property as a record instead.
+#include "model/LoadedText.h"
+#include "model/MaterialDatabase.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kestrin {
+namespace {
+
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+constexpr std::uint32_t kNumberedKeys = 65536;
+constexpr std::size_t kLongestValue = 65535;
+
+TEST(LoadedText, NumbersAtMost64KiDistinctKeys)
+{
+    LoadedText text;
+    for (std::uint32_t key = 0; key < kNumberedKeys; ++key)
+        ASSERT_TRUE(text.Append("k" + std::to_string(key), "v")) << key;
+    EXPECT_FALSE(text.Append("one more", "v"));
+    EXPECT_TRUE(text.Append("k7", "again"));  // a key already numbered still fits
+    EXPECT_FALSE(text.Append("K7", "x"));     // keys keep their letter case: another key
+
+    ASSERT_EQ(text.entryCount(), kNumberedKeys + 1);
+    EXPECT_EQ(text.Key(0), "k0");
+    EXPECT_EQ(text.Key(kNumberedKeys - 1), "k65535");
+    EXPECT_EQ(text.Key(kNumberedKeys), "k7");
+    EXPECT_EQ(text.Value(kNumberedKeys), "again");
+}
+
+// Values of the longest length fill the 2 MiB text blocks one after another;
+// each is read back whole, wherever its block ended.
+TEST(LoadedText, StoresValuesShorterThan64KiBAcrossBlocks)
+{
+    LoadedText text;
+    EXPECT_FALSE(text.Append("key", std::string(kLongestValue + 1, 'x')));
+    EXPECT_EQ(text.entryCount(), 0u);
+    ASSERT_TRUE(text.Append("", ""));
+
+    constexpr int kValues = 100;  // about three blocks
+    for (int i = 0; i < kValues; ++i)
+        ASSERT_TRUE(text.Append("key", std::string(kLongestValue - i % 3, static_cast<char>('a' + i % 26))));
+    ASSERT_EQ(text.entryCount(), kValues + 1u);
+    EXPECT_EQ(text.Key(0), "");
+    EXPECT_EQ(text.Value(0), "");
+    for (int i = 0; i < kValues; ++i) {
+        const auto entry = static_cast<std::uint32_t>(i + 1);
+        EXPECT_EQ(text.Value(entry), std::string(kLongestValue - i % 3, static_cast<char>('a' + i % 26))) << i;
+    }
+}
+
+// One cell with more distinct keys than a load can number: the ones past the
+// limit are kept as records, and the save writes every line as it was read.
+TEST(LoadedText, ACellPastTheKeyLimitKeepsEveryProperty)
+{
+    ScratchFolder folder;
+    const std::string header = "Run ImpactSounds.con\r\nRun MaterialManagerdefine.con\r\n\r\n";
+    std::string settings = header + "MaterialManager.createCell 1 1\r\n";
+    for (std::uint32_t key = 0; key < kNumberedKeys + 10; ++key)
+        settings += "MaterialManager.k" + std::to_string(key) + " " + std::to_string(key % 7) + "\r\n";
+    WriteFile(kSettingsFileName, settings);
+
+    MaterialDatabase database;
+    database.materials.emplace_back().id = 1;
+    ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
+    const PropertyList& cell = database.materials[0].cells.at(0).properties;
+    ASSERT_EQ(cell.size(), kNumberedKeys + 11);
+    EXPECT_EQ(cell.GetValue("k65545"), "4");
+    ASSERT_EQ(database.SaveSettings("saved.con"), 0);
+    EXPECT_EQ(ReadFile("saved.con"), settings);
+}
+
+}  // namespace
+}  // namespace kestrin
