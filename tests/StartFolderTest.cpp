@@ -179,18 +179,19 @@ private:
 
 struct FileInFolder {
     const char* file;
-    const char* folder;
+    const char* folder;   // as asked about
+    const char* started;  // the folder the dialog starts on
 };
 
 const FileInFolder kFilesInFolders[] = {
-    {"/MaterialManagerDefine.con", "/"},
-    {"a/b/MaterialManagerSettings.con", "a/b/"},
-    {"MaterialManagerSettings.con", "."},
+    {"/MaterialManagerDefine.con", "/", "/"},
+    {"a/b/MaterialManagerSettings.con", "a/b/", "a/b"},
+    {"MaterialManagerSettings.con", ".", "."},
 #if defined(_WIN32)
-    {"C:\\MaterialManagerDefine.con", "C:\\"},
-    {"C:MaterialManagerDefine.con", "C:"},
-    {"\\\\server\\mods\\MATERIALMANAGERDEFINE.CON", "\\\\server\\mods\\"},
-    {"D:/mods\\materialmanagersettings.con", "D:/mods\\"},
+    {"C:\\MaterialManagerDefine.con", "C:\\", "C:\\"},
+    {"C:MaterialManagerDefine.con", "C:", "C:"},
+    {"\\\\server\\mods\\MATERIALMANAGERDEFINE.CON", "\\\\server\\mods\\", "\\\\server\\mods"},
+    {"D:/mods\\materialmanagersettings.con", "D:/mods\\", "D:/mods"},
 #endif
 };
 
@@ -201,7 +202,7 @@ TEST(StartFolderSplit, AFileStandsForTheFolderThatHoldsIt)
         const StartFolder start = FindStartFolder({example.file}, folders);
         EXPECT_EQ(start.error, "") << example.file;
         EXPECT_EQ(folders.entered(), example.folder) << example.file;
-        EXPECT_EQ(start.folder, SystemPath(example.folder)) << example.file;
+        EXPECT_EQ(start.folder, SystemPath(example.started)) << example.file;
     }
 }
 

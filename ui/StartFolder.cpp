@@ -60,7 +60,11 @@ StartFolder FindStartFolder(const std::vector<std::string>& arguments, const Fol
     }
     if (!folders.CanEnter(folder))
         return {NamingPath(start_texts::kCannotEnterFolder, folder), {}};
-    return {{}, SystemPath(folder)};
+    std::filesystem::path found = SystemPath(folder);
+    // "mods/" names the folder "mods"; a root keeps its separator.
+    if (!found.has_filename() && found.has_relative_path())
+        found = found.parent_path();
+    return {{}, found};
 }
 
 }  // namespace kestrin
