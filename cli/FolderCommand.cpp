@@ -44,6 +44,14 @@ std::optional<std::string> EditErrorText(const Outcome& outcome)
     }
 }
 
+// One line of kestrin-cli's own on standard error, after what standard output holds.
+void PrintProgramLine(const std::string& line)
+{
+    std::fflush(stdout);
+    WriteText(stderr, "kestrin-cli: " + line + "\n");
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 std::filesystem::path CommandFolder(const CommandLine& command)
@@ -55,8 +63,12 @@ std::optional<OpenFolder> LoadFolder(const CommandLine& command, bool mayWrite)
 {
     std::optional<OpenFolder> folder(std::in_place, CommandFolder(command),
                                      [](std::string_view text) { WriteText(stdout, text); });
-    if (mayWrite)
+    folder->OnLockWait([] { PrintProgramLine(kLockWaitLine); });
+    if (mayWrite) {
+        if (const std::optional<std::string> line = PendingSaveLine(folder->FinishPendingSave()))
+            PrintProgramLine(*line);
         folder->RemoveSaveLeftovers();
+    }
     if (const Outcome loaded = folder->Load(); !loaded.done()) {
         ShowOutcome(loaded);
         return std::nullopt;
@@ -112,8 +124,12 @@ bool SaveOrSummarize(OpenFolder& folder, const std::optional<MaterialDatabase>& 
                               " of the files (comments, cells of missing materials, ...); "
                               "\"kestrin-cli check\" lists them.\n");
     }
-    if (const Outcome saved = folder.Save(); !saved.done())
-        return ShowOutcome(saved);
+    if (const Outcome saved = folder.Save(); !saved.done()) {
+        ShowOutcome(saved);
+        if (const std::optional<std::string> reason = FailureReasonLine(saved))
+            PrintProgramLine(*reason);
+        return false;
+    }
     ShowBox(texts::kSuccessCaption, successText);
     return true;
 }
