@@ -52,6 +52,15 @@ void PrintProgramLine(const std::string& line)
     std::fflush(stderr);
 }
 
+// A refused or failed save's box, then the system's reason when it is known.
+bool ShowSaveFailure(const Outcome& outcome)
+{
+    ShowOutcome(outcome);
+    if (const std::optional<std::string> reason = FailureReasonLine(outcome))
+        PrintProgramLine(*reason);
+    return false;
+}
+
 }  // namespace
 
 std::filesystem::path CommandFolder(const CommandLine& command)
@@ -113,7 +122,7 @@ bool SaveOrSummarize(OpenFolder& folder, const std::optional<MaterialDatabase>& 
     const std::size_t droppedLines = folder.LinesASaveDrops();
     if (before) {
         if (const Outcome planned = folder.PlanSave(); !planned.done())
-            return ShowOutcome(planned);
+            return ShowSaveFailure(planned);
         WriteText(stdout, SummarizeChanges(*before, folder.table(), notes, droppedLines));
         return true;
     }
@@ -124,12 +133,8 @@ bool SaveOrSummarize(OpenFolder& folder, const std::optional<MaterialDatabase>& 
                               " of the files (comments, cells of missing materials, ...); "
                               "\"kestrin-cli check\" lists them.\n");
     }
-    if (const Outcome saved = folder.Save(); !saved.done()) {
-        ShowOutcome(saved);
-        if (const std::optional<std::string> reason = FailureReasonLine(saved))
-            PrintProgramLine(*reason);
-        return false;
-    }
+    if (const Outcome saved = folder.Save(); !saved.done())
+        return ShowSaveFailure(saved);
     ShowBox(texts::kSuccessCaption, successText);
     return true;
 }
