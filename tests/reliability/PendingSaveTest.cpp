@@ -6,6 +6,7 @@
 #include "model/PendingSave.h"
 #include "model/SafeFileWriter.h"
 #include "tests/TestSupport.h"
+#include "tests/reliability/ScriptedDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,24 @@ TEST_F(PendingSaveTest, TheRecordIsHiddenAndHoldsNoPathOutsideTheFolder)
     OpenFolder open(elsewhere);
     EXPECT_EQ(open.FinishPendingSave().kind, Kind::PendingSaveFinished);
     fs::remove(elsewhere);
+    EXPECT_EQ(PairIn(folder.path()), newPair);
+}
+
+TEST_F(PendingSaveTest, TheDialogFinishesAKilledSaveAtStartWithOneLineOnStandardError)
+{
+    KillBetweenTheReplacements(folder.path());
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    test::CapturedDiagnostics quiet;
+    ::testing::internal::CaptureStderr();
+    {
+        test::ScriptedDialog scripted;
+        EXPECT_TRUE(scripted.window.boxes.empty());
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    fs::current_path(previous);
+    EXPECT_EQ(said, "kestrin: finished a save that was cut short: MaterialManagerSettings.con replaced with its "
+                    "saved version\n");
     EXPECT_EQ(PairIn(folder.path()), newPair);
 }
 
