@@ -44,6 +44,23 @@ std::optional<std::string> EditErrorText(const Outcome& outcome)
     }
 }
 
+// One line of kestrin-cli's own on standard error, after what standard output holds.
+void PrintProgramLine(const std::string& line)
+{
+    std::fflush(stdout);
+    WriteText(stderr, "kestrin-cli: " + line + "\n");
+    std::fflush(stderr);
+}
+
+// A refused or failed save's box, then the system's reason when it is known.
+bool ShowSaveFailure(const Outcome& outcome)
+{
+    ShowOutcome(outcome);
+    if (const std::optional<std::string> reason = FailureReasonLine(outcome))
+        PrintProgramLine(*reason);
+    return false;
+}
+
 }  // namespace
 
 std::filesystem::path CommandFolder(const CommandLine& command)
@@ -55,8 +72,12 @@ std::optional<OpenFolder> LoadFolder(const CommandLine& command, bool mayWrite)
 {
     std::optional<OpenFolder> folder(std::in_place, CommandFolder(command),
                                      [](std::string_view text) { WriteText(stdout, text); });
-    if (mayWrite)
+    folder->OnLockWait([] { PrintProgramLine(kLockWaitLine); });
+    if (mayWrite) {
+        if (const std::optional<std::string> line = PendingSaveLine(folder->FinishPendingSave()))
+            PrintProgramLine(*line);
         folder->RemoveSaveLeftovers();
+    }
     if (const Outcome loaded = folder->Load(); !loaded.done()) {
         ShowOutcome(loaded);
         return std::nullopt;
@@ -101,7 +122,7 @@ bool SaveOrSummarize(OpenFolder& folder, const std::optional<MaterialDatabase>& 
     const std::size_t droppedLines = folder.LinesASaveDrops();
     if (before) {
         if (const Outcome planned = folder.PlanSave(); !planned.done())
-            return ShowOutcome(planned);
+            return ShowSaveFailure(planned);
         WriteText(stdout, SummarizeChanges(*before, folder.table(), notes, droppedLines));
         return true;
     }
@@ -113,7 +134,7 @@ bool SaveOrSummarize(OpenFolder& folder, const std::optional<MaterialDatabase>& 
                               "\"kestrin-cli check\" lists them.\n");
     }
     if (const Outcome saved = folder.Save(); !saved.done())
-        return ShowOutcome(saved);
+        return ShowSaveFailure(saved);
     ShowBox(texts::kSuccessCaption, successText);
     return true;
 }

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace kestrin {
+
+// How long a save waits for another program that holds the folder's lock:
+// after `noticeAfter` the waiting one is told, after `giveUpAfter` it fails.
+struct FolderLockWaits {
+    std::chrono::milliseconds noticeAfter{1000};
+    std::chrono::milliseconds giveUpAfter{30000};
+};
+
+// The waits every FolderLock uses.
+const FolderLockWaits& CurrentFolderLockWaits();
+// Shortens them; only tests call it.
+void SetFolderLockWaitsForTesting(const FolderLockWaits& waits);
 
 // An advisory lock on a folder, held by a save of the material files from
 // its check that nobody changed them until it has replaced both, so that
@@ -13,17 +28,24 @@ namespace kestrin {
 // when its holder ends, however it ends. Only Kestrin honours it.
 class FolderLock {
 public:
-    // Waits while another process holds the lock on `folder`.
-    explicit FolderLock(const std::filesystem::path& folder);
+    // Waits while another process holds the lock on `folder`, calling
+    // `onWaiting` once when the wait passes CurrentFolderLockWaits().noticeAfter,
+    // and gives up after giveUpAfter.
+    explicit FolderLock(const std::filesystem::path& folder, const std::function<void()>& onWaiting = {});
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // False when the lock could not be taken (a folder that cannot be opened).
-    bool held() const;
+    // False when the lock could not be taken: a folder that cannot be
+    // opened, or another program that kept it too long.
+    bool held() const { return held_; }
+    // Why it is not held, as the user reads it.
+    const std::string& failureReason() const { return reason_; }
 
 private:
     std::intptr_t handle_;  // a descriptor on POSIX, a HANDLE on Windows
+    bool held_ = false;
+    std::string reason_;
 };
 
 }  // namespace kestrin

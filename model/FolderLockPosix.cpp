@@ -1,11 +1,12 @@
-#include "model/FolderLock.h"
+#include "model/FolderLockPlatform.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace kestrin {
+namespace kestrin::platform {
 
 // flock on the folder itself: the folder is the one thing both saves share
 // that no save replaces (a lock on the define file would stay with the old
@@ -14,30 +15,28 @@ namespace kestrin {
 // process and vanish when any descriptor of the file is closed, and an
 // exclusive fcntl lock needs a descriptor open for writing, which a folder
 // cannot have.
-FolderLock::FolderLock(const std::filesystem::path& folder)
-    : handle_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+LockAttempt TryLockFolder(const std::filesystem::path& folder, std::intptr_t& handle, std::string& reason)
 {
-    if (handle_ < 0)
-        return;
-    int locked = 0;
-    do
-        locked = flock(static_cast<int>(handle_), LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        close(static_cast<int>(handle_));
-        handle_ = -1;
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return LockAttempt::Failed;
     }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        handle = fd;
+        return LockAttempt::Taken;
+    }
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK || error == EINTR)
+        return LockAttempt::Busy;
+    reason = std::strerror(error);
+    return LockAttempt::Failed;
 }
 
-FolderLock::~FolderLock()
+void UnlockFolder(std::intptr_t handle)
 {
-    if (handle_ >= 0)
-        close(static_cast<int>(handle_));  // drops the lock
+    close(static_cast<int>(handle));  // drops the lock
 }
 
-bool FolderLock::held() const
-{
-    return handle_ >= 0;
-}
-
-}  // namespace kestrin
+}  // namespace kestrin::platform

@@ -1,16 +1,14 @@
-#include "model/FolderLock.h"
+#include "model/FolderLockPlatform.h"
+
+#include "model/SafeFileWriterPlatform.h"
 
 #include <windows.h>
 
-namespace kestrin {
+namespace kestrin::platform {
 
 namespace {
 
 constexpr wchar_t kLockFileName[] = L"MaterialManager.kestrin-lock";
-// A lock file that is being deleted answers "access denied" for a moment;
-// for longer than this, the folder refuses us.
-constexpr int kDeniedRetries = 200;
-constexpr DWORD kRetryMilliseconds = 10;
 
 }  // namespace
 
@@ -19,34 +17,29 @@ constexpr DWORD kRetryMilliseconds = 10;
 // open fails with a sharing violation and is tried again. The file is
 // deleted when its handle is closed, also by the system when the program
 // ends in any way, so nothing is left behind.
-FolderLock::FolderLock(const std::filesystem::path& folder)
-    : handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))
+LockAttempt TryLockFolder(const std::filesystem::path& folder, std::intptr_t& handle, std::string& reason)
 {
     const std::filesystem::path path = folder / kLockFileName;
-    int denied = 0;
-    for (;;) {
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            handle_ = reinterpret_cast<std::intptr_t>(file);
-            return;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_SHARING_VIOLATION && (error != ERROR_ACCESS_DENIED || ++denied > kDeniedRetries))
-            return;
-        Sleep(kRetryMilliseconds);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        handle = reinterpret_cast<std::intptr_t>(file);
+        return LockAttempt::Taken;
     }
+    const DWORD error = GetLastError();
+    // A lock file that is being deleted answers "access denied" for a
+    // moment; a folder that refuses us has no lock file.
+    const bool lockFileThere = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && lockFileThere))
+        return LockAttempt::Busy;
+    SetLastError(error);
+    reason = LastErrorText();
+    return LockAttempt::Failed;
 }
 
-FolderLock::~FolderLock()
+void UnlockFolder(std::intptr_t handle)
 {
-    if (held())
-        CloseHandle(reinterpret_cast<HANDLE>(handle_));  // deletes the lock file
+    CloseHandle(reinterpret_cast<HANDLE>(handle));  // deletes the lock file
 }
 
-bool FolderLock::held() const
-{
-    return reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE;
-}
-
-}  // namespace kestrin
+}  // namespace kestrin::platform

@@ -2,12 +2,15 @@
 
 #include "model/FolderLock.h"
 #include "model/MaterialFileContents.h"
+#include "model/PendingSave.h"
 #include "model/SafeFileWriter.h"
 #include "model/SaveFile.h"
 #include "model/StorableProperty.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kestrin {
 
@@ -17,7 +20,12 @@ using Kind = Outcome::Kind;
 
 Outcome Failed(Kind kind, const char* file, std::string materialName = {})
 {
-    return {kind, file, 0, std::move(materialName)};
+    return {kind, file, 0, std::move(materialName), {}};
+}
+
+Outcome WriteFailed(const char* file, std::string reason)
+{
+    return {Kind::WriteFailed, file, 0, {}, std::move(reason)};
 }
 
 std::string NameOf(const Material& material)
@@ -61,11 +69,11 @@ template <typename WriteContents>
 std::optional<Outcome> WriteNewFile(SafeFileWriter& file, const char* name, WriteContents writeContents)
 {
     if (!file.Open())
-        return Failed(Kind::WriteFailed, name);
+        return WriteFailed(name, file.failureReason());
     if (const Material* tooLong = writeContents(file))
         return Failed(Kind::NameTooLongToSave, name, NameOf(*tooLong));
     if (!file.Complete())
-        return Failed(Kind::WriteFailed, name);
+        return WriteFailed(name, file.failureReason());
     return std::nullopt;
 }
 
@@ -76,23 +84,68 @@ Outcome Reported(Outcome outcome)
     return outcome;
 }
 
-Outcome FindSaveRefusal(const std::filesystem::path& folder, const MaterialDatabase& database,
-                              FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint)
+// ChangedByOthers when either file no longer holds what was last read or written.
+Outcome FindChangedFile(const std::filesystem::path& folder, FileFingerprint& defineFingerprint,
+                        FileFingerprint& settingsFingerprint)
 {
-    const std::filesystem::path define = MaterialFilePath(folder, kDefineFileName);
-    const std::filesystem::path settings = MaterialFilePath(folder, kSettingsFileName);
-    if (!FileStillMatches(define, defineFingerprint))
+    if (!FileStillMatches(MaterialFilePath(folder, kDefineFileName), defineFingerprint))
         return Failed(Kind::ChangedByOthers, kDefineFileName);
-    if (!FileStillMatches(settings, settingsFingerprint))
+    if (!FileStillMatches(MaterialFilePath(folder, kSettingsFileName), settingsFingerprint))
         return Failed(Kind::ChangedByOthers, kSettingsFileName);
-    if (!TargetMayBeWritten(define))
-        return Failed(Kind::WriteFailed, kDefineFileName);
+    return Done();
+}
+
+// The refusals that writing would meet: a file that may not be written, a
+// line the reader would refuse.
+Outcome FindUnwritableFile(const std::filesystem::path& folder, const MaterialDatabase& database)
+{
+    std::string reason;
+    if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
+        return WriteFailed(kDefineFileName, reason);
     if (const Material* tooLong = FindUnwritableDefineLine(database.materials))
         return Failed(Kind::NameTooLongToSave, kDefineFileName, NameOf(*tooLong));
-    if (!TargetMayBeWritten(settings))
-        return Failed(Kind::WriteFailed, kSettingsFileName);
+    if (!TargetMayBeWritten(MaterialFilePath(folder, kSettingsFileName), reason))
+        return WriteFailed(kSettingsFileName, reason);
     if (const Material* tooLong = FindUnwritableSettingsLine(database.materials))
         return Failed(Kind::NameTooLongToSave, kSettingsFileName, NameOf(*tooLong));
+    return Done();
+}
+
+PendingFile Waiting(const SafeFileWriter& file)
+{
+    return {file.newPath(), file.writtenSize(), file.writtenHash()};
+}
+
+// Both files completed beside their targets: under the folder's lock, the
+// check that nobody changed them since they were read, then the record of
+// the pending pair, then the two replacements.
+Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define, SafeFileWriter& settings,
+                    FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                    const std::function<void()>& onLockWait)
+{
+    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
+    if (!lock.held())
+        return Reported(WriteFailed(kDefineFileName, lock.failureReason()));
+    if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint); !changed.done())
+        return changed;
+    if (std::string reason; !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason))
+        return Reported(WriteFailed(kDefineFileName, reason));
+
+    if (!define.Replace()) {
+        RemovePendingSave(folder);
+        return Reported(WriteFailed(kDefineFileName, define.failureReason()));
+    }
+    defineFingerprint = define.fingerprint();
+    // Only a crash or a folder that vanished can stop the save here, with the
+    // new define file beside the old settings file; after a crash, the next
+    // start finishes the pair from the record.
+    if (!settings.Replace()) {
+        RemovePendingSave(folder);
+        return Reported(WriteFailed(kSettingsFileName, settings.failureReason()));
+    }
+    settingsFingerprint = settings.fingerprint();
+    if (!SaveStepFails(SaveStep::Remove, PendingRecordPath(folder)))
+        RemovePendingSave(folder);
     return Done();
 }
 
@@ -108,20 +161,17 @@ std::filesystem::path MaterialFilePath(const std::filesystem::path& folder, cons
 Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const MaterialDatabase& database,
                               FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint)
 {
-    return Reported(FindSaveRefusal(folder, database, defineFingerprint, settingsFingerprint));
+    if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint); !changed.done())
+        return changed;
+    return Reported(FindUnwritableFile(folder, database));
 }
 
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
-                          FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint)
+                          FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                          const std::function<void()>& onLockWait)
 {
-    // The lock makes the check and the replacements one step for any other
-    // Kestrin saving in the folder.
-    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder);
-    if (!lock.held())
-        return Reported(Failed(Kind::WriteFailed, kDefineFileName));
-    if (Outcome planned = PlanMaterialFilesSave(folder, database, defineFingerprint, settingsFingerprint);
-        !planned.done())
-        return planned;
+    if (Outcome refused = Reported(FindUnwritableFile(folder, database)); !refused.done())
+        return refused;
 
     SafeFileWriter define(MaterialFilePath(folder, kDefineFileName));
     if (auto failed = WriteNewFile(define, kDefineFileName,
@@ -131,22 +181,17 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
     if (auto failed = WriteNewFile(settings, kSettingsFileName,
                                    [&](SafeFileWriter& file) { return WriteSettingsFile(database.materials, file); }))
         return Reported(std::move(*failed));
-
-    if (!define.Replace())
-        return Reported(Failed(Kind::WriteFailed, kDefineFileName));
-    defineFingerprint = define.fingerprint();
-    // Only a crash or a folder that vanished can stop the save here, with the
-    // new define file beside the old settings file.
-    if (!settings.Replace())
-        return Reported(Failed(Kind::WriteFailed, kSettingsFileName));
-    settingsFingerprint = settings.fingerprint();
-    return Done();
+    // The lock is taken only now, so that the check that nobody changed the
+    // files comes right before the replacements, not before the writing.
+    return ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait);
 }
 
 void RemoveSaveLeftovers(const std::filesystem::path& folder)
 {
-    RemoveStaleNewFiles(MaterialFilePath(folder, kDefineFileName));
-    RemoveStaleNewFiles(MaterialFilePath(folder, kSettingsFileName));
+    const std::vector<std::filesystem::path> pending = FilesNamedByPendingSave(folder);
+    RemoveStaleNewFiles(MaterialFilePath(folder, kDefineFileName), pending);
+    RemoveStaleNewFiles(MaterialFilePath(folder, kSettingsFileName), pending);
+    RemoveStaleNewFiles(PendingRecordPath(folder));
 }
 
 }  // namespace kestrin

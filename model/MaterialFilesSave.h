@@ -5,6 +5,7 @@
 #include "script/FileFingerprint.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kestrin {
@@ -16,23 +17,28 @@ std::filesystem::path MaterialFilePath(const std::filesystem::path& folder, cons
 // What a save of both material files would end with, for every reason known
 // before anything is written: Done, ChangedByOthers, WriteFailed (a file
 // that may not be written), NameTooLongToSave; a refusal prints the line the
-// save prints for it. A dry run asks it; the save runs the same check under
-// the folder's lock.
+// save prints for it. A dry run asks it; the save makes the same checks,
+// the one for changes by others under the folder's lock after writing.
 Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const MaterialDatabase& database,
                               FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint);
 
-// Under the folder's lock: the plan's check, then both new files written
-// completely and flushed; then the define file replaced, then the settings
-// file. A failure prints the model's "ERROR! Unable to write to file: <name>"
-// line (a change by another program prints nothing) and comes back as
-// WriteFailed or NameTooLongToSave naming the file; a failure of the last
-// replace leaves the new define file beside the old settings file. The
-// fingerprints are those of the files as written.
+// The plan's refusals known before writing; both new files written
+// completely and flushed; then under the folder's lock (waited for as
+// FolderLock does, `onLockWait` called when the wait grows long) the check
+// that nobody changed the files, the pending record (PendingSave.h), the
+// define file replaced, the settings file replaced, the record removed. A
+// failure prints the model's "ERROR! Unable to write to file: <name>" line
+// (a change by another program prints nothing) and comes back as
+// WriteFailed (with the system's reason) or NameTooLongToSave naming the
+// file; a failure of the last replace leaves the new define file beside the
+// old settings file. The fingerprints are those of the files as written.
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
-                          FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint);
+                          FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                          const std::function<void()>& onLockWait = {});
 
 // Removes what saves of the two files that were killed left in `folder`
-// (see RemoveStaleNewFiles); run at start, before the files are read.
+// (see RemoveStaleNewFiles), except the new files a pending record names;
+// run at start, after FinishPendingSave, before the files are read.
 void RemoveSaveLeftovers(const std::filesystem::path& folder);
 
 }  // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include "model/CaseFold.h"
 #include "model/MaterialFilesSave.h"
+#include "model/PendingSave.h"
 #include "model/StorableName.h"
 #include "model/StorableProperty.h"
 
@@ -61,6 +62,11 @@ OpenFolder::OpenFolder(std::filesystem::path folder, DiagnosticSink sink)
 {
 }
 
+Outcome OpenFolder::FinishPendingSave()
+{
+    return kestrin::FinishPendingSave(folder_, lockWaitNotice_);
+}
+
 void OpenFolder::RemoveSaveLeftovers()
 {
     kestrin::RemoveSaveLeftovers(folder_);
@@ -70,7 +76,7 @@ Outcome OpenFolder::LoadDefinitions()
 {
     const SinkScope scope(sink_);
     if (table_.LoadDefinitions(MaterialFilePath(folder_, kDefineFileName), &defineFingerprint_) == -1)
-        return {Kind::LoadFailed, kDefineFileName, 0, {}};
+        return {Kind::LoadFailed, kDefineFileName, 0, {}, {}};
     return Done();
 }
 
@@ -80,7 +86,7 @@ Outcome OpenFolder::Load()
         return loaded;
     const SinkScope scope(sink_);
     if (table_.LoadSettings(MaterialFilePath(folder_, kSettingsFileName), &settingsFingerprint_) == -1)
-        return {Kind::LoadFailed, kSettingsFileName, 0, {}};
+        return {Kind::LoadFailed, kSettingsFileName, 0, {}, {}};
     return Done();
 }
 
@@ -201,7 +207,7 @@ Outcome OpenFolder::PlanSave()
 Outcome OpenFolder::Save()
 {
     const SinkScope scope(sink_);
-    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_);
+    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_);
 }
 
 }  // namespace kestrin

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace kestrin {
@@ -32,6 +33,15 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     const MaterialDatabase& table() const { return table_; }
 
+    // Called when a save or FinishPendingSave has waited a while for another
+    // program that holds the folder's lock (see FolderLockWaits).
+    void OnLockWait(std::function<void()> notice) { lockWaitNotice_ = std::move(notice); }
+
+    // Finishes or drops a pair save that was killed in the folder (see
+    // kestrin::FinishPendingSave): Done, PendingSaveFinished or
+    // PendingSaveStuck. Faces that may save call it once, before
+    // RemoveSaveLeftovers.
+    Outcome FinishPendingSave();
     // Removes what killed saves left in the folder: faces that may save call
     // it once, before Load.
     void RemoveSaveLeftovers();
@@ -75,6 +85,7 @@ private:
 
     std::filesystem::path folder_;
     DiagnosticSink sink_;
+    std::function<void()> lockWaitNotice_;
     MaterialDatabase table_;
     FileFingerprint defineFingerprint_;
     FileFingerprint settingsFingerprint_;

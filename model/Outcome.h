@@ -7,7 +7,8 @@ namespace kestrin {
 
 // How a load, an operation or a save of an open folder ended: the one result
 // type of the core. `file` names the file concerned, `line` the line where a
-// load stopped (0 when not known), `text` the name the outcome is about. The
+// load stopped (0 when not known), `text` the name the outcome is about,
+// `reason` the system's reason for a failed write when it is known. The
 // core never shows an outcome; each face turns it into a box or a line.
 struct Outcome {
     enum class Kind {
@@ -37,12 +38,16 @@ struct Outcome {
         ChangedByOthers,     // another program changed `file` since it was loaded or saved
         WriteFailed,         // `file` could not be written (or the folder's lock not taken)
         NameTooLongToSave,   // the material `text` has a line the reader would refuse
+        // What a killed save left, found at start.
+        PendingSaveFinished, // `file` was replaced with the new file a killed save had completed
+        PendingSaveStuck,    // a killed save's new `file` is gone or not what it wrote (`text`); nothing changed
     };
 
     Kind kind = Kind::Done;
     std::string file;
     std::size_t line = 0;
     std::string text;
+    std::string reason;
 
     bool done() const { return kind == Kind::Done; }
 };
@@ -54,7 +59,7 @@ inline Outcome Done()
 
 inline Outcome Refusal(Outcome::Kind kind, std::string text = {})
 {
-    return {kind, {}, 0, std::move(text)};
+    return {kind, {}, 0, std::move(text), {}};
 }
 
 }  // namespace kestrin

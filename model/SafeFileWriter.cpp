@@ -29,14 +29,28 @@ void SetSaveFaultHook(SaveFaultHook hook)
     FaultHook() = std::move(hook);
 }
 
-void RemoveStaleNewFiles(const std::filesystem::path& targetPath)
+bool SaveStepFails(SaveStep step, const std::filesystem::path& target)
 {
-    platform::RemoveNewFilesOlderThan(platform::FileToReplace(targetPath), kStaleAfterSeconds);
+    const SaveFaultHook& hook = FaultHook();
+    return hook && hook(step, target);
 }
 
-bool TargetMayBeWritten(const std::filesystem::path& targetPath)
+void RemoveStaleNewFiles(const std::filesystem::path& targetPath, const std::vector<std::filesystem::path>& keep)
 {
-    return platform::MayReplace(platform::FileToReplace(targetPath));
+    platform::RemoveNewFilesOlderThan(platform::FileToReplace(targetPath), kStaleAfterSeconds, keep);
+}
+
+bool TargetMayBeWritten(const std::filesystem::path& targetPath, std::string& reason)
+{
+    return platform::MayReplace(platform::FileToReplace(targetPath), reason);
+}
+
+bool ReplaceWith(const std::filesystem::path& newPath, const std::filesystem::path& targetPath, std::string& reason)
+{
+    if (platform::Replace(newPath, platform::FileToReplace(targetPath)))
+        return true;
+    reason = platform::LastErrorText();
+    return false;
 }
 
 SafeFileWriter::SafeFileWriter(std::filesystem::path targetPath)
@@ -52,11 +66,13 @@ SafeFileWriter::~SafeFileWriter()
 bool SafeFileWriter::Open()
 {
     replacePath_ = platform::FileToReplace(targetPath_);
-    if (!platform::MayReplace(replacePath_) || StepFails(SaveStep::Create))
+    if (!platform::MayReplace(replacePath_, reason_) || StepFails(SaveStep::Create))
         return false;
     platform::NewFile file = platform::CreateBeside(replacePath_);
-    if (file.handle == platform::kNoHandle)
+    if (file.handle == platform::kNoHandle) {
+        NoteSystemFailure();
         return false;
+    }
     newPath_ = std::move(file.path);
     handle_ = file.handle;
     // Grown step by step, the buffer would be copied and faulted in again and again.
@@ -82,12 +98,21 @@ bool SafeFileWriter::Complete()
 {
     if (handle_ == platform::kNoHandle)
         return false;
-    if (!FlushBuffer() || StepFails(SaveStep::Sync) || !platform::Sync(handle_)) {
+    if (!FlushBuffer() || StepFails(SaveStep::Sync)) {
         Discard();
         return false;
     }
-    const bool closed = platform::Close(std::exchange(handle_, platform::kNoHandle)) && !StepFails(SaveStep::Close);
-    if (!closed || !platform::CanReplaceNow(replacePath_)) {
+    if (!platform::Sync(handle_) || !platform::Close(std::exchange(handle_, platform::kNoHandle))) {
+        NoteSystemFailure();
+        Discard();
+        return false;
+    }
+    if (StepFails(SaveStep::Close)) {
+        Discard();
+        return false;
+    }
+    if (!platform::CanReplaceNow(replacePath_)) {
+        NoteSystemFailure();
         Discard();
         return false;
     }
@@ -99,7 +124,12 @@ bool SafeFileWriter::Replace()
 {
     if (!completed_)
         return false;
-    if (StepFails(SaveStep::Replace) || !platform::Replace(newPath_, replacePath_)) {
+    if (StepFails(SaveStep::Replace)) {
+        Discard();
+        return false;
+    }
+    if (!platform::Replace(newPath_, replacePath_)) {
+        NoteSystemFailure();
         Discard();
         return false;
     }
@@ -111,8 +141,12 @@ bool SafeFileWriter::Replace()
 
 bool SafeFileWriter::StepFails(SaveStep step) const
 {
-    const SaveFaultHook& hook = FaultHook();
-    return hook && hook(step, targetPath_);
+    return SaveStepFails(step, targetPath_);
+}
+
+void SafeFileWriter::NoteSystemFailure()
+{
+    reason_ = platform::LastErrorText();
 }
 
 bool SafeFileWriter::FlushBuffer()
@@ -126,12 +160,17 @@ void SafeFileWriter::WriteAll(std::string_view bytes)
 {
     std::size_t done = 0;
     while (!failed_ && done < bytes.size()) {
-        const std::size_t taken =
-            StepFails(SaveStep::Write) ? 0 : platform::WriteSome(handle_, bytes.data() + done, bytes.size() - done);
-        if (taken == 0)
+        if (StepFails(SaveStep::Write)) {
             failed_ = true;
-        else
+            return;
+        }
+        const std::size_t taken = platform::WriteSome(handle_, bytes.data() + done, bytes.size() - done);
+        if (taken == 0) {
+            NoteSystemFailure();
+            failed_ = true;
+        } else {
             done += taken;
+        }
     }
 }
 

@@ -8,25 +8,37 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrin {
 
 // The steps of a save that can fail, in the order they run: one Create, one
-// Write per block handed to the system, then Sync, Close and Replace.
-enum class SaveStep { Create, Write, Sync, Close, Replace };
+// Write per block handed to the system, then Sync, Close and Replace. A save
+// of the pair ends with Remove, of the record that it was under way.
+enum class SaveStep { Create, Write, Sync, Close, Replace, Remove };
 
 // Asked before each step of saving `target`; true makes the step fail as its
 // system call would. Only tests set one.
 using SaveFaultHook = std::function<bool(SaveStep step, const std::filesystem::path& target)>;
 void SetSaveFaultHook(SaveFaultHook hook);
 
+// True when the fault hook makes `step` of saving `target` fail.
+bool SaveStepFails(SaveStep step, const std::filesystem::path& target);
+
 // Removes what saves of `targetPath` that were killed left behind: their new
-// files, once nobody has written to them for ten minutes. Quietly.
-void RemoveStaleNewFiles(const std::filesystem::path& targetPath);
+// files, once nobody has written to them for ten minutes, except those in
+// `keep`. Quietly.
+void RemoveStaleNewFiles(const std::filesystem::path& targetPath, const std::vector<std::filesystem::path>& keep = {});
 
 // False when a save of `targetPath` would be refused before writing: the
-// target exists but may not be written (see SafeFileWriter::Open).
-bool TargetMayBeWritten(const std::filesystem::path& targetPath);
+// target exists but may not be written (see SafeFileWriter::Open); `reason`
+// then says why.
+bool TargetMayBeWritten(const std::filesystem::path& targetPath, std::string& reason);
+
+// Puts the complete file `newPath` in the place of the target `targetPath`
+// in one step, as SafeFileWriter::Replace does. False on failure, with the
+// system's reason.
+bool ReplaceWith(const std::filesystem::path& newPath, const std::filesystem::path& targetPath, std::string& reason);
 
 // The one way Kestrin writes a file. The bytes go to a new file beside the
 // target, in the target's folder; only a complete, flushed and synced new file replaces the target,
@@ -62,9 +74,18 @@ public:
     bool Replace();
     // The target as written, once Replace succeeded.
     const FileFingerprint& fingerprint() const { return fingerprint_; }
+    // The new file, from Open until Replace puts it in the target's place.
+    const std::filesystem::path& newPath() const { return newPath_; }
+    // The count and hash (ByteHasher) of the bytes written so far.
+    std::uint64_t writtenSize() const { return written_.count(); }
+    std::uint64_t writtenHash() const { return written_.Digest(); }
+    // Why the step that failed failed, as the system put it; empty when it is
+    // not known (a fault made by the test hook).
+    const std::string& failureReason() const { return reason_; }
 
 private:
     bool StepFails(SaveStep step) const;
+    void NoteSystemFailure();
     bool FlushBuffer();
     void WriteAll(std::string_view bytes);
     void Discard();
@@ -73,6 +94,7 @@ private:
     std::filesystem::path replacePath_;  // the file that is replaced: the target, or where its link points
     std::filesystem::path newPath_;
     std::string buffer_;  // bytes not yet handed to the system
+    std::string reason_;
     ByteHasher written_;
     FileFingerprint fingerprint_;
     std::intptr_t handle_;  // the new file while it is open, as SafeFileWriterPlatform.h keeps it

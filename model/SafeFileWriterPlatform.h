@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace kestrin::platform {
 
@@ -24,8 +26,13 @@ struct NewFile {
 // file a symbolic link points to, so that the link stays.
 std::filesystem::path FileToReplace(const std::filesystem::path& target);
 
-// True when `path` is missing, or a file that we may write.
-bool MayReplace(const std::filesystem::path& path);
+// True when `path` is missing, or a file that we may write; otherwise
+// `reason` says why not, as the user reads it.
+bool MayReplace(const std::filesystem::path& path, std::string& reason);
+
+// The system's reason for the last call that failed in this thread (errno,
+// GetLastError), as the system words it.
+std::string LastErrorText();
 
 // True when `path` is missing, or nothing stops Replace from putting a new
 // file in its place now: on Windows, no other program holds it open without
@@ -55,7 +62,8 @@ void Remove(const std::filesystem::path& path);
 
 // Removes the new files that CreateBeside made beside `path` and that were
 // last written more than `seconds` ago: what a save that was killed left.
-// Nothing else is touched.
-void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds);
+// The files in `keep` and everything else stay.
+void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds,
+                             const std::vector<std::filesystem::path>& keep);
 
 }  // namespace kestrin::platform

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -86,15 +87,31 @@ std::filesystem::path FileToReplace(const std::filesystem::path& target)
     return realpath(target.c_str(), resolved) ? std::filesystem::path(resolved) : target;
 }
 
-bool MayReplace(const std::filesystem::path& path)
+bool MayReplace(const std::filesystem::path& path, std::string& reason)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return true;
+    if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        return false;
+    }
     // No write bit for anyone means read-only also for root, whom access()
     // lets write anything.
-    const bool writableForSomeone = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-    return S_ISREG(info.st_mode) && writableForSomeone && access(path.c_str(), W_OK) == 0;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        reason = "the file is read-only";
+        return false;
+    }
+    if (access(path.c_str(), W_OK) != 0) {
+        reason = LastErrorText();
+        return false;
+    }
+    return true;
+}
+
+std::string LastErrorText()
+{
+    return std::strerror(errno);
 }
 
 bool CanReplaceNow(const std::filesystem::path&)
@@ -149,7 +166,8 @@ void Remove(const std::filesystem::path& path)
     unlink(path.c_str());
 }
 
-void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds)
+void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds,
+                             const std::vector<std::filesystem::path>& keep)
 {
     const std::filesystem::path folder = FolderOf(path);
     const std::string prefix = NewFilePrefix(path.filename().native());
@@ -161,6 +179,8 @@ void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t sec
         if (!IsNewFileName(entry->d_name, prefix))
             continue;
         const std::filesystem::path entryPath = folder / entry->d_name;
+        if (std::find(keep.begin(), keep.end(), entryPath) != keep.end())
+            continue;
         struct stat info {};
         if (lstat(entryPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime > seconds)
             unlink(entryPath.c_str());

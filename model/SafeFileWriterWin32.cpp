@@ -80,17 +80,21 @@ std::filesystem::path FileToReplace(const std::filesystem::path& target)
     return target;
 }
 
-bool MayReplace(const std::filesystem::path& path)
+bool MayReplace(const std::filesystem::path& path, std::string& reason)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
-    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+        reason = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? "not a regular file" : "the file is read-only";
         return false;
+    }
     const HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
+    if (probe == INVALID_HANDLE_VALUE) {
+        reason = LastErrorText();
         return false;
+    }
     CloseHandle(probe);
     return true;
 }
@@ -152,12 +156,28 @@ bool Replace(const std::filesystem::path& newPath, const std::filesystem::path& 
     });
 }
 
+std::string LastErrorText()
+{
+    const DWORD error = GetLastError();
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string reason = length ? std::string(text, length) : "system error " + std::to_string(error);
+    LocalFree(text);
+    // The system's texts end in a full stop and a line break.
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
+        reason.pop_back();
+    return reason;
+}
+
 void Remove(const std::filesystem::path& path)
 {
     DeleteFileW(path.c_str());
 }
 
-void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds)
+void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds,
+                             const std::vector<std::filesystem::path>& keep)
 {
     const std::wstring pattern = path.native() + kNewFileMark + L"*" + kNewFileEnd;
     WIN32_FIND_DATAW found;
@@ -171,8 +191,10 @@ void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t sec
     const std::wstring name = path.filename().native();
     do {
         const bool plainFile = !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-        if (plainFile && IsNewFileName(found.cFileName, name) && AsCount(found.ftLastWriteTime) < oldest)
-            DeleteFileW((path.parent_path() / found.cFileName).c_str());
+        const std::filesystem::path entryPath = path.parent_path() / found.cFileName;
+        const bool kept = std::find(keep.begin(), keep.end(), entryPath) != keep.end();
+        if (plainFile && !kept && IsNewFileName(found.cFileName, name) && AsCount(found.ftLastWriteTime) < oldest)
+            DeleteFileW(entryPath.c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }

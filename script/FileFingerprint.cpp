@@ -19,7 +19,8 @@ bool TakenTooCloseToChange(const FileFingerprint& fingerprint)
     return fingerprint.modified + kCoarsestClockStep >= fingerprint.takenAt;
 }
 
-// The hash of the file's bytes and their count, or false when it cannot be read.
+}  // namespace
+
 bool HashFile(const std::filesystem::path& path, std::uint64_t& size, std::uint64_t& hash)
 {
     FileHandle file = OpenRegularFile(path);
@@ -37,8 +38,6 @@ bool HashFile(const std::filesystem::path& path, std::uint64_t& size, std::uint6
     hash = hasher.Digest();
     return true;
 }
-
-}  // namespace
 
 FileFingerprint TakeFingerprint(const std::filesystem::path& path, std::uint64_t size, std::uint64_t hash)
 {

@@ -16,6 +16,10 @@ struct FileFingerprint {
     std::int64_t takenAt = 0;
 };
 
+// The hash of the regular file's bytes (ByteHasher) and their count, or false
+// when it cannot be read.
+bool HashFile(const std::filesystem::path& path, std::uint64_t& size, std::uint64_t& hash);
+
 // The fingerprint of `path` holding exactly `size` bytes with the given hash
 // (the bytes just read or written). Unknown when the file cannot be looked at.
 FileFingerprint TakeFingerprint(const std::filesystem::path& path, std::uint64_t size, std::uint64_t hash);

@@ -3,6 +3,7 @@
 #include "ui/DialogTexts.h"
 #include "ui/OutcomeTexts.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <optional>
@@ -11,7 +12,10 @@
 
 namespace kestrin {
 
-CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : m_database(std::move(folder)) {}
+CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : m_database(std::move(folder))
+{
+    m_database.OnLockWait([] { PrintProgramLine(kLockWaitLine); });
+}
 
 template <typename Step>
 void CMaterialCopyDlg::Guarded(Step step)
@@ -35,6 +39,8 @@ bool CMaterialCopyDlg::OnInitDialog()
 
 bool CMaterialCopyDlg::LoadAndList()
 {
+    if (const std::optional<std::string> line = PendingSaveLine(m_database.FinishPendingSave()))
+        PrintProgramLine(*line);
     m_database.RemoveSaveLeftovers();
     if (const Outcome loaded = m_database.Load(); !loaded.done()) {
         ShowOutcome(loaded);
@@ -85,6 +91,8 @@ void CMaterialCopyDlg::SaveCopy()
 {
     if (const Outcome saved = m_database.Save(); !saved.done()) {
         ShowOutcome(saved);
+        if (const std::optional<std::string> reason = FailureReasonLine(saved))
+            PrintProgramLine(*reason);
         return;
     }
     m_window->ShowMessageBox(texts::kCopySucceeded, texts::kSuccessCaption, MessageIcon::Information,
@@ -134,6 +142,13 @@ bool CMaterialCopyDlg::ShowOutcome(const Outcome& outcome)
     if (const std::optional<std::string> text = DialogErrorText(outcome))
         ShowError(*text);
     return false;
+}
+
+void CMaterialCopyDlg::PrintProgramLine(const std::string& line)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "kestrin: %s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 bool CMaterialCopyDlg::ConfirmCreate(const std::string& destination)

@@ -59,6 +59,8 @@ private:
     // ShowError with the outcome's box, when it has one.
     bool ShowOutcome(const Outcome& outcome);
     bool ConfirmCreate(const std::string& destination);
+    // A line of the program's own on standard error; the boxes stay as they are.
+    static void PrintProgramLine(const std::string& line);
 
     DialogWindow* m_window = nullptr;
     // The folder's table, its two files and how they were last read or written.

@@ -47,4 +47,41 @@ std::optional<std::string> DialogErrorText(const Outcome& outcome)
     }
 }
 
+namespace {
+
+// Why a killed save could not be finished, by the code FinishPendingSave gives.
+std::string StuckText(const Outcome& outcome)
+{
+    const std::string& file = outcome.file;
+    if (outcome.text == "missing")
+        return "the saved version of " + file + " is gone";
+    if (outcome.text == "changed")
+        return "the saved version of " + file + " is not what the save wrote";
+    if (outcome.text == "not replaced")
+        return file + " could not be replaced (" + outcome.reason + ")";
+    if (outcome.text == "locked")
+        return "the folder could not be locked (" + outcome.reason + ")";
+    return "its record cannot be read";
+}
+
+}  // namespace
+
+std::optional<std::string> PendingSaveLine(const Outcome& outcome)
+{
+    if (outcome.kind == Outcome::Kind::PendingSaveFinished)
+        return "finished a save that was cut short: " + outcome.file + " replaced with its saved version";
+    if (outcome.kind == Outcome::Kind::PendingSaveStuck)
+        return "a save that was cut short could not be finished: " + StuckText(outcome) +
+               "; nothing was changed, and " + std::string(kDefineFileName) +
+               " may hold the saved version beside the old " + outcome.file;
+    return std::nullopt;
+}
+
+std::optional<std::string> FailureReasonLine(const Outcome& outcome)
+{
+    if (outcome.kind != Outcome::Kind::WriteFailed || outcome.reason.empty())
+        return std::nullopt;
+    return outcome.file + ": " + outcome.reason;
+}
+
 }  // namespace kestrin

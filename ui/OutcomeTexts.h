@@ -16,4 +16,15 @@ std::string FormatText(const char* format, const char* conversion, const std::st
 // line the model printed) or that the dialog never meets.
 std::optional<std::string> DialogErrorText(const Outcome& outcome);
 
+// The lines a face prints on standard error after its program's name and
+// ": ", beside its boxes, which stay as they are.
+
+// While a save waits for another program that holds the folder's lock.
+inline constexpr char kLockWaitLine[] = "waiting for another program that is saving in this folder...";
+// What finishing a killed save did, or nullopt when it did it quietly (Done).
+std::optional<std::string> PendingSaveLine(const Outcome& outcome);
+// After a failed save's box: "FILE: the system's reason", or nullopt when
+// the reason is not known.
+std::optional<std::string> FailureReasonLine(const Outcome& outcome);
+
 }  // namespace kestrin

@@ -136,17 +136,18 @@ const Baseline& CopyWithoutFaults()
     return baseline;
 }
 
-// Both new files are written whole before the define file is replaced, and
-// the settings file last.
+// Both new files are written whole, then the pending record, before the
+// define file is replaced, and the settings file last; the record goes after.
 TEST(SaveFaults, CopyWritesBothNewFilesBeforeReplacingEither)
 {
     const Baseline& baseline = CopyWithoutFaults();
     using enum SaveStep;
-    EXPECT_EQ(baseline.steps, (std::vector<SaveStep>{Create, Write, Sync, Close, Create, Write, Sync, Close, Replace,
-                                                      Replace}));
+    EXPECT_EQ(baseline.steps, (std::vector<SaveStep>{Create, Write, Sync, Close, Create, Write, Sync, Close, Create,
+                                                      Write, Sync, Close, Replace, Replace, Replace, Remove}));
     const std::string d = kDefineFileName;
     const std::string s = kSettingsFileName;
-    EXPECT_EQ(baseline.targets, (std::vector<std::string>{d, d, d, d, s, s, s, s, d, s}));
+    const std::string r = ".MaterialManager.kestrin-pending";
+    EXPECT_EQ(baseline.targets, (std::vector<std::string>{d, d, d, d, s, s, s, s, r, r, r, r, r, d, s, r}));
 }
 
 TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
@@ -158,11 +159,14 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
     const std::size_t settingsCreate = static_cast<std::size_t>(
         std::find(baseline.targets.begin(), baseline.targets.end(), kSettingsFileName) - baseline.targets.begin());
 
-    for (std::size_t failAt = 0; failAt < baseline.steps.size(); ++failAt) {
-        const std::string& failing = baseline.targets[failAt];
+    // The last step, the record's removal, cannot fail a save that replaced both files.
+    for (std::size_t failAt = 0; failAt + 1 < baseline.steps.size(); ++failAt) {
+        // A save that cannot write its pending record fails before the define file's replace, as its own.
+        const std::string failing =
+            baseline.targets[failAt] == kSettingsFileName ? kSettingsFileName : kDefineFileName;
         const bool inDefine = failing == kDefineFileName;
         // Only the settings file's replace comes after the define file's.
-        const bool betweenReplaces = failAt + 1 == baseline.steps.size();
+        const bool betweenReplaces = failAt + 2 == baseline.steps.size();
         SCOPED_TRACE("failing step " + std::to_string(failAt) + " of saving " + failing);
         ScratchFolder folder;
         test::CopyExamplesHere();

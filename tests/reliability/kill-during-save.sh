@@ -4,7 +4,9 @@
 # After every kill each file must hold either its old bytes or its complete
 # new bytes, the new define file may stand beside the old settings file only
 # when the kill fell between the two replacements, and the old files must
-# never be touched in place.
+# never be touched in place. Then an editing command that starts on the
+# folder (and changes nothing itself) must leave the old pair or the new
+# pair, finishing a save that was killed between the replacements.
 #   kill-during-save.sh KESTRIN_CLI [SECONDS]
 set -euo pipefail
 cli=$(realpath "$1")
@@ -42,7 +44,12 @@ done
 rm -f "$work/run/"*
 echo "kill-during-save: $(du -sh "$work/old" | cut -f1) of files, a save takes about ${save_ms} ms"
 
-kills=0 old_old=0 new_old=0 new_new=0 leftovers=0 exited=0
+# A start on the folder that may save: the repair and the cleanup run, then
+# the delete of a name no material holds changes nothing.
+repair_start() { (cd "$work/run" && exec "$cli" delete "No Such Material") >/dev/null 2>"$work/repair.err" || true; }
+finished_line="kestrin-cli: finished a save that was cut short: MaterialManagerSettings.con replaced with its saved version"
+
+kills=0 old_old=0 new_old=0 new_new=0 leftovers=0 exited=0 finished=0
 deadline=$(( $(date +%s) + budget ))
 while (( $(date +%s) < deadline )); do
   ln "$work/old/"* "$work/run/"
@@ -87,6 +94,23 @@ while (( $(date +%s) < deadline )); do
   # A killed save may leave its unfinished new file behind under its own
   # hidden name, never under a target's name.
   leftovers=$(( leftovers + $(find "$work/run" -name '.MaterialManager*.kestrin-*' | wc -l) ))
+
+  repair_start
+  repaired=""
+  for file in "${files[@]}"; do
+    if cmp -s "$work/run/$file" "$work/old/$file"; then repaired+="old "; else
+      cmp -s "$work/run/$file" "$work/new/$file" || { echo "FAIL: after the repair start, $file holds other bytes"; exit 1; }
+      repaired+="new "
+    fi
+  done
+  case "$state/$repaired" in
+    "old old /old old "|"new new /new new ") ;;
+    "new old /new new ")
+      grep -qxF "$finished_line" "$work/repair.err" || { echo "FAIL: the repair said: $(cat "$work/repair.err")"; exit 1; }
+      finished=$((finished + 1)) ;;
+    *) echo "FAIL: after a kill ${delay_ms} ms into the save, the repair start turned ($state) into ($repaired)"; exit 1 ;;
+  esac
+  [[ ! -e "$work/run/.MaterialManager.kestrin-pending" ]] || { echo "FAIL: the pending record stayed"; exit 1; }
   rm -f "$work/run/"* "$work/run/".MaterialManager*
 done
 
@@ -95,6 +119,6 @@ if [[ "$(cd "$work/old" && sha256sum MaterialManager*.con)" != "$old_sums" ]]; t
   exit 1
 fi
 echo "kill-during-save: $kills kills survived (both old: $old_old, define new between the replacements: $new_old," \
-     "both new: $new_new;" \
+     "both new: $new_new; $finished finished by the next start;" \
      "$exited runs ended before the kill), $leftovers new files left under hidden names"
 (( kills >= 10 )) || { echo "FAIL: only $kills kills landed during a save"; exit 1; }

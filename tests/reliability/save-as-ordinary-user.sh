@@ -42,14 +42,14 @@ run_copy() {
 
 case_name="read-only define file"
 status=$(run_copy "chmod 444 MaterialManagerDefine.con")
-expect_refused "$work/folder" 8 "$work/out" "$work/err" "$status" "$work/old"
+expect_refused "$work/folder" 8 "$work/out" "$work/err" "$status" "$work/old" "the file is read-only"
 
 case_name="read-only settings file"
 status=$(run_copy "chmod 444 MaterialManagerSettings.con")
-expect_refused "$work/folder" 9 "$work/out" "$work/err" "$status" "$work/old"
+expect_refused "$work/folder" 9 "$work/out" "$work/err" "$status" "$work/old" "the file is read-only"
 
 case_name="read-only folder"
 status=$(run_copy "chmod 555 .")
-expect_refused "$work/folder" 8 "$work/out" "$work/err" "$status" "$work/old"
+expect_refused "$work/folder" 8 "$work/out" "$work/err" "$status" "$work/old" "Permission denied"
 
 echo "save-as-ordinary-user: all three refused cleanly (as uid $(${as_user[@]+"${as_user[@]}"} id -u))"

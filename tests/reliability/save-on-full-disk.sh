@@ -29,6 +29,11 @@ if [[ "${KESTRIN_FULL_DISK:-}" == private-namespace ]] && mount -t tmpfs -o size
   mode=tmpfs
 fi
 
+# What the system says when a write finds no room: a full disk, or a file
+# that reached the size limit.
+full_reason="No space left on device"
+[[ $mode == tmpfs ]] || full_reason="File too large"
+
 # Runs the copy in $work/disk with `room` bytes left for new files.
 run_copy() {
   local room=$1
@@ -50,10 +55,10 @@ run_copy() {
 
 case_name="disk full"
 status=$(run_copy 8192)
-expect_refused "$work/disk" 8 "$work/out" "$work/err" "$status" "$work/old"
+expect_refused "$work/disk" 8 "$work/out" "$work/err" "$status" "$work/old" "$full_reason"
 
 case_name="room for the define file only"
 status=$(run_copy $(( new_define_size + 8192 )))
-expect_refused "$work/disk" 9 "$work/out" "$work/err" "$status" "$work/old"
+expect_refused "$work/disk" 9 "$work/out" "$work/err" "$status" "$work/old" "$full_reason"
 
 echo "save-on-full-disk: both cases refused cleanly ($mode)"
