@@ -2,6 +2,7 @@
 // keeps its exact bytes, no new file stays behind, and the dialog leaves the
 // table and the files as its way out says.
 #include "model/MaterialDatabase.h"
+#include "model/PendingSave.h"
 #include "model/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
@@ -146,7 +147,7 @@ TEST(SaveFaults, CopyWritesBothNewFilesBeforeReplacingEither)
                                                       Write, Sync, Close, Replace, Replace, Replace, Remove}));
     const std::string d = kDefineFileName;
     const std::string s = kSettingsFileName;
-    const std::string r = ".MaterialManager.kestrin-pending";
+    const std::string r = PendingRecordPath(".").filename().string();
     EXPECT_EQ(baseline.targets, (std::vector<std::string>{d, d, d, d, s, s, s, s, r, r, r, r, r, d, s, r}));
 }
 
