@@ -170,7 +170,8 @@ void CheckOperationsRoundTrip(const std::string& define, const std::string& sett
     OperationBytes bytes(steering);
     for (unsigned count = bytes.Take() % 16; count > 0 && !bytes.empty(); --count)
         RunOperation(folder, bytes);
-    const MaterialDatabase& table = folder.table();
+    // A save writes each cell's ids into its createCell: the table as saved.
+    MaterialDatabase table = folder.table();
     if (table.SaveDefinitions(define) != 0) {
         FUZZ_CHECK(WouldWriteLineOfLimitLength(table));
         return;

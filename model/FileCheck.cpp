@@ -370,10 +370,7 @@ void AddAmbiguities(const std::vector<Material>& materials, FileComparison& defi
             define.Add(nameLine, "the name holds a double quote or a line break: a save cannot write it back");
             define.Explain(m, nameIndex);
             break;
-        case NameFault::Tab:
-            define.Add(nameLine, "the name holds a tab that a load reads back as a blank once a save puts the name "
-                                 "between quotes");
-            define.Explain(m, nameIndex);
+        case NameFault::Tab:  // the line a save writes differs, which the comparison tells
             break;
         case NameFault::TooLong:
             define.Add(nameLine, "the name has " + std::to_string(name.size()) + " bytes, more than the " +

@@ -180,10 +180,9 @@ TEST(DefineFile, StorableTextsAreExactlyTheOnesThatLoadBackUnchanged)
     CapturedDiagnostics quiet;
     const std::vector<std::string> texts = BlankAndTabTexts();
     MaterialDatabase saved;
-    Material& holder = saved.materials.emplace_back();
-    holder.properties.SetValue("active", "0");
+    saved.materials.emplace_back().properties.SetValue("active", "0");
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        holder.properties.SetValue("v" + std::to_string(i), texts[i], true);
+        saved.materials[0].properties.SetValue("v" + std::to_string(i), texts[i], true);
         Material& named = saved.materials.emplace_back();
         named.properties.SetValue("active", std::to_string(i + 1));
         named.properties.SetValue("name", texts[i]);

@@ -180,7 +180,9 @@ CopyMaterial( Wood, Oak )
 CopyMaterial( Concrete, Glass )
  srcID: 1 -> destID: 5
 Dry run: nothing was written. A save would
+  remove 1 cell from \"Default\"
   add 2 cells to \"Default\"
+  remove 1 cell from \"Concrete\"
   add 2 cells to \"Concrete\"
   add 1 cell to \"Sheet Metal\"
   add 1 cell to \"Wood\"
@@ -435,16 +437,16 @@ edit_case 1 "ERROR! A material name cannot contain a tab: the files would read i
   copy --create Stone $'Sheet\tMetal'
 edit_case 1 "ERROR! A material name cannot contain a tab: the files would read it back as a blank." \
   rename Stone $'\tStone'
-for value in $'0.5\t1' "0.5 " $'\t0.5'; do
+for value in $'0.5\t1' "0.5 " $'0.5\t' $'\t\t0.5'; do
   edit_case 1 "ERROR! The next load would not read this value back as given: a tab between words comes back as a blank, a blank at its end is lost." \
     set Stone sound "$value"
 done
 fresh "$work/edit" "$edits"
-run -C "$work/edit" set --partner Wood Stone sound " two  blanks "
+run -C "$work/edit" set --partner Wood Stone sound $'two  blanks \tafter'
 run -C "$work/edit" set Stone sound " two  blanks  "
 run -C "$work/edit" show Stone
 check "values with blanks that read back: saved, loaded and shown as given" \
-  "[sound  two  blanks  ][sound  two  blanks ]" "$(grep -o 'sound .*' <<<"$out" | sed 's/.*/[&]/' | tr -d '\n')"
+  "[sound  two  blanks  ][sound two  blanks "$'\t'"after]" "$(grep -o 'sound .*' <<<"$out" | sed 's/.*/[&]/' | tr -d '\n')"
 
 for usage in "rename Stone" "delete" "delete Stone Wood" "set Stone friction" "set --partner" \
   "set --partner Wood Stone friction" "set --bogus Stone friction 1" "set --create-cell Stone friction 1"; do
