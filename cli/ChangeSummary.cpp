@@ -60,22 +60,28 @@ std::string CellLabel(const MaterialDatabase& table, const std::string& owner, s
            (partner == table.materials.end() ? "id " + std::to_string(partnerId) : MaterialLabel(*partner));
 }
 
-// The cells that kept their place: only removals move cells, and they are
-// told as a count.
+// A material's cells as an edit leaves them: some removed (a delete's cells
+// for its id, a copy's old cells for its destination), the others in their
+// order, new ones at the end. The cells kept are told by what changed in
+// them, the others as counts.
 void AppendCellChanges(std::string& out, const Material& before, const Material& after, const MaterialDatabase& table,
                        const std::string& label)
 {
-    const std::size_t cellsBefore = before.cells.size();
-    const std::size_t cellsAfter = after.cells.size();
-    if (cellsAfter < cellsBefore) {
-        out += "  remove " + Count(cellsBefore - cellsAfter, "cell", "cells") + " from " + label + "\n";
-        return;
+    std::size_t kept = 0;  // in `after`
+    std::size_t removed = 0;
+    for (const MaterialCell& cell : before.cells) {
+        if (kept == after.cells.size() || after.cells[kept].partnerId != cell.partnerId) {
+            ++removed;
+            continue;
+        }
+        AppendPropertyChanges(out, cell.properties, after.cells[kept].properties,
+                              CellLabel(table, label, cell.partnerId));
+        ++kept;
     }
-    for (std::size_t i = 0; i < cellsBefore; ++i)
-        AppendPropertyChanges(out, before.cells[i].properties, after.cells[i].properties,
-                              CellLabel(table, label, after.cells[i].partnerId));
-    if (cellsAfter > cellsBefore)
-        out += "  add " + Count(cellsAfter - cellsBefore, "cell", "cells") + " to " + label + "\n";
+    if (removed > 0)
+        out += "  remove " + Count(removed, "cell", "cells") + " from " + label + "\n";
+    if (after.cells.size() > kept)
+        out += "  add " + Count(after.cells.size() - kept, "cell", "cells") + " to " + label + "\n";
 }
 
 // One material of the table after; `before` is none for a created one.

@@ -276,7 +276,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             return parsed;
         }
         if (argument == "-C") {
-            if (++next == arguments.size())
+            if (++next == arguments.size() || arguments[next].empty())
                 return UsageError("-C needs a folder");
             parsed.folder = arguments[next];
             continue;

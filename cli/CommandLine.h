@@ -14,7 +14,7 @@ struct CommandLine {
     enum class Action { List, Show, Copy, Rename, Delete, Set, Check, Help, Version, Complete, UsageError };
 
     Action action = Action::UsageError;
-    std::string folder;           // -C DIR; empty: stay where we are
+    std::string folder;           // -C DIR (never empty); without -C: stay where we are
     bool createAnswer = false;    // copy --create answers the question with Yes
     bool dryRun = false;          // copy, rename, delete, set --dry-run stop before the save
     bool withPartner = false;     // set --partner PARTNER: a property of a cell

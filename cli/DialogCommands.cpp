@@ -3,6 +3,7 @@
 #include "cli/FolderCommand.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
+#include "cli/YesAnswer.h"
 #include "ui/DialogTexts.h"
 #include "ui/DialogWindow.h"
 #include "ui/OutcomeTexts.h"
@@ -31,10 +32,11 @@ bool AnswerQuestion(bool createAnswer)
         return false;
     std::fputs("[y/N] ", stderr);
     std::fflush(stderr);
-    char reply[16] = {};
-    if (!std::fgets(reply, sizeof reply, stdin))
-        return false;
-    return reply[0] == 'y' || reply[0] == 'Y';
+    // The whole line: what follows a "y" decides as much as the "y".
+    std::string reply;
+    for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin))
+        reply += static_cast<char>(c);
+    return IsYesAnswer(reply);
 }
 
 // The names as the dialog lists them: sorted, with their ids for --ids.

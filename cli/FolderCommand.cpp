@@ -29,6 +29,10 @@ std::optional<std::string> EditErrorText(const Outcome& outcome)
     case Kind::NameTaken:
         return "ERROR! Another material is named " + Quoted(outcome.text) +
                " (letter case aside).\nChoose a name that no other material holds.\n";
+    case Kind::LastMaterial:
+        return "ERROR! " + Quoted(outcome.text) +
+               " is the last material; a define file without materials could not be loaded again.\n"
+               "Nothing was deleted.\n";
     case Kind::NameOrIdKey:
         return kNameOrIdKey;
     case Kind::CellIdsKey:
@@ -39,6 +43,9 @@ std::optional<std::string> EditErrorText(const Outcome& outcome)
         return "ERROR! A key cannot be empty or hold a blank or a tab.\nGive the key as one word.\n";
     case Kind::EmptyValue:
         return "ERROR! A value cannot be empty: the next load would pass over its line.\nGive a value.\n";
+    case Kind::ValueBlanks:
+        return "ERROR! The next load would not read this value back as given: a tab between words comes back "
+               "as a blank, a blank at its end is lost.\nSeparate words with blanks and end the value with a word.\n";
     default:
         return DialogErrorText(outcome);
     }

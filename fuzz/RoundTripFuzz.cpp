@@ -10,16 +10,23 @@
 //   written back as one blank;
 // - cells are saved under their owner's id and loaded into the first
 //   material with that id, so with two materials of one id they move.
+// Then random operations (copy, create, rename, delete, set), each checked
+// as every face checks it, run on the saved files' table: a save and a load
+// give back the table they left in memory, with the same exceptions for what
+// came from the files.
 #include "fuzz/FuzzSupport.h"
 #include "model/CaseFold.h"
 #include "model/FileCheck.h"
 #include "model/MaterialDatabase.h"
 #include "model/MaterialFileFormat.h"
+#include "model/OpenFolder.h"
+#include "model/StorableName.h"
 #include "script/ScriptReader.h"
 
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -85,11 +92,127 @@ bool IdsRepeat(const MaterialDatabase& database)
     return false;
 }
 
+// The bytes that steer the operations, read one at a time; 0 once used up.
+class OperationBytes {
+public:
+    explicit OperationBytes(std::string_view bytes) : bytes_(bytes) {}
+    bool empty() const { return next_ == bytes_.size(); }
+    unsigned char Take() { return empty() ? 0 : static_cast<unsigned char>(bytes_[next_++]); }
+    // A short text of bytes that matter to the files: blanks, tabs, quotes, line ends.
+    std::string Text()
+    {
+        static constexpr std::string_view kBytes("aB z\t\"\r\n\0-1.", 13);
+        std::string text;
+        for (unsigned length = Take() % 8; length > 0; --length)
+            text += kBytes[Take() % kBytes.size()];
+        return text;
+    }
+    // Mostly the name of a material of `table` in other letter case, else a text.
+    std::string Name(const MaterialDatabase& table)
+    {
+        const unsigned char pick = Take();
+        if (pick % 4 == 0 || table.materials.empty())
+            return Text();
+        const std::optional<std::string_view> name =
+            table.materials[pick % table.materials.size()].properties.GetValue("name");
+        std::string text(name.value_or(""));
+        if (pick & 0x80) {
+            for (char& c : text)
+                c = static_cast<char>(FoldLetter(static_cast<unsigned char>(c)));
+        }
+        return text;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t next_ = 0;
+};
+
+void RunOperation(OpenFolder& folder, OperationBytes& bytes)
+{
+    const MaterialDatabase& table = folder.table();
+    switch (bytes.Take() % 6) {
+    case 0:
+        folder.Copy(bytes.Name(table), bytes.Name(table), false);
+        break;
+    case 1:
+        folder.Copy(bytes.Name(table), bytes.Text(), true);
+        break;
+    case 2:
+        folder.Rename(bytes.Name(table), bytes.Name(table));
+        break;
+    case 3:
+        folder.Delete(bytes.Name(table));
+        break;
+    case 4:
+        folder.SetProperty(bytes.Name(table), bytes.Text(), bytes.Text());
+        break;
+    default:
+        folder.SetCellProperty(bytes.Name(table), bytes.Name(table), bytes.Text(), bytes.Text(), bytes.Take() & 1);
+        break;
+    }
+}
+
+// A name loaded from the files that a save changes (operations refuse such names).
+bool NameChangesOnSave(const Material& material)
+{
+    const std::optional<std::string_view> name = material.properties.GetValue("name");
+    return name && FindNameFault(*name) == NameFault::Tab;
+}
+
+// Operations on the saved files' table, then a save and a load: the loaded
+// table equals the one in memory.
+void CheckOperationsRoundTrip(const std::string& define, const std::string& settings, std::string_view steering)
+{
+    OpenFolder folder(std::filesystem::path(define).parent_path());
+    if (!folder.Load().done())
+        return;
+    OperationBytes bytes(steering);
+    for (unsigned count = bytes.Take() % 16; count > 0 && !bytes.empty(); --count)
+        RunOperation(folder, bytes);
+    // A save writes each cell's ids into its createCell: the table as saved.
+    MaterialDatabase table = folder.table();
+    if (table.SaveDefinitions(define) != 0) {
+        FUZZ_CHECK(WouldWriteLineOfLimitLength(table));
+        return;
+    }
+    FUZZ_CHECK(table.SaveSettings(settings) == 0);
+
+    MaterialDatabase loaded;
+    if (loaded.LoadDefinitions(define) != 0) {
+        FUZZ_CHECK(table.materials.empty());
+        return;
+    }
+    FUZZ_CHECK(loaded.LoadSettings(settings) == 0);
+    FUZZ_CHECK(loaded.materials.size() == table.materials.size());
+    const bool idsRepeat = IdsRepeat(table);
+    for (std::size_t m = 0; m < table.materials.size(); ++m) {
+        const Material& a = table.materials[m];
+        const Material& b = loaded.materials[m];
+        FUZZ_CHECK(a.id == b.id);
+        FUZZ_CHECK(SameProperties(a.properties, b.properties, NameChangesOnSave(a)));
+        if (idsRepeat)
+            continue;
+        FUZZ_CHECK(a.cells.size() == b.cells.size());
+        for (std::size_t c = 0; c < a.cells.size(); ++c) {
+            FUZZ_CHECK(a.cells[c].partnerId == b.cells[c].partnerId);
+            FUZZ_CHECK(SameProperties(a.cells[c].properties, b.cells[c].properties, false));
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const fuzz::FilePair files = fuzz::SplitPair(data, size);
+    fuzz::FilePair files = fuzz::SplitPair(data, size);
+    // What follows a second zero byte steers the operations; without one,
+    // the whole input does.
+    std::string_view steering(reinterpret_cast<const char*>(data), size);
+    if (const std::size_t zero = files.settings.find('\0'); zero != std::string_view::npos) {
+        steering = files.settings.substr(zero + 1);
+        files.settings = files.settings.substr(0, zero);
+    }
     const std::string define = fuzz::ScratchFile(kDefineFileName);
     const std::string settings = fuzz::ScratchFile(kSettingsFileName);
     fuzz::WriteScratch(define, files.define);
@@ -152,5 +275,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(second.SaveSettings(settings) == 0);
     FUZZ_CHECK(fuzz::ReadScratch(settings) == savedSettings);
+    CheckOperationsRoundTrip(define, settings, steering);
     return 0;
 }

@@ -370,6 +370,8 @@ void AddAmbiguities(const std::vector<Material>& materials, FileComparison& defi
             define.Add(nameLine, "the name holds a double quote or a line break: a save cannot write it back");
             define.Explain(m, nameIndex);
             break;
+        case NameFault::Tab:  // the line a save writes differs, which the comparison tells
+            break;
         case NameFault::TooLong:
             define.Add(nameLine, "the name has " + std::to_string(name.size()) + " bytes, more than the " +
                                      std::to_string(kLongestStorableName) +

@@ -3,28 +3,39 @@
 #include "script/Diagnostics.h"
 
 #include <string>
+#include <vector>
 
 namespace kestrin {
 
 namespace {
 
 // Every material other than the destination's id gains a cell for the
-// destination wherever it has one for the source; cells appended here are
-// not visited again.
+// destination wherever it has one for the source, after its other cells and
+// in the order of the cells for the source. A material that gains such cells
+// first loses the ones it held for the destination, so that no pair has two
+// cells; one that gains none keeps its own. With one id for source and
+// destination, the cells for the source are the destination's already.
 void AddDestinationCells(std::vector<Material>& materials, std::int32_t sourceId, std::int32_t destinationId)
 {
+    if (sourceId == destinationId)
+        return;
+    std::vector<MaterialCell> gained;
     for (Material& material : materials) {
         if (material.id == destinationId)
             continue;
-        const std::size_t existing = material.cells.size();
-        for (std::size_t i = 0; i < existing; ++i) {
-            if (material.cells[i].partnerId != sourceId)
+        gained.clear();
+        for (const MaterialCell& cell : material.cells) {
+            if (cell.partnerId != sourceId)
                 continue;
-            MaterialCell twin;
+            MaterialCell& twin = gained.emplace_back();
             twin.partnerId = destinationId;
-            material.cells[i].properties.CopyTo(twin.properties);
-            material.cells.push_back(std::move(twin));
+            cell.properties.CopyTo(twin.properties);
         }
+        if (gained.empty())
+            continue;
+        std::erase_if(material.cells, [destinationId](const MaterialCell& cell) { return cell.partnerId == destinationId; });
+        for (MaterialCell& twin : gained)
+            material.cells.push_back(std::move(twin));
     }
 }
 

@@ -49,6 +49,8 @@ Outcome NameRefusal(std::string_view name, Kind emptyKind)
     switch (FindNameFault(name)) {
     case NameFault::QuoteOrLineBreak:
         return Refused(Kind::BadName, name);
+    case NameFault::Tab:
+        return Refused(Kind::TabInName, name);
     case NameFault::TooLong:
         return Refused(Kind::NameTooLong, name);
     case NameFault::None:
@@ -137,8 +139,12 @@ Outcome OpenFolder::Delete(std::string_view name)
     const SinkScope scope(sink_);
     if (Outcome refusal = NameRefusal(name, Kind::NoSource); !refusal.done())
         return refusal;
-    if (Outcome found = FoundOrNot(table_, name); !found.done())
-        return found;
+    const Material* material = table_.FindMaterialByName(name);
+    if (!material)
+        return Refused(Kind::NotFound, name);
+    // The reader refuses a define file without materials: the folder would not open again.
+    if (table_.materials.size() == 1)
+        return Refused(Kind::LastMaterial, material->properties.GetValue("name").value_or(name));
     return FromStatus(table_.DeleteMaterial(name));
 }
 
@@ -157,6 +163,8 @@ Outcome OpenFolder::CheckProperty(bool inCell, std::string_view key, std::string
         return Refused(Kind::BadKey);
     case PropertyFault::EmptyValue:
         return Refused(Kind::EmptyValue);
+    case PropertyFault::Blanks:
+        return Refused(Kind::ValueBlanks);
     case PropertyFault::TooLong:
         break;
     }

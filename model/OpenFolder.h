@@ -13,7 +13,7 @@
 namespace kestrin {
 
 // The refusal of `name` as a material name to store: `emptyKind` for an
-// empty name, BadName, NameTooLong, or Done.
+// empty name, BadName, TabInName, NameTooLong, or Done.
 Outcome NameRefusal(std::string_view name, Outcome::Kind emptyKind);
 
 // One mod folder as every face of Kestrin works on it: the folder (a path,
@@ -60,9 +60,10 @@ public:
     Outcome Copy(std::string_view source, std::string_view destination, bool createMissing);
 
     // Gives the material `oldName` the name `newName`: NoSource/NoDestination
-    // for an empty name, BadName, NameTooLong, NotFound, NameTaken.
+    // for an empty name, BadName, TabInName, NameTooLong, NotFound, NameTaken.
     Outcome Rename(std::string_view oldName, std::string_view newName);
-    // Removes the material with its cells and the cells for it.
+    // Removes the material with its cells and the cells for it; the only
+    // material is refused with LastMaterial.
     Outcome Delete(std::string_view name);
     // Sets a property of the material `name`; NameOrIdKey, and the faults of
     // a line that could not be read back, are refused.

@@ -18,6 +18,7 @@ struct Outcome {
         NoSource,            // the first name is empty
         NoDestination,       // the second name is empty
         BadName,             // a name to store holds a double quote or a line break
+        TabInName,           // a name to store holds a tab that a load would read back as a blank
         NameTooLong,         // a name to store is longer than a save can write back
         SameMaterial,        // source and destination are one name, letter case aside
         SourceNotFound,      // no material has the copy's source name
@@ -26,12 +27,14 @@ struct Outcome {
         NotFound,            // no material has the name `text`
         NameTaken,           // another material holds the new name `text`, letter case aside
         NoCell,              // the material has no cell for the partner, and none is to be made
+        LastMaterial,        // the material `text` is the only one: a define file needs one to load
         // A property to set.
         NameOrIdKey,         // "name" or "active", which set does not change
         CellIdsKey,          // a cell's "createCell", which every save writes
         LineBreak,           // a CR, LF or zero byte in the key or value
         BadKey,              // an empty key, or one holding a blank
         EmptyValue,          // an empty value
+        ValueBlanks,         // a tab or blank in the value that a load would not read back as it is
         PropertyTooLong,     // the property's line would reach the reader's limit
         OperationFailed,     // the table's operation printed its error line; nothing changed
         // Saves.

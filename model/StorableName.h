@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/MaterialDatabase.h"
+#include "script/ScriptReader.h"
+
+#include <string>
 
 #include <string_view>
 
@@ -10,14 +13,18 @@ namespace kestrin {
 // load reads it back unchanged.
 enum class NameFault {
     None,
-    QuoteOrLineBreak,  // the name's line, "Material.name" with the name in double quotes, would break
+    QuoteOrLineBreak,  // a zero byte, or the name's line, "Material.name" with the name in double quotes, would break
+    Tab,               // a tab between the quotes would be read back as a blank
     TooLong,           // the line would reach the reader's limit
 };
 
-constexpr NameFault FindNameFault(std::string_view name)
+inline NameFault FindNameFault(std::string_view name)
 {
-    if (name.find_first_of("\"\r\n") != std::string_view::npos)
+    // A zero byte too: the reader refuses a file that holds one.
+    if (name.find_first_of(std::string_view("\"\r\n\0", 4)) != std::string_view::npos)
         return NameFault::QuoteOrLineBreak;
+    if (name.find('\t') != std::string_view::npos && !ReadsBackUnchanged("\"" + std::string(name) + "\""))
+        return NameFault::Tab;
     if (name.size() > kLongestStorableName)
         return NameFault::TooLong;
     return NameFault::None;

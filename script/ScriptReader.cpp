@@ -275,4 +275,12 @@ std::string_view JoinedTokens(const TokenViews& tokens, std::size_t first, std::
     return scratch;
 }
 
+bool ReadsBackUnchanged(std::string_view text)
+{
+    TokenViews tokens;
+    CutTokens(text, tokens);
+    std::string scratch;
+    return JoinedTokens(tokens, 0, scratch) == text;
+}
+
 }  // namespace kestrin

@@ -99,4 +99,11 @@ int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines, FileFi
 // it is built in `scratch`.
 std::string_view JoinedTokens(const TokenViews& tokens, std::size_t first, std::string& scratch);
 
+// Whether the end of a line that begins with `text` (after a word and one
+// blank) reads back as `text`: cut into tokens and joined again as the
+// loaders join a value. It does not when a tab separates two tokens (it
+// comes back as a blank) or a blank closes the last token (it is lost):
+// "a\tb", "a\t\tb" and "a b " do not; "a  b", " a", "a b  " and "a \tb" do.
+bool ReadsBackUnchanged(std::string_view text);
+
 }  // namespace kestrin

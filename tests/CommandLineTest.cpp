@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Completion.h"
+#include "cli/YesAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,7 @@ TEST(ParseCommandLine, RefusesWhatItDoesNotUnderstand)
         {},
         {"-C"},
         {"-C", "d"},
+        {"-C", "", "list"},
         {"--bogus", "list"},
         {"list", "extra"},
         {"list", "--quiet"},
@@ -122,6 +124,14 @@ TEST(ParseCommandLine, RefusesWhatItDoesNotUnderstand)
         EXPECT_EQ(command.action, Action::UsageError) << ::testing::PrintToString(c);
         EXPECT_FALSE(command.error.empty());
     }
+}
+
+TEST(IsYesAnswer, TakesYOrYesInAnyCaseAndNothingElse)
+{
+    for (const char* yes : {"y\n", "Y", "yes\n", "YeS\r\n", "  y \t\n", "\tYES  "})
+        EXPECT_TRUE(IsYesAnswer(yes)) << ::testing::PrintToString(yes);
+    for (const char* no : {"", "\n", "  \n", "n\n", "yx\n", "yess", "y es", "ye", "yes!", "no", "Yes please"})
+        EXPECT_FALSE(IsYesAnswer(no)) << ::testing::PrintToString(no);
 }
 
 TEST(HelpText, DescribesEveryCommandAndOption)

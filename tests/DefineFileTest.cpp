@@ -1,4 +1,6 @@
 #include "model/MaterialDatabase.h"
+#include "model/StorableName.h"
+#include "model/StorableProperty.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,63 @@ TEST(DefineFile, NameTypedWithQuoteIsWrittenUnescaped)
     ASSERT_EQ(database.SaveDefinitions("out.con"), 0);
     EXPECT_EQ(ReadFile("out.con"),
               "Material.active 0\r\nMaterial.name \"Say \"hi\"\tthere\"\r\nMaterial.type 0\r\n\r\n");
+}
+
+// Every text of one to six bytes of "a", blank and tab.
+std::vector<std::string> BlankAndTabTexts()
+{
+    std::vector<std::string> texts;
+    std::vector<std::string> shorter{""};
+    for (int length = 1; length <= 6; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& text : shorter) {
+            for (const char c : {'a', ' ', '\t'})
+                longer.push_back(text + c);
+        }
+        texts.insert(texts.end(), longer.begin(), longer.end());
+        shorter = std::move(longer);
+    }
+    return texts;
+}
+
+// The checks of what a save may store refuse exactly what the real loader
+// would not give back: each text once as a value, once as a name, saved and
+// loaded.
+TEST(DefineFile, StorableTextsAreExactlyTheOnesThatLoadBackUnchanged)
+{
+    ScratchFolder scratch;
+    CapturedDiagnostics quiet;
+    const std::vector<std::string> texts = BlankAndTabTexts();
+    MaterialDatabase saved;
+    saved.materials.emplace_back().properties.SetValue("active", "0");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        saved.materials[0].properties.SetValue("v" + std::to_string(i), texts[i], true);
+        Material& named = saved.materials.emplace_back();
+        named.properties.SetValue("active", std::to_string(i + 1));
+        named.properties.SetValue("name", texts[i]);
+    }
+    ASSERT_EQ(saved.SaveDefinitions(kDefineFileName), 0);
+    MaterialDatabase loaded;
+    ASSERT_EQ(loaded.LoadDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(loaded.materials.size(), saved.materials.size());
+    std::size_t refusedValues = 0;
+    std::size_t refusedNames = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        const bool valueBack = loaded.materials[0].properties.GetValue("v" + std::to_string(i)) == text;
+        const bool valueStorable = FindPropertyFault(kDefineLinePrefix, "v", text) == PropertyFault::None;
+        EXPECT_EQ(valueStorable, valueBack) << ::testing::PrintToString(text);
+        const bool nameBack = loaded.materials[i + 1].properties.GetValue("name") == text;
+        EXPECT_EQ(FindNameFault(text) == NameFault::None, nameBack) << ::testing::PrintToString(text);
+        refusedValues += valueStorable ? 0 : 1;
+        refusedNames += nameBack ? 0 : 1;
+    }
+    // Both kinds of text occur among the cases.
+    EXPECT_GT(refusedValues, 100u);
+    EXPECT_GT(refusedNames, 100u);
+    EXPECT_EQ(FindPropertyFault(kDefineLinePrefix, "v", "two  blanks"), PropertyFault::None);
+    EXPECT_EQ(FindPropertyFault(kDefineLinePrefix, "v", "a\tb"), PropertyFault::Blanks);
+    EXPECT_EQ(FindNameFault("Sheet\tMetal"), NameFault::Tab);
 }
 
 TEST(StripQuotes, DropsQuotesAndWritesAtMostLimitPlusOne)

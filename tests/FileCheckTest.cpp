@@ -147,10 +147,9 @@ TEST(FileCheck, NoFindingsMeansASaveWritesTheSameBytes)
         ExpectNoFindingsMeansTheSameBytes(define, settings);
 }
 
-// A copy onto an existing material gives the other materials a second cell
-// for it; the next save moves its lines into the first, and then nothing
-// is left to find.
-TEST(FileCheck, WhatACopyLeavesIsFoundOnceAndGoneAfterTheNextSave)
+// A copy onto an existing material replaces the other materials' cells for
+// it: its save leaves nothing to find, and the next save writes the same bytes.
+TEST(FileCheck, ACopyOntoAnExistingMaterialLeavesNothingToFind)
 {
     ScratchFolder scratch;
     for (const char* name : {kDefineFileName, kSettingsFileName})
@@ -164,15 +163,14 @@ TEST(FileCheck, WhatACopyLeavesIsFoundOnceAndGoneAfterTheNextSave)
         ASSERT_EQ(database.SaveDefinitions(kDefineFileName), 0);
         ASSERT_EQ(database.SaveSettings(kSettingsFileName), 0);
     };
-    loadAndSave([](MaterialDatabase& database) { ASSERT_EQ(database.CopyMaterial("Wood", "Glass"), 0); });
-    const std::vector<Finding> afterCopy = CheckFiles(".");
-    ASSERT_FALSE(afterCopy.empty());
+    loadAndSave([](MaterialDatabase&) {});
+    for (const auto& [source, destination] : {std::pair{"Wood", "Glass"}, {"Glass", "Wood"}, {"Wood", "Glass"}}) {
+        loadAndSave([&](MaterialDatabase& database) { ASSERT_EQ(database.CopyMaterial(source, destination), 0); });
+        EXPECT_EQ(FormattedFindings(), std::vector<std::string>{}) << source << " onto " << destination;
+    }
     const std::string copied = ReadFile(kSettingsFileName);
     loadAndSave([](MaterialDatabase&) {});
-    EXPECT_NE(ReadFile(kSettingsFileName), copied);
-    EXPECT_EQ(FormattedFindings(), std::vector<std::string>{});
-    loadAndSave([](MaterialDatabase&) {});
-    EXPECT_EQ(FormattedFindings(), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(kSettingsFileName), copied);
 }
 
 TEST(FileCheck, CountsTheLinesTheLoadersDrop)

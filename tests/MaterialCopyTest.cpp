@@ -90,9 +90,33 @@ TEST_F(CopyMaterialTest, CopiesPropertiesAndCellsAndTwinsOtherMaterialsCells)
               (std::vector<std::pair<int, std::string>>{{4, "S-A"}, {9, "S-B"}, {1, "S-S"}, {20, "S-S"}}));
     EXPECT_EQ(Cells(database.materials[1]), (std::vector<std::pair<int, std::string>>{
                                                 {1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}, {20, "A-S1"}, {20, "A-S2"}}));
-    EXPECT_EQ(Cells(database.materials[2]),
-              (std::vector<std::pair<int, std::string>>{{1, "B-S"}, {20, "B-D"}, {20, "B-S"}}));
+    // Beta's old cell for Dest goes: the new one, last, is its only cell for Dest.
+    EXPECT_EQ(Cells(database.materials[2]), (std::vector<std::pair<int, std::string>>{{1, "B-S"}, {20, "B-S"}}));
     EXPECT_EQ(*database.materials[0].properties.GetValue("name"), "Stone");
+}
+
+TEST_F(CopyMaterialTest, OnlyMaterialsThatGainACellForTheDestinationLoseTheirOld)
+{
+    // Gamma has two cells for Dest and none for Stone; Alpha gains two.
+    Material& gamma = AddMaterial(database, 30, "Gamma");
+    AddCell(gamma, 20, "G-D1");
+    AddCell(gamma, 20, "G-D2");
+    AddCell(database.materials[1], 20, "A-D");
+    AddCell(database.materials[1], 20, "A-D2");
+    ASSERT_EQ(database.CopyMaterial("Stone", "Dest"), 0);
+    EXPECT_EQ(Cells(database.materials[4]), (std::vector<std::pair<int, std::string>>{{20, "G-D1"}, {20, "G-D2"}}));
+    EXPECT_EQ(Cells(database.materials[1]), (std::vector<std::pair<int, std::string>>{
+                                                {1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}, {20, "A-S1"}, {20, "A-S2"}}));
+}
+
+TEST_F(CopyMaterialTest, CopyingAgainChangesNoOtherMaterialsCells)
+{
+    ASSERT_EQ(database.CopyMaterial("Stone", "Dest"), 0);
+    const MaterialDatabase once = database;
+    ASSERT_EQ(database.CopyMaterial("Stone", "Dest"), 0);
+    // Dest takes Stone's cells again, now with Stone's new cell for Dest.
+    for (std::size_t m = 0; m < 3; ++m)
+        EXPECT_EQ(Cells(database.materials[m]), Cells(once.materials[m])) << m;
 }
 
 TEST_F(CopyMaterialTest, SourceCellForTheDestinationBecomesACellForItself)
@@ -100,6 +124,9 @@ TEST_F(CopyMaterialTest, SourceCellForTheDestinationBecomesACellForItself)
     AddCell(database.materials[0], 20, "S-D");
     ASSERT_EQ(database.CopyMaterial("Stone", "Dest"), 0);
     EXPECT_EQ(Cells(database.materials[3]).back(), (std::pair<int, std::string>{20, "S-D"}));
+    // The source gains a cell for Dest from its cell for itself, in place of its own.
+    EXPECT_EQ(Cells(database.materials[0]),
+              (std::vector<std::pair<int, std::string>>{{4, "S-A"}, {9, "S-B"}, {1, "S-S"}, {20, "S-S"}}));
 }
 
 TEST_F(CopyMaterialTest, MissingNamesChangeNothing)
@@ -120,11 +147,20 @@ TEST_F(CopyMaterialTest, SharedIdTwinsCellsForThatIdInOtherMaterials)
     AddCell(twin, 4, "T-A");
     ASSERT_EQ(database.CopyMaterial("Stone", "Twin"), 0);
     EXPECT_EQ(diagnostics.text(), "CopyMaterial( Stone, Twin )\n srcID: 1 -> destID: 1\n");
-    // Materials with id 1 are passed over; the others twin each cell for 1.
+    // The other materials' cells for id 1 are Twin's already: none doubles.
     EXPECT_EQ(Cells(database.materials[0]).size(), 3u);
-    EXPECT_EQ(Cells(database.materials[2]),
-              (std::vector<std::pair<int, std::string>>{{1, "B-S"}, {20, "B-D"}, {1, "B-S"}}));
+    EXPECT_EQ(Cells(database.materials[1]),
+              (std::vector<std::pair<int, std::string>>{{1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}}));
+    EXPECT_EQ(Cells(database.materials[2]), (std::vector<std::pair<int, std::string>>{{1, "B-S"}, {20, "B-D"}}));
     EXPECT_EQ(Cells(database.materials[4]), Cells(database.materials[0]));
+}
+
+TEST_F(CopyMaterialTest, CopyOntoItselfDoublesNoCell)
+{
+    const MaterialDatabase before = database;
+    ASSERT_EQ(database.CopyMaterial("Stone", "STONE"), 0);
+    for (std::size_t m = 0; m < database.materials.size(); ++m)
+        EXPECT_EQ(Cells(database.materials[m]), Cells(before.materials[m])) << m;
 }
 
 TEST_F(CopyMaterialTest, CreatedDestinationTakesEveryPropertyOfTheSource)

@@ -19,6 +19,8 @@ inline constexpr char kNoDestination[] =
     "ERROR! Please choose or name a destination material name and try again.\n";
 inline constexpr char kBadDestinationName[] =
     "ERROR! A material name cannot contain double quotes or line breaks.\n";
+inline constexpr char kTabInName[] =
+    "ERROR! A material name cannot contain a tab: the files would read it back as a blank.\n";
 inline constexpr auto kDestinationNameTooLongText = TextWithNumber<kLongestStorableName>(
     "ERROR! A material name can hold at most ", " characters.\n");
 inline constexpr const char* kDestinationNameTooLong = kDestinationNameTooLongText.data();

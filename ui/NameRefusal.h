@@ -14,6 +14,8 @@ inline const char* StorableNameRefusal(std::string_view name)
     switch (FindNameFault(name)) {
     case NameFault::QuoteOrLineBreak:
         return texts::kBadDestinationName;
+    case NameFault::Tab:
+        return texts::kTabInName;
     case NameFault::TooLong:
         return texts::kDestinationNameTooLong;
     case NameFault::None:

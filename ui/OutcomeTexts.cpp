@@ -27,6 +27,8 @@ std::optional<std::string> DialogErrorText(const Outcome& outcome)
         return texts::kNoDestination;
     case Kind::BadName:
         return texts::kBadDestinationName;
+    case Kind::TabInName:
+        return texts::kTabInName;
     case Kind::NameTooLong:
         return texts::kDestinationNameTooLong;
     case Kind::SameMaterial:

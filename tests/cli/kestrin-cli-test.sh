@@ -81,6 +81,20 @@ check "answered No: status" 1 "$status"
 check "answered No: define unchanged" "" "$(cmp "$examples/MaterialManagerDefine.con" MaterialManagerDefine.con)"
 cd - >/dev/null
 
+run -C "" list
+check "-C with an empty folder: usage error" 2 "$status"
+
+# The question on a terminal: y or yes in any case, blanks aside; all else is No.
+if [[ ${#runner[@]} -eq 0 ]]; then
+  for reply in "yes" " Y " "YeS" "yx" "no" ""; do
+    fresh
+    printf '%s\n' "$reply" | script -qc "'$cli' -C '$work/mods' copy Wood Oak" /dev/null >/dev/null 2>&1
+    expected=0
+    [[ ${reply,,} =~ ^\ *(y|yes)\ *$ ]] && expected=1
+    check "the terminal question answered \"$reply\"" "$expected" "$(grep -c 'active 7' "$work/mods/MaterialManagerDefine.con")"
+  done
+fi
+
 fresh
 run -C "$work/mods" copy --create Wood Oak
 check "copy --create: output" " # Materials: 7
@@ -106,6 +120,10 @@ check "check after a save: nothing to report" "kestrin-cli check: no findings; a
 check "check after a save: status" 0 "$status"
 run -C "$work/mods" copy --create Wood Pine
 check "copy of files without droppable lines: no note" "" "$(grep 'drops' <<<"$err")"
+run -C "$work/mods" copy Wood Glass
+run -C "$work/mods" check
+check "check after a copy onto an existing material: nothing to report" \
+  "0 kestrin-cli check: no findings; a save keeps every line's meaning" "$status $out"
 
 fresh
 out=$("${runner[@]}" "$cli" -C "$work/mods" copy --create Wood Oak 2>&1 </dev/null | tr -d '\r')
@@ -162,7 +180,9 @@ CopyMaterial( Wood, Oak )
 CopyMaterial( Concrete, Glass )
  srcID: 1 -> destID: 5
 Dry run: nothing was written. A save would
+  remove 1 cell from \"Default\"
   add 2 cells to \"Default\"
+  remove 1 cell from \"Concrete\"
   add 2 cells to \"Concrete\"
   add 1 cell to \"Sheet Metal\"
   add 1 cell to \"Wood\"
@@ -392,6 +412,41 @@ dry_run_refusal "copy on a read-only settings file" "$work/readonly" copy Stone 
 fresh "$work/long" "$fixture"
 dry_run_refusal "set beside a name too long to save" "$work/long" set Stone friction 0.5
 dry_run_refusal "delete beside a name too long to save" "$work/long" delete Stone
+
+# The last material is not deleted: a define file without materials would
+# not load again. The dry run is refused the same way.
+fresh "$work/single"
+printf 'Material.active 0\r\nMaterial.name "Stone"\r\n\r\n' >"$work/single/MaterialManagerDefine.con"
+printf 'Run ImpactSounds.con\r\nRun MaterialManagerdefine.con\r\n\r\nMaterialManager.createCell 0 0\r\n' \
+  >"$work/single/MaterialManagerSettings.con"
+before=$(state "$work/single")
+for dry in "" --dry-run; do
+  run -C "$work/single" delete $dry stone
+  check "delete $dry of the last material: refused" "1 # Materials: 1
+ERROR!
+ERROR! \"Stone\" is the last material; a define file without materials could not be loaded again.
+Nothing was deleted." "$status$out
+$err"
+done
+check "delete of the last material: nothing written" "$before" "$(state "$work/single")"
+
+# What a save writes must read back as it was: a tab between words would come
+# back as a blank, a blank that ends a value would be lost. Blanks elsewhere
+# read back.
+edit_case 1 "ERROR! A material name cannot contain a tab: the files would read it back as a blank." \
+  copy --create Stone $'Sheet\tMetal'
+edit_case 1 "ERROR! A material name cannot contain a tab: the files would read it back as a blank." \
+  rename Stone $'\tStone'
+for value in $'0.5\t1' "0.5 " $'0.5\t' $'\t\t0.5'; do
+  edit_case 1 "ERROR! The next load would not read this value back as given: a tab between words comes back as a blank, a blank at its end is lost." \
+    set Stone sound "$value"
+done
+fresh "$work/edit" "$edits"
+run -C "$work/edit" set --partner Wood Stone sound $'two  blanks \tafter'
+run -C "$work/edit" set Stone sound " two  blanks  "
+run -C "$work/edit" show Stone
+check "values with blanks that read back: saved, loaded and shown as given" \
+  "[sound  two  blanks  ][sound two  blanks "$'\t'"after]" "$(grep -o 'sound .*' <<<"$out" | sed 's/.*/[&]/' | tr -d '\n')"
 
 for usage in "rename Stone" "delete" "delete Stone Wood" "set Stone friction" "set --partner" \
   "set --partner Wood Stone friction" "set --bogus Stone friction 1" "set --create-cell Stone friction 1"; do
