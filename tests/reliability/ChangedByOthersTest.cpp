@@ -1,6 +1,7 @@
 // A copy refuses to save over a file that another program changed since the
 // dialog last read or wrote it.
 #include "model/OpenFolder.h"
+#include "model/SafeFileWriter.h"
 #include "script/ByteHasher.h"
 #include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"
@@ -162,6 +163,44 @@ TEST(ChangedByOthersSession, TheOpenFolderPlansAndSavesTheSameRefusal)
     }
     EXPECT_EQ(ReadFile(kDefineFileName), defineEdited);
     EXPECT_EQ(ReadFile(kSettingsFileName), settingsBefore);
+}
+
+// Another program that changes a file while the save writes its new files
+// (on a large pair that takes a good part of a second) keeps its change: the
+// comparison runs after the writing, right before the first replace.
+TEST(ChangedByOthersSession, AChangeMadeWhileTheNewFilesAreWrittenIsKept)
+{
+    for (const char* changed : {kDefineFileName, kSettingsFileName}) {
+        SCOPED_TRACE(changed);
+        ScratchFolder folder;
+        test::CopyExamplesHere();
+        CapturedDiagnostics quiet;
+        OpenFolder open(".");
+        ASSERT_TRUE(open.Load().done());
+        ASSERT_TRUE(open.Copy("Wood", "Glass", false).done());
+        // The other program appends a line while the settings file's new bytes go out.
+        bool appended = false;
+        SetSaveFaultHook([&](SaveStep step, const fs::path& target) {
+            if (step == SaveStep::Write && target.filename() == kSettingsFileName && !appended) {
+                WriteFile(changed, ReadFile(changed) + "rem another program\r\n");
+                appended = true;
+            }
+            return false;
+        });
+        const std::string defineBefore = ReadFile(kDefineFileName);
+        const std::string settingsBefore = ReadFile(kSettingsFileName);
+        const Outcome saved = open.Save();
+        SetSaveFaultHook(nullptr);
+
+        ASSERT_TRUE(appended);
+        EXPECT_EQ(saved.kind, Outcome::Kind::ChangedByOthers);
+        EXPECT_EQ(saved.file, changed);
+        const bool defineChanged = std::string(changed) == kDefineFileName;
+        EXPECT_EQ(ReadFile(kDefineFileName), defineChanged ? defineBefore + "rem another program\r\n" : defineBefore);
+        EXPECT_EQ(ReadFile(kSettingsFileName),
+                  defineChanged ? settingsBefore : settingsBefore + "rem another program\r\n");
+        EXPECT_EQ(test::FolderEntries(folder.path()), (std::vector<std::string>{kDefineFileName, kSettingsFileName}));
+    }
 }
 
 TEST(ByteHasher, DigestDependsOnTheBytesNotOnHowTheyWereFed)
