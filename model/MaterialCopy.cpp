@@ -1,5 +1,6 @@
 #include "model/MaterialDatabase.h"
 
+#include "model/MaterialFileFormat.h"
 #include "script/Diagnostics.h"
 
 #include <string>
@@ -8,6 +9,16 @@
 namespace kestrin {
 
 namespace {
+
+// A cell whose file held a second createCell for its pair keeps that line
+// among its properties. Copied to another pair, the line must name the new
+// pair too: the save rewrites only the first, and the next load would move
+// the lines after it into the old pair's cell.
+void CopyCellFor(const MaterialCell& cell, std::int32_t ownerId, MaterialCell& copy)
+{
+    cell.properties.CopyTo(copy.properties);
+    copy.properties.SetRepeatedValues(kOpenCellKey, CellIds(ownerId, copy.partnerId).text());
+}
 
 // Every material other than the destination's id gains a cell for the
 // destination wherever it has one for the source, after its other cells and
@@ -29,7 +40,7 @@ void AddDestinationCells(std::vector<Material>& materials, std::int32_t sourceId
                 continue;
             MaterialCell& twin = gained.emplace_back();
             twin.partnerId = destinationId;
-            cell.properties.CopyTo(twin.properties);
+            CopyCellFor(cell, material.id, twin);
         }
         if (gained.empty())
             continue;
@@ -65,8 +76,11 @@ int MaterialDatabase::CopyMaterial(std::string_view sourceName, std::string_view
     destinationMaterial->properties.SetValue("name", destination);
     destinationMaterial->properties.SetValue("active", std::to_string(destinationId));
 
-    if (destinationMaterial != sourceMaterial)
+    if (destinationMaterial != sourceMaterial) {
         destinationMaterial->cells = sourceMaterial->cells;
+        for (MaterialCell& cell : destinationMaterial->cells)
+            cell.properties.SetRepeatedValues(kOpenCellKey, CellIds(destinationId, cell.partnerId).text());
+    }
     AddDestinationCells(materials, sourceId, destinationId);
     return 0;
 }

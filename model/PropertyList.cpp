@@ -114,6 +114,32 @@ void PropertyList::SetValue(std::string_view key, std::string_view value, bool a
     Records().push_back(Property{std::string(key), std::string(value)});
 }
 
+void PropertyList::SetRepeatedValues(std::string_view key, std::string_view value)
+{
+    const auto repeatedAndOther = [&] {
+        bool seen = false;
+        for (const PropertyView property : *this) {
+            if (!EqualsNoCase(property.key, key))
+                continue;
+            if (seen && property.value != value)
+                return true;
+            seen = true;
+        }
+        return false;
+    };
+    if (!repeatedAndOther())
+        return;
+    Unpack();
+    bool seen = false;
+    for (Property& property : Records()) {
+        if (!EqualsNoCase(property.key, key))
+            continue;
+        if (seen)
+            property.value.assign(value);
+        seen = true;
+    }
+}
+
 void PropertyList::CopyTo(PropertyList& target) const
 {
     target = *this;

@@ -72,6 +72,10 @@ public:
     // place), or appends the pair; with alwaysAppend it always appends.
     void SetValue(std::string_view key, std::string_view value, bool alwaysAppend = false);
 
+    // Sets every property stored under `key` after the first to `value`; a
+    // list whose later ones hold it already stays as it is.
+    void SetRepeatedValues(std::string_view key, std::string_view value);
+
     // Makes `target` an exact copy of this list, with texts of its own.
     void CopyTo(PropertyList& target) const;
 

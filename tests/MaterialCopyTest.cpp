@@ -176,3 +176,46 @@ TEST_F(CopyMaterialTest, CreatedDestinationTakesEveryPropertyOfTheSource)
 
 }  // namespace
 }  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// A file with two cells for one pair loads them as one cell holding a second
+// createCell. Copied to another pair, that line names the new pair, so the
+// copy's lines stay in the copy's cell when the files are saved and loaded.
+TEST(CopyMaterialFiles, ACellWithASecondCreateCellKeepsItsLinesInTheCopy)
+{
+    test::ScratchFolder folder;
+    test::WriteFile(kDefineFileName,
+                    "Material.active 1\r\nMaterial.name \"A\"\r\n\r\n"
+                    "Material.active 2\r\nMaterial.name \"B\"\r\n\r\n"
+                    "Material.active 3\r\nMaterial.name \"C\"\r\n\r\n");
+    test::WriteFile(kSettingsFileName,
+                    "MaterialManager.createCell 1 2\r\nMaterialManager.friction 0.5\r\n"
+                    "MaterialManager.createCell 1 2\r\nMaterialManager.damage 7\r\n");
+    CapturedDiagnostics quiet;
+    MaterialDatabase table;
+    ASSERT_EQ(table.LoadDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(table.LoadSettings(kSettingsFileName), 0);
+    ASSERT_EQ(table.CopyMaterial("B", "C"), 0);  // A gains a cell for C
+    ASSERT_EQ(table.CopyMaterial("A", "B"), 0);  // B gets A's cells
+    ASSERT_EQ(table.SaveDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(table.SaveSettings(kSettingsFileName), 0);
+
+    MaterialDatabase loaded;
+    ASSERT_EQ(loaded.LoadDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(loaded.LoadSettings(kSettingsFileName), 0);
+    ASSERT_EQ(loaded.materials.size(), table.materials.size());
+    for (std::size_t m = 0; m < table.materials.size(); ++m) {
+        SCOPED_TRACE(m);
+        ASSERT_EQ(loaded.materials[m].cells.size(), table.materials[m].cells.size());
+        for (std::size_t c = 0; c < table.materials[m].cells.size(); ++c) {
+            const PropertyList& saved = table.materials[m].cells[c].properties;
+            const PropertyList& read = loaded.materials[m].cells[c].properties;
+            EXPECT_TRUE(std::equal(saved.begin(), saved.end(), read.begin(), read.end()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrin

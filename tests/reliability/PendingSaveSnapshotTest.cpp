@@ -32,11 +32,15 @@ Pair PairIn(const fs::path& folder)
     return {ReadFile(folder / kDefineFileName), ReadFile(folder / kSettingsFileName)};
 }
 
+// The folder's files as a crash would leave them. The Windows lock file is
+// left out: the system removes it with the program that holds it.
 void CopyFolder(const fs::path& from, const fs::path& to)
 {
     fs::create_directories(to);
-    for (const fs::directory_entry& entry : fs::directory_iterator(from))
-        fs::copy_file(entry.path(), to / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        if (entry.path().filename() != "MaterialManager.kestrin-lock")
+            fs::copy_file(entry.path(), to / entry.path().filename());
+    }
 }
 
 TEST(PendingSaveSnapshot, AStartAfterACrashAtEachReplaceLeavesTheOldOrTheNewPair)
