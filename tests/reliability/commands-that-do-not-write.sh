@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The commands that promise not to write (list, show, check, help, every
 # --dry-run, diff, the completion; an import in the folder it imports from)
-# change nothing in the folder: no cleanup of what a killed save left, no repair of a pending save, no lock file. Each
-# runs on a folder holding a stale new file and a pending record that a
-# start which may save would act on; the folder's listing (names, sizes,
-# times, modes) and bytes must stay the same.
+# change nothing in the folder: no cleanup of what a killed save left, no
+# repair of a pending save, no lock file. Each runs on a folder holding a
+# stale new file and a pending record that a start which may save would act
+# on; the folder's listing (names, sizes, times, modes) and bytes must stay
+# the same.
 #   commands-that-do-not-write.sh KESTRIN_CLI
 set -euo pipefail
 cli=$(realpath "$1")
