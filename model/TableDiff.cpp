@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 namespace kestrin {
 
@@ -24,6 +23,23 @@ struct DiffLine {
 std::string_view NameOf(const Material& material)
 {
     return material.properties.GetValue("name").value_or("");
+}
+
+// Whether two lists hold the same keys in the same order with the same
+// values, `skipped`'s aside: then no key's first value differs. Most lists
+// of two related tables are so, and this is much cheaper than looking up
+// each key.
+bool SameInOrder(const PropertyList& here, const PropertyList& there, std::string_view skipped)
+{
+    if (here.size() != there.size())
+        return false;
+    for (std::size_t i = 0; i < here.size(); ++i) {
+        const PropertyView a = here[i];
+        const PropertyView b = there[i];
+        if (a.key != b.key || (a.value != b.value && !EqualsNoCase(a.key, skipped)))
+            return false;
+    }
+    return true;
 }
 
 // Whether the property at `place` is the first of its key, the one lookups see.
@@ -98,9 +114,6 @@ public:
     }
 
 private:
-    // Cells of one material for one partner, the partner by its place in `there`.
-    using CellsByPartner = std::unordered_map<std::size_t, std::vector<const MaterialCell*>>;
-
     void Add(std::string_view name, std::string_view partner, std::string what)
     {
         std::string text(name);
@@ -112,6 +125,8 @@ private:
     void CompareProperties(std::string_view name, std::string_view partner, const PropertyList& here,
                            const PropertyList& there, std::string_view skipped)
     {
+        if (SameInOrder(here, there, skipped))
+            return;
         const auto compared = [&](const PropertyList& list, std::size_t place) {
             return !EqualsNoCase(list[place].key, skipped) && FirstOfKey(list, place);
         };
@@ -142,12 +157,23 @@ private:
         CompareCells(here, there);
     }
 
+    // The cells of one material for one partner on one side: how many, and the first.
+    struct PairCells {
+        std::size_t count = 0;
+        const MaterialCell* first = nullptr;
+
+        void Add(const MaterialCell& cell) { first = count++ == 0 ? &cell : first; }
+    };
+
+    // Cells match by partner: here's partner by the place of its namesake
+    // in `there`, there's by its own place. The pairs are counted in two
+    // lists by that place, cleared again for the next material.
     void CompareCells(const Material& here, const Material& there)
     {
         const std::string_view name = NameOf(here);
-        // The partners by their place in `there`, in the order here holds them, with their names here.
-        std::vector<std::pair<std::size_t, std::string_view>> order;
-        CellsByPartner hereCells;
+        hereCells_.resize(there_.table.materials.size());
+        thereCells_.resize(there_.table.materials.size());
+        std::vector<std::pair<std::size_t, std::string_view>> order;  // here's partners, with their names here
         for (const MaterialCell& cell : here.cells) {
             const std::optional<std::size_t> partner = here_.Partner(cell);
             if (!partner)
@@ -157,44 +183,42 @@ private:
                 Add(name, NameOf(here_.table.materials[*partner]), "only here");
                 continue;
             }
-            std::vector<const MaterialCell*>& cells = hereCells[namesake];
-            if (cells.empty())
+            if (hereCells_[namesake].count == 0)
                 order.emplace_back(namesake, NameOf(here_.table.materials[*partner]));
-            cells.push_back(&cell);
+            hereCells_[namesake].Add(cell);
         }
-        CellsByPartner thereCells;
         for (const MaterialCell& cell : there.cells) {
             if (const std::optional<std::size_t> partner = there_.Partner(cell))
-                thereCells[*partner].push_back(&cell);
+                thereCells_[*partner].Add(cell);
         }
         for (const auto& [partner, partnerName] : order)
-            ComparePair(name, partnerName, hereCells[partner], partner, thereCells);
+            ComparePair(name, partnerName, hereCells_[partner], thereCells_[partner]);
         for (const MaterialCell& cell : there.cells) {
             const std::optional<std::size_t> partner = there_.Partner(cell);
-            if (partner && !hereCells.contains(*partner) && thereCells.erase(*partner) == 1)
+            if (partner && hereCells_[*partner].count == 0 && thereCells_[*partner].count > 0)
                 Add(name, NameOf(there_.table.materials[*partner]), "only there");
+            if (partner)
+                thereCells_[*partner] = {};
         }
+        for (const auto& [partner, partnerName] : order)
+            hereCells_[partner] = {};
     }
 
-    // The cells for one partner on both sides; the partner's entry in
-    // `thereCells` is taken out.
-    void ComparePair(std::string_view name, std::string_view partnerName, const std::vector<const MaterialCell*>& here,
-                     std::size_t partner, CellsByPartner& thereCells)
+    void ComparePair(std::string_view name, std::string_view partnerName, const PairCells& here, const PairCells& there)
     {
-        const auto found = thereCells.find(partner);
-        if (found == thereCells.end()) {
+        if (there.count == 0) {
             Add(name, partnerName, "only here");
             return;
         }
-        const std::vector<const MaterialCell*>& there = found->second;
-        if (here.size() != there.size())
-            Add(name, partnerName, "cells: " + std::to_string(here.size()) + " -> " + std::to_string(there.size()));
-        CompareProperties(name, partnerName, here.front()->properties, there.front()->properties, "createCell");
-        thereCells.erase(found);
+        if (here.count != there.count)
+            Add(name, partnerName, "cells: " + std::to_string(here.count) + " -> " + std::to_string(there.count));
+        CompareProperties(name, partnerName, here.first->properties, there.first->properties, "createCell");
     }
 
     IndexedTable here_;
     IndexedTable there_;
+    std::vector<PairCells> hereCells_;
+    std::vector<PairCells> thereCells_;
     std::vector<DiffLine> lines_;
 };
 
