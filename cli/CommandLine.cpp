@@ -90,7 +90,7 @@ constexpr std::array kCommands = {
                 "everything a save would drop or change and everything ambiguous, then a\n"
                 "summary line. Exit status 0 when there is nothing to report, 1 when there\n"
                 "are findings or a file cannot be read. Nothing is written.\n"},
-    CommandForm{"diff", Action::Diff, {}, Operands::Folder, "diff OTHER",
+    CommandForm{"diff", Action::Diff, {}, Operands::Folder, "diff [--] OTHER",
                 "compare this folder's material table with another folder's",
                 "Compares the table of this folder with the one in the folder OTHER and prints\n"
                 "one line per difference, sorted as the dialog sorts names. Materials match by\n"
@@ -243,7 +243,9 @@ void AppendOptions(std::string& text, const CommandForm& command)
     }
     if (command.operands == Operands::NameKeyValue)
         rows.push_back({"--", "the names, KEY and VALUE that follow may begin with '-'"});
-    else if (command.operands == Operands::Folder || command.operands == Operands::FolderAndNames)
+    else if (command.operands == Operands::Folder)
+        rows.push_back({"--", "the folder that follows may begin with '-'"});
+    else if (command.operands == Operands::FolderAndNames)
         rows.push_back({"--", "the folder and names that follow may begin with '-'"});
     else if (TakesNames(command.operands))
         rows.push_back({"--", "the names that follow may begin with '-'"});
