@@ -549,9 +549,12 @@ if [[ ${#runner[@]} -eq 0 ]]; then
     source "$1"
     COMP_WORDS=("$2" -C mods copy Wood She); COMP_CWORD=5; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
     COMP_WORDS=("$2" -C mods show "\"she"); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
-    COMP_WORDS=("$2" -C mods copy --d); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"' \
+    COMP_WORDS=("$2" -C mods copy --d); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
+    COMP_WORDS=("$2" -C mods diff the); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
+    COMP_WORDS=("$2" -C mods import there/ Cry); COMP_CWORD=5; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"' \
     completion "$completion" "$cli")
-  check "completion: names (quoted), options" '[Sheet\ Metal][Sheet Metal][--dry-run]' "$replies"
+  check "completion: names (quoted), options, folders, the other folder's names" \
+    '[Sheet\ Metal][Sheet Metal][--dry-run][there/][Crystal]' "$replies"
 else
   # Windows: arguments as UTF-16, names in the ANSI code page without
   # look-alikes, names on a console as the user sees them.
