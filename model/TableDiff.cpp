@@ -60,7 +60,7 @@ struct IndexedTable {
     MaterialIndex index;
     std::vector<std::size_t> namesakes;
 
-    explicit IndexedTable(const MaterialDatabase& t) : table(t), index(t) {}
+    explicit IndexedTable(const MaterialDatabase& compared) : table(compared), index(compared) {}
 
     bool FoundByName(std::size_t place) const
     {
