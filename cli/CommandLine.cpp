@@ -35,6 +35,7 @@ constexpr OptionSpec kSetOptions[] = {
      "as a copy makes cells"},
     kEditOptions[0],
 };
+constexpr OptionSpec kImportOptions[] = {kCopyOptions[0], kEditOptions[0]};
 constexpr OptionSpec kCheckOptions[] = {
     {"--quiet", &CommandLine::quiet, "print only the summary line"},
 };
@@ -89,6 +90,31 @@ constexpr std::array kCommands = {
                 "everything a save would drop or change and everything ambiguous, then a\n"
                 "summary line. Exit status 0 when there is nothing to report, 1 when there\n"
                 "are findings or a file cannot be read. Nothing is written.\n"},
+    CommandForm{"diff", Action::Diff, {}, Operands::Folder, "diff [--] OTHER",
+                "compare this folder's material table with another folder's",
+                "Compares the table of this folder with the one in the folder OTHER and prints\n"
+                "one line per difference, sorted as the dialog sorts names. Materials match by\n"
+                "name, cells by the names of their two materials, properties by key, all\n"
+                "without regard to the case of A-Z:\n"
+                "  NAME: only here            NAME / PARTNER: only here\n"
+                "  NAME: only there           NAME / PARTNER: only there\n"
+                "  NAME: id HERE -> THERE     NAME / PARTNER: cells: N -> M\n"
+                "  NAME: KEY: HERE -> THERE   NAME / PARTNER: KEY: HERE -> THERE\n"
+                "A missing property shows as (none). Lines that are no material or cell are\n"
+                "not compared (see check). Exit status 0 when the tables are equal, 1 when\n"
+                "they differ or a folder cannot be loaded. Nothing is written.\n"},
+    CommandForm{"import", Action::Import, kImportOptions, Operands::FolderAndNames,
+                "import [--create] [--dry-run] [--] OTHER SOURCE [DESTINATION]",
+                "bring a material from another folder's files into this one, then save",
+                "Makes DESTINATION (default: SOURCE's name) a copy of the material SOURCE of\n"
+                "the folder OTHER, and saves both files here. A missing DESTINATION is\n"
+                "created as copy creates it, with SOURCE's id when that is free here, else\n"
+                "the lowest free id; a line says which. DESTINATION keeps its name and id.\n"
+                "SOURCE's cells become DESTINATION's cells for the materials named like their\n"
+                "partners here; each cell that a material of OTHER holds for SOURCE becomes\n"
+                "its namesake's cell for DESTINATION, in place of the ones it had. Cells\n"
+                "without a namesake here are left out, one line each. OTHER may not be this\n"
+                "folder.\n"},
     CommandForm{"help", Action::Help, {}, Operands::OptionalCommand, "help [COMMAND]",
                 "print this help, or a command's", "Prints the general help, or COMMAND's.\n"},
 };
@@ -141,6 +167,14 @@ CommandLine CheckOperands(CommandLine parsed)
             return UsageError(name + " needs a SOURCE and a DESTINATION name", &form);
         if (count % 2 != 0)
             return UsageError(name + " takes its names in pairs: SOURCE DESTINATION [SOURCE DESTINATION ...]", &form);
+        break;
+    case Operands::Folder:
+        if (count != 1)
+            return UsageError(name + " needs one OTHER folder", &form);
+        break;
+    case Operands::FolderAndNames:
+        if (count < 2 || count > 3)
+            return UsageError(name + " needs OTHER and SOURCE, and at most a DESTINATION", &form);
         break;
     case Operands::OptionalCommand:
         if (count > 1)
@@ -209,6 +243,10 @@ void AppendOptions(std::string& text, const CommandForm& command)
     }
     if (command.operands == Operands::NameKeyValue)
         rows.push_back({"--", "the names, KEY and VALUE that follow may begin with '-'"});
+    else if (command.operands == Operands::Folder)
+        rows.push_back({"--", "the folder that follows may begin with '-'"});
+    else if (command.operands == Operands::FolderAndNames)
+        rows.push_back({"--", "the folder and names that follow may begin with '-'"});
     else if (TakesNames(command.operands))
         rows.push_back({"--", "the names that follow may begin with '-'"});
     std::size_t column = 14;

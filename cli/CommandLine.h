@@ -11,7 +11,7 @@ struct CommandForm;
 
 // What `kestrin-cli` was asked to do.
 struct CommandLine {
-    enum class Action { List, Show, Copy, Rename, Delete, Set, Check, Help, Version, Complete, UsageError };
+    enum class Action { List, Show, Copy, Rename, Delete, Set, Check, Diff, Import, Help, Version, Complete, UsageError };
 
     Action action = Action::UsageError;
     std::string folder;           // -C DIR (never empty); without -C: stay where we are
@@ -23,7 +23,8 @@ struct CommandLine {
     bool withIds = false;         // list --ids
     bool quiet = false;           // check --quiet
     // copy: SOURCE DESTINATION pairs; show, delete: the NAME; rename: OLD
-    // NEW; set: NAME KEY VALUE; __complete: the words typed so far.
+    // NEW; set: NAME KEY VALUE; diff: OTHER; import: OTHER SOURCE
+    // [DESTINATION]; __complete: the words typed so far.
     std::vector<std::string> operands;
     // The command named; for Help the one asked about (none: the general
     // help), for UsageError the one misused, if known.
@@ -34,9 +35,9 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What a command takes besides its options.
-enum class Operands { None, OneName, NamePairs, OldAndNewName, NameKeyValue, OptionalCommand };
+enum class Operands { None, OneName, NamePairs, OldAndNewName, NameKeyValue, OptionalCommand, Folder, FolderAndNames };
 
-// Whether the command's operands begin with a material name.
+// Whether the command takes operands (names, or a folder) that "--" may protect.
 bool TakesNames(Operands operands);
 
 struct OptionSpec {

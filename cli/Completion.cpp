@@ -7,6 +7,7 @@
 #include "ui/SortedInsert.h"
 #include "ui/StartFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -25,7 +26,42 @@ void AddMatching(std::vector<std::string>& candidates, std::string_view candidat
 // Whether the command's operand at `index` is the name of a material.
 bool NameAt(Operands operands, std::size_t index)
 {
-    return operands == Operands::NamePairs || (TakesNames(operands) && index == 0);
+    switch (operands) {
+    case Operands::NamePairs:
+        return true;
+    case Operands::Folder:
+        return false;
+    case Operands::FolderAndNames:
+        return index == 1 || index == 2;
+    default:
+        return TakesNames(operands) && index == 0;
+    }
+}
+
+// Whether the command's operand at `index` is a folder (diff's and import's OTHER).
+bool FolderAt(Operands operands, std::size_t index)
+{
+    return (operands == Operands::Folder || operands == Operands::FolderAndNames) && index == 0;
+}
+
+// The folders whose path begins with `typed`, each with a slash at its end
+// so that the next part can follow; hidden ones only when asked for.
+std::vector<std::string> FolderNames(const std::string& typed)
+{
+    const std::size_t slash = typed.rfind('/');
+    const std::string head = slash == std::string::npos ? std::string() : typed.substr(0, slash + 1);
+    const std::string rest = typed.substr(head.size());
+    std::vector<std::string> candidates;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(head.empty() ? std::filesystem::path(".") : SystemPath(head), error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::error_code ignored;
+        const std::string name = entry->path().filename().string();
+        if (entry->is_directory(ignored) && name.starts_with(rest) && (rest.starts_with('.') || !name.starts_with('.')))
+            candidates.push_back(head + name + "/");
+    }
+    std::sort(candidates.begin(), candidates.end());
+    return candidates;
 }
 
 std::vector<std::string> CommandNames(std::string_view typed)
@@ -47,6 +83,7 @@ std::vector<std::string> CompletionCandidates(const std::vector<std::string>& wo
     bool optionsEnded = false;
     bool optionArgument = false;  // the word typed is an option's argument (a name)
     std::size_t operands = 0;
+    std::string firstOperand;  // a command's OTHER folder, whose names come next
     for (std::size_t i = 0; i < complete; ++i) {
         const std::string& word = words[i];
         if (command) {
@@ -56,7 +93,7 @@ std::vector<std::string> CompletionCandidates(const std::vector<std::string>& wo
             else if (option && option->argument)
                 optionArgument = ++i == complete;
             else if (optionsEnded || !IsOptionWord(word))
-                ++operands;
+                firstOperand = operands++ == 0 ? word : firstOperand;
         } else if (word == "-C") {
             if (++i == complete)
                 return {};  // the folder itself: the shell completes it
@@ -86,11 +123,14 @@ std::vector<std::string> CompletionCandidates(const std::vector<std::string>& wo
     }
     if (command->operands == Operands::OptionalCommand && operands == 0)
         return CommandNames(typed);
+    if (!optionArgument && FolderAt(command->operands, operands))
+        return FolderNames(typed);
     if (!optionArgument && !NameAt(command->operands, operands))
         return {};
+    const bool otherNames = command->operands == Operands::FolderAndNames && operands == 1;
     // A name that two materials hold is offered once.
     std::unordered_set<std::string> offered;
-    for (std::string& name : names(folder)) {
+    for (std::string& name : names(otherNames ? firstOperand : folder)) {
         if (StartsWithNoCase(name, typed) && offered.insert(name).second)
             candidates.push_back(std::move(name));
     }

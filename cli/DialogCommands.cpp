@@ -3,7 +3,6 @@
 #include "cli/FolderCommand.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
-#include "cli/YesAnswer.h"
 #include "ui/DialogTexts.h"
 #include "ui/DialogWindow.h"
 #include "ui/OutcomeTexts.h"
@@ -21,23 +20,6 @@ namespace {
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
-
-// Without --create the question is asked on the terminal, and answered No
-// when nobody is there to answer it.
-bool AnswerQuestion(bool createAnswer)
-{
-    if (createAnswer)
-        return true;
-    if (!InputIsTerminal())
-        return false;
-    std::fputs("[y/N] ", stderr);
-    std::fflush(stderr);
-    // The whole line: what follows a "y" decides as much as the "y".
-    std::string reply;
-    for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin))
-        reply += static_cast<char>(c);
-    return IsYesAnswer(reply);
-}
 
 // The names as the dialog lists them: sorted, with their ids for --ids.
 std::string Listing(const MaterialDatabase& database, bool withIds)
@@ -61,15 +43,6 @@ std::string Listing(const MaterialDatabase& database, bool withIds)
     return out;
 }
 
-// A name as the dialog's edit field gives it: at most 499 bytes.
-std::optional<std::string> TypedName(const std::string& argument)
-{
-    std::optional<std::string> name = NameFromArgument(argument);
-    if (name)
-        name->resize(std::min(name->size(), kNameTextLimit - 1));
-    return name;
-}
-
 // One copy as the dialog's command runs it, up to the save: false when it
 // ended with its box (or the model's line).
 bool CopyOne(OpenFolder& folder, const std::optional<std::string>& source,
@@ -80,11 +53,7 @@ bool CopyOne(OpenFolder& folder, const std::optional<std::string>& source,
     const Outcome checked = folder.CheckCopy(*source, *destination);
     if (!checked.done() && checked.kind != Outcome::Kind::DestinationMissing)
         return ShowOutcome(checked);
-    bool create = false;
-    if (checked.kind == Outcome::Kind::DestinationMissing) {
-        ShowBox(texts::kQuestionCaption, FormatText(texts::kCreateQuestionFormat, "%s", *destination));
-        create = AnswerQuestion(createAnswer);
-    }
+    const bool create = checked.kind == Outcome::Kind::DestinationMissing && AskToCreate(*destination, createAnswer);
     const Outcome copied = folder.Copy(*source, *destination, create);
     return copied.done() || ShowOutcome(copied);
 }

@@ -2,11 +2,15 @@
 
 #include "model/Quoted.h"
 #include "cli/PlatformText.h"
+#include "cli/YesAnswer.h"
 #include "ui/DialogTexts.h"
+#include "ui/DialogWindow.h"
 #include "ui/OutcomeTexts.h"
 #include "ui/StartFolder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace kestrin {
 
@@ -33,6 +37,11 @@ std::optional<std::string> EditErrorText(const Outcome& outcome)
         return "ERROR! " + Quoted(outcome.text) +
                " is the last material; a define file without materials could not be loaded again.\n"
                "Nothing was deleted.\n";
+    case Kind::SameFolder:
+        return "ERROR! OTHER is this folder: a material cannot be imported from its own files.\n"
+               "Name another mod's folder, or use \"kestrin-cli copy\".\n";
+    case Kind::SourceNotInOther:
+        return "ERROR! No material of the other folder is named \"" + outcome.text + "\".\n";
     case Kind::NameOrIdKey:
         return kNameOrIdKey;
     case Kind::CellIdsKey:
@@ -121,6 +130,45 @@ std::optional<std::string> NameArgument(const std::string& argument)
     if (!name)
         ShowError(texts::kUnstorableName);
     return name;
+}
+
+std::optional<std::string> TypedName(const std::string& argument)
+{
+    std::optional<std::string> name = NameFromArgument(argument);
+    if (name)
+        name->resize(std::min(name->size(), kNameTextLimit - 1));
+    return name;
+}
+
+bool AskToCreate(const std::string& destination, bool createAnswer)
+{
+    ShowBox(texts::kQuestionCaption, FormatText(texts::kCreateQuestionFormat, "%s", destination));
+    if (createAnswer)
+        return true;
+    if (!InputIsTerminal())
+        return false;
+    std::fputs("[y/N] ", stderr);
+    std::fflush(stderr);
+    // The whole line: what follows a "y" decides as much as the "y".
+    std::string reply;
+    for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin))
+        reply += static_cast<char>(c);
+    return IsYesAnswer(reply);
+}
+
+std::optional<OpenFolder> LoadQuietly(const std::filesystem::path& path, const std::string& shownName)
+{
+    // Kept back, and shown only when the load fails.
+    const auto diagnostics = std::make_shared<std::string>();
+    std::optional<OpenFolder> folder(std::in_place, path,
+                                     [diagnostics](std::string_view text) { diagnostics->append(text); });
+    if (const Outcome loaded = folder->Load(); !loaded.done()) {
+        PrintProgramLine("cannot load the files in " + shownName);
+        ShowOutcome(loaded);
+        WriteText(stderr, *diagnostics);
+        return std::nullopt;
+    }
+    return folder;
 }
 
 bool SaveOrSummarize(OpenFolder& folder, const std::optional<MaterialDatabase>& before, const ChangeNotes& notes,

@@ -37,6 +37,21 @@ bool ShowOutcome(const Outcome& outcome);
 // or nullopt after the box that refuses a character the files cannot hold.
 std::optional<std::string> NameArgument(const std::string& argument);
 
+// A name as the dialog's edit field gives it (at most 499 bytes), or
+// nullopt for a character the files cannot hold.
+std::optional<std::string> TypedName(const std::string& argument);
+
+// Asks, as the dialog's box does, whether the missing `destination` is to be
+// created: Yes with `createAnswer` (--create); else the question is asked
+// on the terminal, and answered No when nobody is there to answer it.
+bool AskToCreate(const std::string& destination, bool createAnswer);
+
+// Opens a folder (`shownName`: as the command line gave it) only to read it,
+// and loads both files without repairing, locking or printing anything;
+// nullopt after a line naming the folder, the load error's box and the
+// loaders' lines on standard error.
+std::optional<OpenFolder> LoadQuietly(const std::filesystem::path& path, const std::string& shownName);
+
 // Ends a change made in memory on the folder's table. With `before` (the
 // table as loaded: a dry run) it prints what a save would change, or the
 // save's refusal when one is known before writing, and writes nothing;

@@ -1,4 +1,5 @@
-# bash completion for kestrin-cli: commands, options and material names.
+# bash completion for kestrin-cli: commands, options, material names and
+# the folders that diff and import compare with.
 # kestrin-cli itself answers (its __complete command), from the command table
 # that its parser uses and from the define file of the folder in question.
 
@@ -36,6 +37,8 @@ _kestrin_cli() {
   done
   local candidate quoted
   while IFS= read -r candidate; do
+    # A folder (diff's and import's OTHER) goes on with its next part.
+    [[ $candidate == */ ]] && compopt -o nospace 2>/dev/null
     # Inside an opened quote the name goes as it is; otherwise blanks and
     # other special characters are escaped.
     if [[ $cur == [\"\']* ]]; then

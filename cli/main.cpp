@@ -7,6 +7,7 @@
 #include "cli/DialogCommands.h"
 #include "cli/EditCommands.h"
 #include "cli/FolderCommand.h"
+#include "cli/FolderPairCommands.h"
 #include "cli/PlatformText.h"
 #include "cli/ProgramEntry.h"
 
@@ -86,6 +87,10 @@ int Run(const std::vector<std::string>& arguments)
         return kestrin::RunDelete(command);
     case CommandLine::Action::Set:
         return kestrin::RunSet(command);
+    case CommandLine::Action::Diff:
+        return kestrin::RunDiff(command);
+    case CommandLine::Action::Import:
+        return kestrin::RunImport(command);
     default:
         return kestrin::RunCheck(command);
     }

@@ -1,5 +1,6 @@
 #include "model/MaterialDatabase.h"
 
+#include <algorithm>
 #include <bitset>
 #include <string>
 
@@ -27,9 +28,11 @@ int MaterialDatabase::FindFreeMaterialId() const
     return -1;
 }
 
-int MaterialDatabase::CreateMaterial(std::string_view name)
+int MaterialDatabase::CreateMaterial(std::string_view name, std::int32_t wantedId)
 {
-    const int id = FindFreeMaterialId();
+    const bool wantedIsFree = wantedId >= 0 && std::none_of(materials.begin(), materials.end(),
+                                                            [wantedId](const Material& m) { return m.id == wantedId; });
+    const int id = wantedIsFree ? wantedId : FindFreeMaterialId();
     if (id < 0)
         return -1;
     const int index = static_cast<int>(materials.size());

@@ -61,10 +61,18 @@ public:
 
     // The lowest id from 0 to 9999 that no material has, or -1.
     int FindFreeMaterialId() const;
-    // Appends a material with a free id; returns its index, or -1.
-    int CreateMaterial(std::string_view name);
+    // Appends a material with `wantedId` when no material has it, else with
+    // a free id; returns its index, or -1.
+    int CreateMaterial(std::string_view name, std::int32_t wantedId = -1);
     // Makes the destination a copy of the source, cells included: 0, or -1.
     int CopyMaterial(std::string_view sourceName, std::string_view destinationName);
+    // Makes the destination (created when missing and `createMissing`, with
+    // the source's id if it is free) a copy of the material `sourceName` of
+    // `other`: its properties, its cells for the partners' namesakes here,
+    // and the cells for it that their holders' namesakes here hold. Prints
+    // the new id and every cell left out for want of a namesake: 0, or -1.
+    int ImportMaterial(const MaterialDatabase& other, std::string_view sourceName, std::string_view destinationName,
+                       bool createMissing);
 
     // The edits of one material, found by name as FindMaterialByName finds
     // it; each prints its diagnostic lines and returns 0, or -1 having

@@ -118,6 +118,37 @@ Outcome OpenFolder::Copy(std::string_view source, std::string_view destination, 
     return FromStatus(table_.CopyMaterial(source, destination));
 }
 
+Outcome OpenFolder::CheckImport(const OpenFolder& other, std::string_view source, std::string_view destination) const
+{
+    std::error_code unknown;
+    if (std::filesystem::equivalent(folder_, other.folder_, unknown))
+        return Refused(Kind::SameFolder);
+    if (source.empty())
+        return Refused(Kind::NoSource);
+    if (Outcome refusal = NameRefusal(destination, Kind::NoDestination); !refusal.done())
+        return refusal;
+    if (!other.table_.FindMaterialByName(source))
+        return Refused(Kind::SourceNotInOther, source);
+    if (!table_.FindMaterialByName(destination))
+        return Refused(Kind::DestinationMissing, destination);
+    return Done();
+}
+
+Outcome OpenFolder::Import(const OpenFolder& other, std::string_view source, std::string_view destination,
+                           bool createMissing)
+{
+    const SinkScope scope(sink_);
+    Outcome checked = CheckImport(other, source, destination);
+    if (!checked.done() && checked.kind != Kind::DestinationMissing)
+        return checked;
+    const bool create = checked.kind == Kind::DestinationMissing && createMissing;
+    const int status = table_.ImportMaterial(other.table_, source, destination, create);
+    // With the source there, only a destination that could not be made fails it.
+    if (status == -1 && create)
+        return Refused(Kind::CreateFailed, destination);
+    return FromStatus(status);
+}
+
 Outcome OpenFolder::Rename(std::string_view oldName, std::string_view newName)
 {
     const SinkScope scope(sink_);

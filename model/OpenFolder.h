@@ -59,6 +59,18 @@ public:
     // it: Done, a refusal, CreateFailed or OperationFailed.
     Outcome Copy(std::string_view source, std::string_view destination, bool createMissing);
 
+    // The import's checks, short of changing anything: Done when the import
+    // of `source` from `other` onto `destination` can run as it is,
+    // DestinationMissing when the destination would have to be created
+    // first, or the refusal (SameFolder, NoSource, the destination name's,
+    // SourceNotInOther).
+    Outcome CheckImport(const OpenFolder& other, std::string_view source, std::string_view destination) const;
+    // Checks, creates a missing destination when `createMissing` (else the
+    // import fails on it with the model's line), and imports the source (see
+    // MaterialDatabase::ImportMaterial): Done, a refusal, CreateFailed or
+    // OperationFailed.
+    Outcome Import(const OpenFolder& other, std::string_view source, std::string_view destination, bool createMissing);
+
     // Gives the material `oldName` the name `newName`: NoSource/NoDestination
     // for an empty name, BadName, TabInName, NameTooLong, NotFound, NameTaken.
     Outcome Rename(std::string_view oldName, std::string_view newName);

@@ -28,6 +28,9 @@ struct Outcome {
         NameTaken,           // another material holds the new name `text`, letter case aside
         NoCell,              // the material has no cell for the partner, and none is to be made
         LastMaterial,        // the material `text` is the only one: a define file needs one to load
+        // An import from another folder.
+        SameFolder,          // the other folder is this folder
+        SourceNotInOther,    // no material of the other folder has the import's source name `text`
         // A property to set.
         NameOrIdKey,         // "name" or "active", which set does not change
         CellIdsKey,          // a cell's "createCell", which every save writes

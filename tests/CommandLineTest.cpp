@@ -2,6 +2,8 @@
 #include "cli/Completion.h"
 #include "cli/YesAnswer.h"
 
+#include "tests/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -67,6 +69,9 @@ TEST(ParseCommandLine, UnderstandsTheCommands)
          Action::Set, "", "dmp=-x", {"Wood", "k", "v"}, "set"},
         {{"set", "Wood", "--", "--partner", "-v"}, Action::Set, "", "", {"Wood", "--partner", "-v"}, "set"},
         {{"check"}, Action::Check, "", "", {}, "check"},
+        {{"diff", "../base"}, Action::Diff, "", "", {"../base"}, "diff"},
+        {{"import", "b", "Wood", "Oak"}, Action::Import, "", "", {"b", "Wood", "Oak"}, "import"},
+        {{"import", "--create", "--dry-run", "--", "-mods", "Wood"}, Action::Import, "", "cd", {"-mods", "Wood"}, "import"},
         {{"check", "--quiet"}, Action::Check, "", "q", {}, "check"},
         {{"--help"}, Action::Help, "", "", {}, ""},
         {{"help"}, Action::Help, "", "", {}, ""},
@@ -115,6 +120,12 @@ TEST(ParseCommandLine, RefusesWhatItDoesNotUnderstand)
         {"set", "--partner", "A", "--partner", "B", "Wood", "friction", "0.5"},
         {"set", "--create-cell", "Wood", "friction", "0.5"},
         {"check", "Wood"},
+        {"diff"},
+        {"diff", "a", "b"},
+        {"diff", "--create", "b"},
+        {"import", "b"},
+        {"import", "b", "Wood", "Oak", "Pine"},
+        {"import", "--partner", "x", "b", "Wood"},
         {"help", "move"},
         {"help", "copy", "show"},
         {"move", "Wood", "Oak"},
@@ -182,7 +193,8 @@ TEST(CompletionCandidates, FollowTheCommandTable)
         return kNames;
     };
     const CompletionCase cases[] = {
-        {{""}, {"list", "show", "copy", "rename", "delete", "set", "check", "help"}},
+        {{""}, {"list", "show", "copy", "rename", "delete", "set", "check", "diff", "import", "help"}},
+        {{"d"}, {"delete", "diff"}},
         {{"c"}, {"copy", "check"}},
         {{"de"}, {"delete"}},
         {{"-"}, {"-C", "--help", "--version"}},
@@ -205,6 +217,11 @@ TEST(CompletionCandidates, FollowTheCommandTable)
         {{"set", "Wood", "friction", ""}, {}},
         {{"check", ""}, {}},
         {{"help", "l"}, {"list"}},
+        {{"import", "--dry-run", "base", "W"}, {"Wood"}},
+        {{"import", "base", "Wood", "C"}, {"Concrete"}},
+        {{"import", "base", "Wood", "Oak", ""}, {}},
+        {{"import", "-"}, {"--create", "--dry-run", "--help", "--"}},
+        {{"diff", "base", ""}, {}},
         {{"bogus", ""}, {}},
     };
     for (const CompletionCase& c : cases)
@@ -212,6 +229,25 @@ TEST(CompletionCandidates, FollowTheCommandTable)
     folders.clear();
     CompletionCandidates({"-C", "my mods", "show", ""}, names);
     EXPECT_EQ(folders, Words{"my mods"});
+    // import's SOURCE names OTHER's materials, its DESTINATION this folder's.
+    folders.clear();
+    CompletionCandidates({"-C", "my mods", "import", "--", "base", ""}, names);
+    CompletionCandidates({"-C", "my mods", "import", "base", "Wood", ""}, names);
+    EXPECT_EQ(folders, (Words{"base", "my mods"}));
+}
+
+TEST(CompletionCandidates, OfferFoldersForTheOtherFolder)
+{
+    const test::TemporaryFolder scratch;
+    for (const char* folder : {"mods a", "mods b", ".hidden", "other"})
+        std::filesystem::create_directory(scratch.path() / folder);
+    test::WriteFile(scratch.path() / "mods file", "");
+    const std::string top = scratch.path().string() + "/";
+    const NameSource noNames = [](const std::string&) { return Words{}; };
+    EXPECT_EQ(CompletionCandidates({"diff", top + "mo"}, noNames), (Words{top + "mods a/", top + "mods b/"}));
+    EXPECT_EQ(CompletionCandidates({"import", "--create", top}, noNames),
+              (Words{top + "mods a/", top + "mods b/", top + "other/"}));
+    EXPECT_EQ(CompletionCandidates({"diff", top + "."}, noNames), (Words{top + ".hidden/"}));
 }
 
 }  // namespace

@@ -458,6 +458,90 @@ run -C "$work/edit" rename Stone Granite
 check "rename without the settings file: the dialog's load error" "1 ERROR!
 ERROR! Unable to load file: MaterialManagerSettings.con" "$status $err"
 
+# diff and import: a copy of the examples changed in several ways ("there"),
+# compared with the examples ("here"); the same edits here and an import make
+# the tables equal; a second import replaces what the first brought.
+fresh "$work/here"
+fresh "$work/there"
+run -C "$work/here" diff "$work/there"
+check "diff of equal tables: silent, status 0" "0 " "$status $out"
+for edit in "set Wood friction 0.1" "delete Water" "copy --create Glass Crystal" \
+  "set --partner Glass Wood damageMod 9" "set --partner Crystal Sheet\ Metal damageMod 7"; do
+  eval "run -C \"\$work/there\" $edit"
+done
+run -C "$work/here" diff "$work/there"
+check "diff names each change, sorted as the dialog sorts names" "Concrete / Crystal: only there
+Concrete / Water: only here
+Crystal: only there
+Default / Crystal: only there
+Default / Water: only here
+Glass / Crystal: only there
+Sheet Metal / Crystal: only there
+Sheet Metal / Water: only here
+Water: only here
+Wood: friction: 0.7 -> 0.1
+Wood / Crystal: only there
+Wood / Glass: damageMod: 0.8 -> 9
+Wood / Water: only here" "$out"
+check "diff of differing tables: status 1" 1 "$status"
+run -C "$work/here" set Wood friction 0.1
+run -C "$work/here" delete Water
+run -C "$work/here" set --partner Glass Wood damageMod 9
+before=$(state "$work/here")
+run -C "$work/here" import --dry-run --create "$work/there" Crystal
+check "import --dry-run: the summary" "0 Dry run: nothing was written. A save would" "$status $(grep Dry <<<"$out")"
+check "import --dry-run: writes nothing" "$before" "$(state "$work/here")"
+run -C "$work/here" import "$work/there" Crystal
+check "import without --create, no terminal: answered No, nothing written" \
+  "1 $before" "$status $(state "$work/here")"
+run -C "$work/here" import --create "$work/there" Crystal
+check "import --create: the new material keeps its id" " # Materials: 6
+ImportMaterial( Crystal, Crystal )
+ new material Crystal: id 4, as in the other folder
+ srcID: 4 -> destID: 4" "$out"
+check "import --create: saved" "0 Import and Save was a Success!" "$status $(tail -n1 <<<"$err")"
+run -C "$work/here" diff "$work/there"
+check "after the same edits and an import: diff is silent" "0 " "$status $out"
+run -C "$work/there" set Crystal friction 0.33
+run -C "$work/there" set --partner Crystal Concrete damageMod 6
+run -C "$work/here" diff "$work/there"
+check "diff after the material changed there" "Concrete / Crystal: damageMod: 0.6 -> 6
+Crystal: friction: 0.3 -> 0.33" "$out"
+run -C "$work/here" import "$work/there" Crystal
+run -C "$work/here" diff "$work/there"
+check "a second import: diff is silent again" "0 " "$status $out"
+check "a second import replaces the cells rather than doubling them" 1 \
+  "$(grep -c 'createCell 1 4' "$work/here/MaterialManagerSettings.con")"
+run -C "$work/here" check --quiet
+check "a second import: check finds nothing" 0 "$status"
+
+# Refusals: the box, status 1, nothing written in either folder.
+import_refusal() {  # import_refusal WHAT LINE ARGS...: LINE is the box's text
+  local what=$1 line=$2
+  shift 2
+  local here_before there_before
+  here_before=$(state "$work/here")
+  there_before=$(state "$work/there")
+  run -C "$work/here" import --create "$@"
+  check "import refused, $what" "1 $line" "$status $(sed -n 2p <<<"$err")"
+  check "import refused, $what: nothing written" "$here_before$there_before" \
+    "$(state "$work/here")$(state "$work/there")"
+}
+import_refusal "OTHER is this folder" \
+  "ERROR! OTHER is this folder: a material cannot be imported from its own files." "$work/here/." Wood Oak
+import_refusal "SOURCE missing there" 'ERROR! No material of the other folder is named "Water".' "$work/there" Water
+import_refusal "an empty SOURCE" "ERROR! Please choose a source material name and try again." "$work/there" "" Oak
+import_refusal "a destination name with a quote" 'ERROR! A material name cannot contain double quotes or line breaks.' "$work/there" Wood 'Oa"k'
+
+run -C "$work/here" diff "$work/nowhere"
+check "diff with an OTHER that cannot be loaded: its load error" "1 kestrin-cli: cannot load the files in $work/nowhere
+ERROR!
+ERROR! Unable to load file: MaterialManagerDefine.con" "$status $(head -n3 <<<"$err")"
+for usage in "diff" "diff a b" "import $work/there" "import $work/there Wood Oak Pine"; do
+  run -C "$work/here" $usage
+  check "$usage: usage error" 2 "$status"
+done
+
 if [[ ${#runner[@]} -eq 0 ]]; then
   # Completion, as bash runs it: a name with a blank is offered quoted.
   fresh
@@ -465,9 +549,12 @@ if [[ ${#runner[@]} -eq 0 ]]; then
     source "$1"
     COMP_WORDS=("$2" -C mods copy Wood She); COMP_CWORD=5; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
     COMP_WORDS=("$2" -C mods show "\"she"); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
-    COMP_WORDS=("$2" -C mods copy --d); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"' \
+    COMP_WORDS=("$2" -C mods copy --d); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
+    COMP_WORDS=("$2" -C mods diff the); COMP_CWORD=4; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"
+    COMP_WORDS=("$2" -C mods import there/ Cry); COMP_CWORD=5; _kestrin_cli; printf "[%s]" "${COMPREPLY[@]}"' \
     completion "$completion" "$cli")
-  check "completion: names (quoted), options" '[Sheet\ Metal][Sheet Metal][--dry-run]' "$replies"
+  check "completion: names (quoted), options, folders, the other folder's names" \
+    '[Sheet\ Metal][Sheet Metal][--dry-run][there/][Crystal]' "$replies"
 else
   # Windows: arguments as UTF-16, names in the ANSI code page without
   # look-alikes, names on a console as the user sees them.

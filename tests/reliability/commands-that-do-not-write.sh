@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The commands that promise not to write (list, show, check, help, every
-# --dry-run, the completion) change nothing in the folder: no cleanup of
-# what a killed save left, no repair of a pending save, no lock file. Each
-# runs on a folder holding a stale new file and a pending record that a
-# start which may save would act on; the folder's listing (names, sizes,
-# times, modes) and bytes must stay the same.
+# --dry-run, diff, the completion; an import in the folder it imports from)
+# change nothing in the folder: no cleanup of what a killed save left, no
+# repair of a pending save, no lock file. Each runs on a folder holding a
+# stale new file and a pending record that a start which may save would act
+# on; the folder's listing (names, sizes, times, modes) and bytes must stay
+# the same.
 #   commands-that-do-not-write.sh KESTRIN_CLI
 set -euo pipefail
 cli=$(realpath "$1")
@@ -15,8 +16,9 @@ case_name=setup
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrin-readonly.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 dir="$work/mods"
-mkdir "$dir"
+mkdir "$dir" "$work/base"
 cp "$here/../../examples/"*.con "$dir/"
+cp "$here/../../examples/"*.con "$work/base/"
 # A new file of a save killed an hour ago, which the cleanup would remove...
 printf 'unfinished' >"$dir/.MaterialManagerSettings.con.kestrin-Ab12Cd"
 # ...and a pending save whose define file was not yet replaced, which a
@@ -39,6 +41,7 @@ commands=(
   "rename --dry-run Wood Oak" "delete --dry-run Wood"
   "set --dry-run Wood friction 0.5" "set --dry-run --partner Stone --create-cell Wood friction 0.5"
   "__complete show W" "__complete copy --create Wood ''"
+  "diff $work/base" "import --dry-run --create $work/base Wood Oak" "__complete import $work/base W"
 )
 for args in "${commands[@]}"; do
   case_name="kestrin-cli $args"
@@ -47,6 +50,11 @@ for args in "${commands[@]}"; do
   after=$(snapshot)
   [[ "$after" == "$before" ]] || fail "the folder changed:"$'\n'"$(diff <(echo "$before") <(echo "$after"))"
 done
+
+# An import from the folder into another one only reads it.
+case_name="kestrin-cli import from it"
+"$cli" -C "$work/base" import --create "$dir" Wood Oak >/dev/null 2>&1 </dev/null || fail "the import failed"
+[[ "$(snapshot)" == "$before" ]] || fail "the folder imported from changed"
 
 # The same folder given to an editing command is repaired and cleaned up.
 case_name="an editing command"

@@ -1,0 +1,74 @@
+#include "cli/FolderPairCommands.h"
+
+#include "cli/FolderCommand.h"
+#include "cli/PlatformText.h"
+#include "model/TableDiff.h"
+#include "ui/DialogTexts.h"
+#include "ui/StartFolder.h"
+
+#include <optional>
+#include <string>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+
+constexpr char kImportSucceeded[] = "Import and Save was a Success!\n";
+
+// One import as copy runs one pair, up to the save: false when it ended with
+// its box (or the model's line).
+bool ImportOne(OpenFolder& folder, const OpenFolder& other, const std::optional<std::string>& source,
+               const std::optional<std::string>& destination, bool createAnswer)
+{
+    if (!source || !destination)
+        return ShowError(texts::kUnstorableName);
+    const Outcome checked = folder.CheckImport(other, *source, *destination);
+    if (!checked.done() && checked.kind != Outcome::Kind::DestinationMissing)
+        return ShowOutcome(checked);
+    const bool create = checked.kind == Outcome::Kind::DestinationMissing && AskToCreate(*destination, createAnswer);
+    const Outcome imported = folder.Import(other, *source, *destination, create);
+    return imported.done() || ShowOutcome(imported);
+}
+
+}  // namespace
+
+int RunDiff(const CommandLine& command)
+{
+    const std::optional<OpenFolder> folder =
+        LoadQuietly(CommandFolder(command), command.folder.empty() ? "." : command.folder);
+    if (!folder)
+        return kExitFailure;
+    const std::string& otherName = command.operands[0];
+    const std::optional<OpenFolder> other = LoadQuietly(SystemPath(otherName), otherName);
+    if (!other)
+        return kExitFailure;
+    std::string out;
+    for (const std::string& line : DiffTables(folder->table(), other->table()))
+        out.append(line).append("\n");
+    WriteText(stdout, out);
+    return out.empty() ? kExitSuccess : kExitFailure;
+}
+
+int RunImport(const CommandLine& command)
+{
+    std::optional<OpenFolder> folder = LoadFolder(command, !command.dryRun);
+    if (!folder)
+        return kExitFailure;
+    const std::vector<std::string>& operands = command.operands;
+    const std::optional<OpenFolder> other = LoadQuietly(SystemPath(operands[0]), operands[0]);
+    if (!other)
+        return kExitFailure;
+    const std::optional<std::string> source = TypedName(operands[1]);
+    const std::optional<std::string> destination = TypedName(operands.size() > 2 ? operands[2] : operands[1]);
+    const std::optional<MaterialDatabase> before = command.dryRun ? std::optional(folder->table()) : std::nullopt;
+    if (!ImportOne(*folder, *other, source, destination, command.createAnswer))
+        return kExitFailure;
+    ChangeNotes notes;
+    notes.destinations.push_back(folder->table().FindMaterialByName(*destination));
+    return SaveOrSummarize(*folder, before, notes, kImportSucceeded) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,128 @@
+// The import of a material from another folder's table, on small hand-made
+// tables: this folder's is the Stone table.
+#include "model/MaterialDatabase.h"
+#include "model/TableDiff.h"
+#include "tests/SmallTables.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+using test::AddCell;
+using test::AddMaterial;
+using test::Cells;
+using CellList = std::vector<std::pair<int, std::string>>;
+
+// The other folder: Stone under another id (50), Zinc (`zincId`) with cells
+// for Stone, itself and Ghost, which has no namesake here; Stone and Ghost
+// hold cells for Zinc.
+MaterialDatabase OtherTable(int zincId)
+{
+    MaterialDatabase other;
+    AddMaterial(other, 50, "STONE");
+    AddMaterial(other, zincId, "Zinc");
+    AddMaterial(other, 60, "Ghost");
+    Material& stone = other.materials[0];
+    Material& zinc = other.materials[1];
+    zinc.properties.SetValue("type", "7");
+    zinc.properties.SetValue("friction", "0.2");
+    AddCell(zinc, 50, "Z-S");
+    AddCell(zinc, zincId, "Z-Z");
+    AddCell(zinc, 60, "Z-G");
+    AddCell(stone, zincId, "S-Z");
+    AddCell(other.materials[2], zincId, "G-Z");
+    return other;
+}
+
+class MaterialImportTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::AddStoneTable(here); }
+
+    MaterialDatabase here;
+    test::CapturedDiagnostics diagnostics;
+};
+
+TEST_F(MaterialImportTest, ANewMaterialKeepsTheSourcesIdWhenItIsFreeElseGetsTheLowestFree)
+{
+    struct IdCase {
+        int sourceId;
+        int expectedId;
+        const char* idLine;
+    };
+    const IdCase cases[] = {
+        {30, 30, " new material Zinc: id 30, as in the other folder\n"},
+        {9, 0, " new material Zinc: id 0, the lowest free (id 9 is taken here)\n"},  // Beta's id here
+    };
+    for (const IdCase& c : cases) {
+        MaterialDatabase table = here;
+        diagnostics.clear();
+        ASSERT_EQ(table.ImportMaterial(OtherTable(c.sourceId), "zinc", "Zinc", true), 0);
+        const Material& zinc = table.materials.back();
+        EXPECT_EQ(zinc.id, c.expectedId);
+        EXPECT_EQ(*zinc.properties.GetValue("active"), std::to_string(c.expectedId));
+        EXPECT_EQ(*zinc.properties.GetValue("friction"), "0.2");
+        const std::string id = std::to_string(c.expectedId);
+        EXPECT_EQ(diagnostics.text(), "ImportMaterial( zinc, Zinc )\n" + std::string(c.idLine) + " srcID: " +
+                                          std::to_string(c.sourceId) + " -> destID: " + id +
+                                          "\n left out: the cell of zinc for Ghost (no material of that name here)\n"
+                                          " left out: the cell of Ghost for zinc (no material of that name here)\n");
+        // Its cells for Stone's namesake and for itself; Stone's cell for it comes last.
+        EXPECT_EQ(Cells(zinc), (CellList{{1, "Z-S"}, {c.expectedId, "Z-Z"}}));
+        EXPECT_EQ(Cells(table.materials[0]).back(), std::make_pair(c.expectedId, std::string("S-Z")));
+    }
+}
+
+TEST_F(MaterialImportTest, AnExistingDestinationKeepsItsNameAndIdAndASecondImportReplacesItsCells)
+{
+    MaterialDatabase other = OtherTable(30);
+    ASSERT_EQ(here.ImportMaterial(other, "Zinc", "dest", false), 0);
+    const Material& dest = here.materials[3];
+    EXPECT_EQ(*dest.properties.GetValue("name"), "Dest");
+    EXPECT_EQ(*dest.properties.GetValue("active"), "20");
+    EXPECT_FALSE(dest.properties.GetValue("extra"));
+    EXPECT_EQ(Cells(dest), (CellList{{1, "Z-S"}, {20, "Z-Z"}}));
+    // Beta holds a cell for Dest that no holder there replaces: it stays.
+    EXPECT_EQ(Cells(here.materials[2]), (CellList{{1, "B-S"}, {20, "B-D"}}));
+
+    other.materials[0].cells[0].properties.SetValue("tag", "S-Z2");
+    ASSERT_EQ(here.ImportMaterial(other, "Zinc", "Dest", false), 0);
+    EXPECT_EQ(Cells(here.materials[0]), (CellList{{4, "S-A"}, {9, "S-B"}, {1, "S-S"}, {20, "S-Z2"}}));
+    EXPECT_EQ(Cells(here.materials[3]), (CellList{{1, "Z-S"}, {20, "Z-Z"}}));
+}
+
+TEST_F(MaterialImportTest, AfterTheSameEditsAndAnImportTheTablesAreEqual)
+{
+    // There: the Stone table with Beta deleted, Stone's friction changed and
+    // a new material with cells on both sides.
+    MaterialDatabase there = here;
+    there.DeleteMaterial("Beta");
+    there.SetMaterialProperty("Stone", "friction", "0.4");
+    Material& zinc = AddMaterial(there, 9, "Zinc");  // Beta's old id
+    AddCell(zinc, 1, "Z-S");
+    AddCell(zinc, 9, "Z-Z");
+    AddCell(there.materials[0], 9, "S-Z");
+    EXPECT_EQ(DiffTables(here, there), (std::vector<std::string>{"Beta: only here", "Stone: friction: 0.9 -> 0.4",
+                                                                 "Stone / Beta: only here", "Stone / Zinc: only there",
+                                                                 "Zinc: only there"}));
+
+    here.DeleteMaterial("Beta");
+    here.SetMaterialProperty("Stone", "friction", "0.4");
+    ASSERT_EQ(here.ImportMaterial(there, "Zinc", "Zinc", true), 0);
+    EXPECT_EQ(here.materials.back().id, 9);
+    EXPECT_EQ(DiffTables(here, there), std::vector<std::string>{});
+}
+
+TEST_F(MaterialImportTest, AMissingDestinationWithoutCreateOrAMissingSourceChangesNothing)
+{
+    const MaterialDatabase other = OtherTable(30);
+    const MaterialDatabase before = here;
+    EXPECT_EQ(here.ImportMaterial(other, "Zinc", "Copper", false), -1);
+    EXPECT_EQ(here.ImportMaterial(other, "Copper", "Dest", true), -1);
+    EXPECT_EQ(DiffTables(before, here), std::vector<std::string>{});
+    EXPECT_EQ(here.materials.size(), before.materials.size());
+}
+
+}  // namespace
+}  // namespace kestrin
