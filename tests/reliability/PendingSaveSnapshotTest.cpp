@@ -7,6 +7,7 @@
 #include "model/PendingSave.h"
 #include "model/SafeFileWriter.h"
 #include "tests/TestSupport.h"
+#include "tests/reliability/ReliabilitySupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,8 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TemporaryFolder;
 
-struct Pair {
-    std::string define;
-    std::string settings;
-    bool operator==(const Pair&) const = default;
-};
-
-Pair PairIn(const fs::path& folder)
-{
-    return {ReadFile(folder / kDefineFileName), ReadFile(folder / kSettingsFileName)};
-}
+using test::Pair;
+using test::PairIn;
 
 // The folder's files as a crash would leave them. The Windows lock file is
 // left out: the system removes it with the program that holds it.

@@ -6,6 +6,7 @@
 #include "model/PendingSave.h"
 #include "model/SafeFileWriter.h"
 #include "tests/TestSupport.h"
+#include "tests/reliability/ReliabilitySupport.h"
 #include "tests/reliability/ScriptedDialog.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,8 @@ using Kind = Outcome::Kind;
 constexpr int kKilled = 3;
 constexpr int kSaved = 0;
 
-struct Pair {
-    std::string define;
-    std::string settings;
-    bool operator==(const Pair&) const = default;
-};
-
-Pair PairIn(const fs::path& folder)
-{
-    return {ReadFile(folder / kDefineFileName), ReadFile(folder / kSettingsFileName)};
-}
+using test::Pair;
+using test::PairIn;
 
 // Loads the folder and makes the change the saves below save.
 void MakeTheChange(OpenFolder& open)
