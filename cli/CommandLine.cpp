@@ -39,6 +39,11 @@ constexpr OptionSpec kCheckOptions[] = {
     {"--quiet", &CommandLine::quiet, "print only the summary line"},
 };
 
+constexpr OptionSpec kUndoOptions[] = {
+    kEditOptions[0],
+    {"--force", &CommandLine::force, "restore even when the files are not the ones Kestrin wrote last"},
+};
+
 constexpr std::array kCommands = {
     CommandForm{"list", Action::List, kListOptions, Operands::None, "list [--ids]",
                 "print the material names, sorted as the dialog lists them",
@@ -89,6 +94,16 @@ constexpr std::array kCommands = {
                 "everything a save would drop or change and everything ambiguous, then a\n"
                 "summary line. Exit status 0 when there is nothing to report, 1 when there\n"
                 "are findings or a file cannot be read. Nothing is written.\n"},
+    CommandForm{"history", Action::History, {}, Operands::None, "history",
+                "list the saves that undo can take back, newest first",
+                "Prints the saves of the folder that its history keeps, newest first, one a\n"
+                "line: its number (1 = the latest), local time, program and operation.\n"
+                "Nothing is written.\n"},
+    CommandForm{"undo", Action::Undo, kUndoOptions, Operands::OptionalCount, "undo [--dry-run] [--force] [N]",
+                "put the files back as they were before the Nth latest save",
+                "Restores both files as they were before the Nth latest save (default 1) that\n"
+                "history lists, as one save; a second undo takes the first back. Refused when\n"
+                "the files are not the ones the latest save wrote (a hand edit), unless --force.\n"},
     CommandForm{"help", Action::Help, {}, Operands::OptionalCommand, "help [COMMAND]",
                 "print this help, or a command's", "Prints the general help, or COMMAND's.\n"},
 };
@@ -141,6 +156,12 @@ CommandLine CheckOperands(CommandLine parsed)
             return UsageError(name + " needs a SOURCE and a DESTINATION name", &form);
         if (count % 2 != 0)
             return UsageError(name + " takes its names in pairs: SOURCE DESTINATION [SOURCE DESTINATION ...]", &form);
+        break;
+    case Operands::OptionalCount:
+        if (count > 1 || (count == 1 && (parsed.operands[0].empty() ||
+                                          parsed.operands[0].find_first_not_of("0123456789") != std::string::npos ||
+                                          std::stoul("0" + parsed.operands[0].substr(0, 9)) == 0)))
+            return UsageError(name + " takes at most one N, a number from 1", &form);
         break;
     case Operands::OptionalCommand:
         if (count > 1)
@@ -230,7 +251,7 @@ void AppendOptions(std::string& text, const CommandForm& command)
 
 bool TakesNames(Operands operands)
 {
-    return operands != Operands::None && operands != Operands::OptionalCommand;
+    return operands != Operands::None && operands != Operands::OptionalCommand && operands != Operands::OptionalCount;
 }
 
 bool IsOptionWord(std::string_view word)

@@ -6,6 +6,7 @@
 #include "cli/Completion.h"
 #include "cli/DialogCommands.h"
 #include "cli/EditCommands.h"
+#include "cli/HistoryCommands.h"
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
 #include "cli/ProgramEntry.h"
@@ -86,6 +87,10 @@ int Run(const std::vector<std::string>& arguments)
         return kestrin::RunDelete(command);
     case CommandLine::Action::Set:
         return kestrin::RunSet(command);
+    case CommandLine::Action::History:
+        return kestrin::RunHistory(command);
+    case CommandLine::Action::Undo:
+        return kestrin::RunUndo(command);
     default:
         return kestrin::RunCheck(command);
     }
