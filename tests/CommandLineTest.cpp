@@ -182,7 +182,7 @@ TEST(CompletionCandidates, FollowTheCommandTable)
         return kNames;
     };
     const CompletionCase cases[] = {
-        {{""}, {"list", "show", "copy", "rename", "delete", "set", "check", "help"}},
+        {{""}, {"list", "show", "copy", "rename", "delete", "set", "check", "history", "undo", "help"}},
         {{"c"}, {"copy", "check"}},
         {{"de"}, {"delete"}},
         {{"-"}, {"-C", "--help", "--version"}},
@@ -205,6 +205,8 @@ TEST(CompletionCandidates, FollowTheCommandTable)
         {{"set", "Wood", "friction", ""}, {}},
         {{"check", ""}, {}},
         {{"help", "l"}, {"list"}},
+        {{"undo", "-"}, {"--dry-run", "--force", "--help"}},
+        {{"undo", "W"}, {}},
         {{"bogus", ""}, {}},
     };
     for (const CompletionCase& c : cases)
