@@ -163,7 +163,11 @@ std::optional<fs::path> HistoryFolderFor(const fs::path& folder)
         return std::nullopt;
     std::error_code error;
     fs::path absolute = fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : folder, error), error);
-    return *root / StoreFolderName(absolute.lexically_normal());
+    absolute = absolute.lexically_normal();
+    // "mods/" names the same folder as "mods".
+    if (absolute.filename().empty() && absolute.has_relative_path())
+        absolute = absolute.parent_path();
+    return *root / StoreFolderName(absolute);
 }
 
 std::size_t HistoryKeepCount()

@@ -140,13 +140,17 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
         return Reported(WriteFailed(kDefineFileName, lock.failureReason()));
     if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint); !changed.done())
         return changed;
+    std::optional<std::filesystem::path> entry;
     if (history)
-        KeepReplacedPair(*history, folder, StatesOf(defineFingerprint, settingsFingerprint, define, settings));
-    if (std::string reason; !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason))
+        entry = KeepReplacedPair(*history, folder, StatesOf(defineFingerprint, settingsFingerprint, define, settings));
+    if (std::string reason; !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason)) {
+        DropHistoryEntry(entry);
         return Reported(WriteFailed(kDefineFileName, reason));
+    }
 
     if (!define.Replace()) {
         RemovePendingSave(folder);
+        DropHistoryEntry(entry);
         return Reported(WriteFailed(kDefineFileName, define.failureReason()));
     }
     defineFingerprint = define.fingerprint();

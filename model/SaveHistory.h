@@ -24,7 +24,13 @@ struct PairStates {
 // Keeps the two files of `folder` that a save is about to replace as a new
 // entry of the folder's history, unless history is off. Called under the
 // folder's lock, before the first replace; a failure only calls onNotKept.
-void KeepReplacedPair(const SaveHistory& history, const std::filesystem::path& folder, const PairStates& states);
+// Returns the entry's folder, or nullopt when none was made.
+std::optional<std::filesystem::path> KeepReplacedPair(const SaveHistory& history, const std::filesystem::path& folder,
+                                                      const PairStates& states);
+
+// Removes an entry whose save failed after all: it records a pair that
+// nobody wrote.
+void DropHistoryEntry(const std::optional<std::filesystem::path>& entry);
 
 // After a successful save: removes the entries beyond those kept.
 void TrimHistory(const std::filesystem::path& folder);
