@@ -61,7 +61,8 @@ case_name="history lines"
 fresh
 kc copy --create Wood "Glass Thick" >/dev/null 2>&1
 kc set Glass friction 0.5 >/dev/null 2>&1
-kc history >"$work/out"
+# Without the CR that kestrin-cli.exe's lines may end with.
+kc history | tr -d '\r' >"$work/out"
 grep -qE '^1  [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}  kestrin-cli  set "Glass" friction 0\.5$' "$work/out" ||
   fail "latest: $(cat "$work/out")"
 grep -qE '^2  .*  kestrin-cli  copy "Wood" -> "Glass Thick"$' "$work/out" || fail "older: $(cat "$work/out")"
