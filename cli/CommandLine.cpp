@@ -128,6 +128,13 @@ CommandLine UsageError(std::string why, const CommandForm* command = nullptr)
     return parsed;
 }
 
+// A whole number from 1, in decimal digits.
+bool IsCount(std::string_view word)
+{
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos &&
+           word.find_first_not_of('0') != std::string_view::npos;
+}
+
 // Checks the operands a command was given against what it takes.
 CommandLine CheckOperands(CommandLine parsed)
 {
@@ -158,9 +165,7 @@ CommandLine CheckOperands(CommandLine parsed)
             return UsageError(name + " takes its names in pairs: SOURCE DESTINATION [SOURCE DESTINATION ...]", &form);
         break;
     case Operands::OptionalCount:
-        if (count > 1 || (count == 1 && (parsed.operands[0].empty() ||
-                                          parsed.operands[0].find_first_not_of("0123456789") != std::string::npos ||
-                                          std::stoul("0" + parsed.operands[0].substr(0, 9)) == 0)))
+        if (count > 1 || (count == 1 && !IsCount(parsed.operands[0])))
             return UsageError(name + " takes at most one N, a number from 1", &form);
         break;
     case Operands::OptionalCommand:

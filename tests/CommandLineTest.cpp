@@ -31,6 +31,7 @@ std::string Flags(const CommandLine& command)
     flags += command.quiet ? "q" : "";
     flags += command.createCell ? "m" : "";
     flags += command.withPartner ? "p=" + command.partner : "";
+    flags += command.force ? "f" : "";
     return flags;
 }
 
@@ -68,6 +69,10 @@ TEST(ParseCommandLine, UnderstandsTheCommands)
         {{"set", "Wood", "--", "--partner", "-v"}, Action::Set, "", "", {"Wood", "--partner", "-v"}, "set"},
         {{"check"}, Action::Check, "", "", {}, "check"},
         {{"check", "--quiet"}, Action::Check, "", "q", {}, "check"},
+        {{"history"}, Action::History, "", "", {}, "history"},
+        {{"undo"}, Action::Undo, "", "", {}, "undo"},
+        {{"undo", "--force", "--dry-run", "12"}, Action::Undo, "", "df", {"12"}, "undo"},
+        {{"undo", "007"}, Action::Undo, "", "", {"007"}, "undo"},
         {{"--help"}, Action::Help, "", "", {}, ""},
         {{"help"}, Action::Help, "", "", {}, ""},
         {{"help", "copy"}, Action::Help, "", "", {}, "copy"},
@@ -108,6 +113,12 @@ TEST(ParseCommandLine, RefusesWhatItDoesNotUnderstand)
         {"delete"},
         {"delete", "Wood", "Glass"},
         {"set", "Wood", "friction"},
+        {"history", "1"},
+        {"undo", "0"},
+        {"undo", "1", "2"},
+        {"undo", "-1"},
+        {"undo", "1x"},
+        {"undo", ""},
         {"set", "Wood", "friction", "0.5", "extra"},
         {"set", "--quiet", "Wood", "friction", "0.5"},
         {"set", "Wood", "friction", "0.5", "--partner"},
