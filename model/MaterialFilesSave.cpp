@@ -9,8 +9,8 @@
 #include "model/StorableProperty.h"
 
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -119,6 +119,8 @@ PendingFile Waiting(const SafeFileWriter& file)
     return {file.newPath(), file.writtenSize(), file.writtenHash()};
 }
 
+// The pair as loaded (the check for changes by others has just confirmed it)
+// and as written.
 PairStates StatesOf(const FileFingerprint& defineBefore, const FileFingerprint& settingsBefore,
                     const SafeFileWriter& define, const SafeFileWriter& settings)
 {
@@ -167,8 +169,9 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
     return Done();
 }
 
-// Both files written from `writeDefine` and `writeSettings` (each returns an
-// outcome when it failed), then replaced as a pair.
+// Both files written by `writeDefine` and `writeSettings` (each returns
+// nullptr, or the material whose line the reader would refuse), then
+// replaced as a pair; after a successful save, the history is trimmed.
 template <typename WriteDefine, typename WriteSettings>
 Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, WriteSettings writeSettings,
                  FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
