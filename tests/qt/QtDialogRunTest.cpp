@@ -31,6 +31,19 @@ struct FilesOnDisk {
     bool operator==(const FilesOnDisk&) const = default;
 };
 
+// The history goes to `store` while it lives, then where it went before.
+class HistoryStoreScope {
+public:
+    explicit HistoryStoreScope(const std::filesystem::path& store) : m_previous(qgetenv("KESTRIN_HISTORY_DIR"))
+    {
+        qputenv("KESTRIN_HISTORY_DIR", QByteArray::fromStdString(store.string()));
+    }
+    ~HistoryStoreScope() { qputenv("KESTRIN_HISTORY_DIR", m_previous); }
+
+private:
+    QByteArray m_previous;
+};
+
 // Runs the dialog as the program does and returns DoModal's result.
 int RunDialog(CMaterialCopyDlg& dialog)
 {
@@ -165,7 +178,7 @@ void QtDialogRunTest::copyIsUndoneWithKestrinCli()
 {
     ExampleFolder folder;
     TemporaryFolder store;
-    qputenv("KESTRIN_HISTORY_DIR", QByteArray::fromStdString(store.path().string()));
+    const HistoryStoreScope storeScope(store.path());
     CapturedDiagnostics quiet;
     const FilesOnDisk before;
     MessageBoxAnswerer answerer({QMessageBox::Ok});
@@ -186,7 +199,6 @@ void QtDialogRunTest::copyIsUndoneWithKestrinCli()
              history.c_str());
     QCOMPARE(std::system((cli + "undo > /dev/null 2>&1").c_str()), 0);
     QVERIFY(FilesOnDisk() == before);
-    qunsetenv("KESTRIN_HISTORY_DIR");
 }
 
 void QtDialogRunTest::destinationTypedInOtherCaseIsCopiedWithoutQuestion()

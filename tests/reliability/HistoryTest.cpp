@@ -19,11 +19,15 @@ using test::TemporaryFolder;
 // Points the history at a store of its own for one test.
 class ScratchStore {
 public:
-    ScratchStore() { setenv("KESTRIN_HISTORY_DIR", folder_.path().c_str(), 1); }
-    ~ScratchStore() { unsetenv("KESTRIN_HISTORY_DIR"); }
+    ScratchStore() : previous_(std::getenv("KESTRIN_HISTORY_DIR") ? std::getenv("KESTRIN_HISTORY_DIR") : "")
+    {
+        setenv("KESTRIN_HISTORY_DIR", folder_.path().c_str(), 1);
+    }
+    ~ScratchStore() { setenv("KESTRIN_HISTORY_DIR", previous_.c_str(), 1); }
     std::size_t EntriesOf(const std::filesystem::path& folder) const { return ReadHistory(*HistoryFolderFor(folder)).size(); }
 
 private:
+    std::string previous_;
     TemporaryFolder folder_;
 };
 
