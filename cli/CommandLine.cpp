@@ -40,6 +40,11 @@ constexpr OptionSpec kCheckOptions[] = {
     {"--quiet", &CommandLine::quiet, "print only the summary line"},
 };
 
+constexpr OptionSpec kUndoOptions[] = {
+    kEditOptions[0],
+    {"--force", &CommandLine::force, "restore even when the files are not the ones Kestrin wrote last"},
+};
+
 constexpr std::array kCommands = {
     CommandForm{"list", Action::List, kListOptions, Operands::None, "list [--ids]",
                 "print the material names, sorted as the dialog lists them",
@@ -115,6 +120,16 @@ constexpr std::array kCommands = {
                 "its namesake's cell for DESTINATION, in place of the ones it had. Cells\n"
                 "without a namesake here are left out, one line each. OTHER may not be this\n"
                 "folder.\n"},
+    CommandForm{"history", Action::History, {}, Operands::None, "history",
+                "list the saves that undo can take back, newest first",
+                "Prints the saves of the folder that its history keeps, newest first, one a\n"
+                "line: its number (1 = the latest), local time, program and operation.\n"
+                "Nothing is written.\n"},
+    CommandForm{"undo", Action::Undo, kUndoOptions, Operands::OptionalCount, "undo [--dry-run] [--force] [N]",
+                "put the files back as they were before the Nth latest save",
+                "Restores both files as they were before the Nth latest save (default 1) that\n"
+                "history lists, as one save; a second undo takes the first back. Refused when\n"
+                "the files are not the ones the latest save wrote (a hand edit), unless --force.\n"},
     CommandForm{"help", Action::Help, {}, Operands::OptionalCommand, "help [COMMAND]",
                 "print this help, or a command's", "Prints the general help, or COMMAND's.\n"},
 };
@@ -137,6 +152,13 @@ CommandLine UsageError(std::string why, const CommandForm* command = nullptr)
     parsed.error = std::move(why);
     parsed.command = command;
     return parsed;
+}
+
+// A whole number from 1, in decimal digits.
+bool IsCount(std::string_view word)
+{
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos &&
+           word.find_first_not_of('0') != std::string_view::npos;
 }
 
 // Checks the operands a command was given against what it takes.
@@ -175,6 +197,10 @@ CommandLine CheckOperands(CommandLine parsed)
     case Operands::FolderAndNames:
         if (count < 2 || count > 3)
             return UsageError(name + " needs OTHER and SOURCE, and at most a DESTINATION", &form);
+        break;
+    case Operands::OptionalCount:
+        if (count > 1 || (count == 1 && !IsCount(parsed.operands[0])))
+            return UsageError(name + " takes at most one N, a number from 1", &form);
         break;
     case Operands::OptionalCommand:
         if (count > 1)
@@ -268,7 +294,7 @@ void AppendOptions(std::string& text, const CommandForm& command)
 
 bool TakesNames(Operands operands)
 {
-    return operands != Operands::None && operands != Operands::OptionalCommand;
+    return operands != Operands::None && operands != Operands::OptionalCommand && operands != Operands::OptionalCount;
 }
 
 bool IsOptionWord(std::string_view word)

@@ -11,7 +11,7 @@ struct CommandForm;
 
 // What `kestrin-cli` was asked to do.
 struct CommandLine {
-    enum class Action { List, Show, Copy, Rename, Delete, Set, Check, Diff, Import, Help, Version, Complete, UsageError };
+    enum class Action { List, Show, Copy, Rename, Delete, Set, Check, Diff, Import, History, Undo, Help, Version, Complete, UsageError };
 
     Action action = Action::UsageError;
     std::string folder;           // -C DIR (never empty); without -C: stay where we are
@@ -22,6 +22,7 @@ struct CommandLine {
     bool createCell = false;      // set --create-cell
     bool withIds = false;         // list --ids
     bool quiet = false;           // check --quiet
+    bool force = false;           // undo --force
     // copy: SOURCE DESTINATION pairs; show, delete: the NAME; rename: OLD
     // NEW; set: NAME KEY VALUE; diff: OTHER; import: OTHER SOURCE
     // [DESTINATION]; __complete: the words typed so far.
@@ -35,7 +36,7 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What a command takes besides its options.
-enum class Operands { None, OneName, NamePairs, OldAndNewName, NameKeyValue, OptionalCommand, Folder, FolderAndNames };
+enum class Operands { None, OneName, NamePairs, OldAndNewName, NameKeyValue, OptionalCommand, Folder, FolderAndNames, OptionalCount };
 
 // Whether the command takes operands (names, or a folder) that "--" may protect.
 bool TakesNames(Operands operands);

@@ -1,6 +1,7 @@
 #include "cli/FolderCommand.h"
 
 #include "model/Quoted.h"
+#include "cli/OperationLine.h"
 #include "cli/PlatformText.h"
 #include "cli/YesAnswer.h"
 #include "ui/DialogTexts.h"
@@ -60,7 +61,8 @@ std::optional<std::string> EditErrorText(const Outcome& outcome)
     }
 }
 
-// One line of kestrin-cli's own on standard error, after what standard output holds.
+}  // namespace
+
 void PrintProgramLine(const std::string& line)
 {
     std::fflush(stdout);
@@ -68,7 +70,6 @@ void PrintProgramLine(const std::string& line)
     std::fflush(stderr);
 }
 
-// A refused or failed save's box, then the system's reason when it is known.
 bool ShowSaveFailure(const Outcome& outcome)
 {
     ShowOutcome(outcome);
@@ -76,8 +77,6 @@ bool ShowSaveFailure(const Outcome& outcome)
         PrintProgramLine(*reason);
     return false;
 }
-
-}  // namespace
 
 std::filesystem::path CommandFolder(const CommandLine& command)
 {
@@ -89,6 +88,8 @@ std::optional<OpenFolder> LoadFolder(const CommandLine& command, bool mayWrite)
     std::optional<OpenFolder> folder(std::in_place, CommandFolder(command),
                                      [](std::string_view text) { WriteText(stdout, text); });
     folder->OnLockWait([] { PrintProgramLine(kLockWaitLine); });
+    folder->DescribeSaves("kestrin-cli", [](const std::string& reason) { PrintProgramLine(NoHistoryLine(reason)); });
+    folder->DescribeOperation(OperationLine(command));
     if (mayWrite) {
         if (const std::optional<std::string> line = PendingSaveLine(folder->FinishPendingSave()))
             PrintProgramLine(*line);

@@ -15,6 +15,9 @@ namespace kestrin {
 // standard error, after what standard output holds so far, so that the two
 // streams interleave in order.
 
+// One line of kestrin-cli's own on standard error, after what standard output holds.
+void PrintProgramLine(const std::string& line);
+
 // The folder that -C names, or the working directory.
 std::filesystem::path CommandFolder(const CommandLine& command);
 
@@ -32,6 +35,10 @@ bool ShowError(const std::string& text);
 // PropertyTooLong excepted, whose texts need more than the outcome holds).
 // Always false.
 bool ShowOutcome(const Outcome& outcome);
+
+// A refused or failed save's box, then the system's reason when it is
+// known. Always false.
+bool ShowSaveFailure(const Outcome& outcome);
 
 // The material name that a name argument gives, as the files would hold it,
 // or nullopt after the box that refuses a character the files cannot hold.

@@ -6,6 +6,7 @@
 #include "cli/Completion.h"
 #include "cli/DialogCommands.h"
 #include "cli/EditCommands.h"
+#include "cli/HistoryCommands.h"
 #include "cli/FolderCommand.h"
 #include "cli/FolderPairCommands.h"
 #include "cli/PlatformText.h"
@@ -91,6 +92,10 @@ int Run(const std::vector<std::string>& arguments)
         return kestrin::RunDiff(command);
     case CommandLine::Action::Import:
         return kestrin::RunImport(command);
+    case CommandLine::Action::History:
+        return kestrin::RunHistory(command);
+    case CommandLine::Action::Undo:
+        return kestrin::RunUndo(command);
     default:
         return kestrin::RunCheck(command);
     }

@@ -5,9 +5,12 @@
 #include "model/PendingSave.h"
 #include "model/SafeFileWriter.h"
 #include "model/SaveFile.h"
+#include "model/SaveHistory.h"
 #include "model/StorableProperty.h"
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -116,23 +119,40 @@ PendingFile Waiting(const SafeFileWriter& file)
     return {file.newPath(), file.writtenSize(), file.writtenHash()};
 }
 
+// The pair as loaded (the check for changes by others has just confirmed it)
+// and as written.
+PairStates StatesOf(const FileFingerprint& defineBefore, const FileFingerprint& settingsBefore,
+                    const SafeFileWriter& define, const SafeFileWriter& settings)
+{
+    return {{defineBefore.size, defineBefore.hash},
+            {settingsBefore.size, settingsBefore.hash},
+            {define.writtenSize(), define.writtenHash()},
+            {settings.writtenSize(), settings.writtenHash()}};
+}
+
 // Both files completed beside their targets: under the folder's lock, the
 // check that nobody changed them since they were read, then the record of
 // the pending pair, then the two replacements.
 Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define, SafeFileWriter& settings,
                     FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
-                    const std::function<void()>& onLockWait)
+                    const std::function<void()>& onLockWait, const SaveHistory* history)
 {
     const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
     if (!lock.held())
         return Reported(WriteFailed(kDefineFileName, lock.failureReason()));
     if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint); !changed.done())
         return changed;
-    if (std::string reason; !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason))
+    std::optional<std::filesystem::path> entry;
+    if (history)
+        entry = KeepReplacedPair(*history, folder, StatesOf(defineFingerprint, settingsFingerprint, define, settings));
+    if (std::string reason; !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason)) {
+        DropHistoryEntry(entry);
         return Reported(WriteFailed(kDefineFileName, reason));
+    }
 
     if (!define.Replace()) {
         RemovePendingSave(folder);
+        DropHistoryEntry(entry);
         return Reported(WriteFailed(kDefineFileName, define.failureReason()));
     }
     defineFingerprint = define.fingerprint();
@@ -147,6 +167,36 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
     if (!SaveStepFails(SaveStep::Remove, PendingRecordPath(folder)))
         RemovePendingSave(folder);
     return Done();
+}
+
+// Both files written by `writeDefine` and `writeSettings` (each returns
+// nullptr, or the material whose line the reader would refuse), then
+// replaced as a pair; after a successful save, the history is trimmed.
+template <typename WriteDefine, typename WriteSettings>
+Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, WriteSettings writeSettings,
+                 FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                 const std::function<void()>& onLockWait, const SaveHistory* history)
+{
+    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName));
+    if (auto failed = WriteNewFile(define, kDefineFileName, writeDefine))
+        return Reported(std::move(*failed));
+    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName));
+    if (auto failed = WriteNewFile(settings, kSettingsFileName, writeSettings))
+        return Reported(std::move(*failed));
+    // The lock is taken only now, so that the check that nobody changed the
+    // files comes right before the replacements, not before the writing.
+    Outcome saved = ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history);
+    if (saved.done() && history)
+        TrimHistory(folder);
+    return saved;
+}
+
+// The whole of the file at `path`; false when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.good() || in.eof();
 }
 
 }  // namespace
@@ -168,22 +218,39 @@ Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const Materia
 
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
                           FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
-                          const std::function<void()>& onLockWait)
+                          const std::function<void()>& onLockWait, const SaveHistory* history)
 {
     if (Outcome refused = Reported(FindUnwritableFile(folder, database)); !refused.done())
         return refused;
 
-    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName));
-    if (auto failed = WriteNewFile(define, kDefineFileName,
-                                   [&](SafeFileWriter& file) { return WriteDefineFile(database.materials, file); }))
-        return Reported(std::move(*failed));
-    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName));
-    if (auto failed = WriteNewFile(settings, kSettingsFileName,
-                                   [&](SafeFileWriter& file) { return WriteSettingsFile(database.materials, file); }))
-        return Reported(std::move(*failed));
-    // The lock is taken only now, so that the check that nobody changed the
-    // files comes right before the replacements, not before the writing.
-    return ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait);
+    return SavePair(
+        folder, [&](SafeFileWriter& file) { return WriteDefineFile(database.materials, file); },
+        [&](SafeFileWriter& file) { return WriteSettingsFile(database.materials, file); }, defineFingerprint,
+        settingsFingerprint, onLockWait, history);
+}
+
+Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::filesystem::path& defineSource,
+                             const std::filesystem::path& settingsSource, FileFingerprint& defineFingerprint,
+                             FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
+                             const SaveHistory* history)
+{
+    std::string reason;
+    if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
+        return Reported(WriteFailed(kDefineFileName, reason));
+    if (!TargetMayBeWritten(MaterialFilePath(folder, kSettingsFileName), reason))
+        return Reported(WriteFailed(kSettingsFileName, reason));
+    std::string defineBytes;
+    std::string settingsBytes;
+    if (!ReadWholeFile(defineSource, defineBytes) || !ReadWholeFile(settingsSource, settingsBytes))
+        return Reported(WriteFailed(kDefineFileName, "the kept files cannot be read"));
+    auto writer = [](const std::string& bytes) {
+        return [&bytes](SafeFileWriter& file) -> const Material* {
+            file.Write(bytes);
+            return nullptr;
+        };
+    };
+    return SavePair(folder, writer(defineBytes), writer(settingsBytes),
+                    defineFingerprint, settingsFingerprint, onLockWait, history);
 }
 
 void RemoveSaveLeftovers(const std::filesystem::path& folder)

@@ -2,6 +2,7 @@
 
 #include "model/MaterialDatabase.h"
 #include "model/Outcome.h"
+#include "model/SaveHistory.h"
 #include "script/FileFingerprint.h"
 
 #include <filesystem>
@@ -31,10 +32,19 @@ Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const Materia
 // (a change by another program prints nothing) and comes back as
 // WriteFailed (with the system's reason) or NameTooLongToSave naming the
 // file; a failure of the last replace leaves the new define file beside the
-// old settings file. The fingerprints are those of the files as written.
+// old settings file. With `history`, the replaced pair goes into the
+// folder's history first (SaveHistory.h). The fingerprints are those of the files as written.
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
                           FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
-                          const std::function<void()>& onLockWait = {});
+                          const std::function<void()>& onLockWait = {}, const SaveHistory* history = nullptr);
+
+// Replaces both files with the bytes of `defineSource` and `settingsSource`
+// as SaveMaterialFiles replaces them (the lock, the check for changes by
+// others, the history), without the checks of the table's lines.
+Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::filesystem::path& defineSource,
+                             const std::filesystem::path& settingsSource, FileFingerprint& defineFingerprint,
+                             FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
+                             const SaveHistory* history);
 
 // Removes what saves of the two files that were killed left in `folder`
 // (see RemoveStaleNewFiles), except the new files a pending record names;

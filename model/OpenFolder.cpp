@@ -246,7 +246,14 @@ Outcome OpenFolder::PlanSave()
 Outcome OpenFolder::Save()
 {
     const SinkScope scope(sink_);
-    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_);
+    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_);
+}
+
+Outcome OpenFolder::Restore(const HistoryEntry& entry)
+{
+    const SinkScope scope(sink_);
+    return RestoreMaterialFiles(folder_, entry.place / kDefineFileName, entry.place / kSettingsFileName,
+                                defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_);
 }
 
 }  // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include "model/MaterialDatabase.h"
 #include "model/Outcome.h"
+#include "model/SaveHistory.h"
 #include "script/Diagnostics.h"
 #include "script/FileFingerprint.h"
 
@@ -36,6 +37,16 @@ public:
     // Called when a save or FinishPendingSave has waited a while for another
     // program that holds the folder's lock (see FolderLockWaits).
     void OnLockWait(std::function<void()> notice) { lockWaitNotice_ = std::move(notice); }
+
+    // Names the program in the history's records, and whom to tell why a
+    // save kept no history (the save goes on).
+    void DescribeSaves(std::string program, std::function<void(const std::string& reason)> onNotKept)
+    {
+        history_.program = std::move(program);
+        history_.onNotKept = std::move(onNotKept);
+    }
+    // The operation that the next saves record, as one line.
+    void DescribeOperation(std::string operation) { history_.operation = std::move(operation); }
 
     // Finishes or drops a pair save that was killed in the folder (see
     // kestrin::FinishPendingSave): Done, PendingSaveFinished or
@@ -92,6 +103,9 @@ public:
     std::size_t LinesASaveDrops() const { return table_.LinesASaveDrops(); }
     // Saves both files as a pair (see SaveMaterialFiles).
     Outcome Save();
+    // Puts back the pair that the history entry kept, as one pair save
+    // (see RestoreMaterialFiles); the table is not loaded again.
+    Outcome Restore(const HistoryEntry& entry);
 
 private:
     Outcome CheckProperty(bool inCell, std::string_view key, std::string_view value) const;
@@ -99,6 +113,7 @@ private:
     std::filesystem::path folder_;
     DiagnosticSink sink_;
     std::function<void()> lockWaitNotice_;
+    SaveHistory history_;
     MaterialDatabase table_;
     FileFingerprint defineFingerprint_;
     FileFingerprint settingsFingerprint_;

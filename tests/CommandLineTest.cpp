@@ -33,6 +33,7 @@ std::string Flags(const CommandLine& command)
     flags += command.quiet ? "q" : "";
     flags += command.createCell ? "m" : "";
     flags += command.withPartner ? "p=" + command.partner : "";
+    flags += command.force ? "f" : "";
     return flags;
 }
 
@@ -73,6 +74,10 @@ TEST(ParseCommandLine, UnderstandsTheCommands)
         {{"import", "b", "Wood", "Oak"}, Action::Import, "", "", {"b", "Wood", "Oak"}, "import"},
         {{"import", "--create", "--dry-run", "--", "-mods", "Wood"}, Action::Import, "", "cd", {"-mods", "Wood"}, "import"},
         {{"check", "--quiet"}, Action::Check, "", "q", {}, "check"},
+        {{"history"}, Action::History, "", "", {}, "history"},
+        {{"undo"}, Action::Undo, "", "", {}, "undo"},
+        {{"undo", "--force", "--dry-run", "12"}, Action::Undo, "", "df", {"12"}, "undo"},
+        {{"undo", "007"}, Action::Undo, "", "", {"007"}, "undo"},
         {{"--help"}, Action::Help, "", "", {}, ""},
         {{"help"}, Action::Help, "", "", {}, ""},
         {{"help", "copy"}, Action::Help, "", "", {}, "copy"},
@@ -113,6 +118,12 @@ TEST(ParseCommandLine, RefusesWhatItDoesNotUnderstand)
         {"delete"},
         {"delete", "Wood", "Glass"},
         {"set", "Wood", "friction"},
+        {"history", "1"},
+        {"undo", "0"},
+        {"undo", "1", "2"},
+        {"undo", "-1"},
+        {"undo", "1x"},
+        {"undo", ""},
         {"set", "Wood", "friction", "0.5", "extra"},
         {"set", "--quiet", "Wood", "friction", "0.5"},
         {"set", "Wood", "friction", "0.5", "--partner"},
@@ -193,7 +204,7 @@ TEST(CompletionCandidates, FollowTheCommandTable)
         return kNames;
     };
     const CompletionCase cases[] = {
-        {{""}, {"list", "show", "copy", "rename", "delete", "set", "check", "diff", "import", "help"}},
+        {{""}, {"list", "show", "copy", "rename", "delete", "set", "check", "diff", "import", "history", "undo", "help"}},
         {{"d"}, {"delete", "diff"}},
         {{"c"}, {"copy", "check"}},
         {{"de"}, {"delete"}},
@@ -222,6 +233,8 @@ TEST(CompletionCandidates, FollowTheCommandTable)
         {{"import", "base", "Wood", "Oak", ""}, {}},
         {{"import", "-"}, {"--create", "--dry-run", "--help", "--"}},
         {{"diff", "base", ""}, {}},
+        {{"undo", "-"}, {"--dry-run", "--force", "--help"}},
+        {{"undo", "W"}, {}},
         {{"bogus", ""}, {}},
     };
     for (const CompletionCase& c : cases)

@@ -1,5 +1,7 @@
 #include "ui/MaterialCopyDlg.h"
 
+#include "model/Quoted.h"
+#include "ui/DialogProgram.h"
 #include "ui/DialogTexts.h"
 #include "ui/OutcomeTexts.h"
 
@@ -15,6 +17,7 @@ namespace kestrin {
 CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : m_database(std::move(folder))
 {
     m_database.OnLockWait([] { PrintProgramLine(kLockWaitLine); });
+    m_database.DescribeSaves(DialogProgramName(), [](const std::string& reason) { PrintProgramLine(NoHistoryLine(reason)); });
 }
 
 template <typename Step>
@@ -83,6 +86,7 @@ bool CMaterialCopyDlg::CopyNamedMaterials()
     if (!checked.done() && checked.kind != Outcome::Kind::DestinationMissing)
         return ShowOutcome(checked);
     const bool create = checked.kind == Outcome::Kind::DestinationMissing && ConfirmCreate(*destination);
+    m_database.DescribeOperation("copy " + Quoted(*source) + " -> " + Quoted(*destination));
     const Outcome copied = m_database.Copy(*source, *destination, create);
     return copied.done() || ShowOutcome(copied);
 }

@@ -20,6 +20,11 @@ std::optional<std::string> DialogErrorText(const Outcome& outcome);
 // ": ", beside its boxes, which stay as they are.
 
 // While a save waits for another program that holds the folder's lock.
+// The line that says a save went on without keeping its history.
+inline std::string NoHistoryLine(const std::string& reason)
+{
+    return "the save went on, but no history was kept: " + reason;
+}
 inline constexpr char kLockWaitLine[] = "waiting for another program that is saving in this folder...";
 // What finishing a killed save did, or nullopt when it did it quietly (Done).
 std::optional<std::string> PendingSaveLine(const Outcome& outcome);

@@ -9,6 +9,8 @@
 #    Windows end-to-end test, built by tools/test-windows, which also made
 #    the Wine prefix).
 set -euo pipefail
+# The installed programs keep no history in the home of whoever runs the test.
+export KESTRIN_HISTORY=off
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 

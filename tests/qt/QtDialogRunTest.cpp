@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <cstdlib>
+
 using kestrin::CMaterialCopyDlg;
 using kestrin::QtDialogHost;
 using kestrin::QtDialogWindow;
@@ -27,6 +29,19 @@ struct FilesOnDisk {
     std::string define = ReadFile(kDefine);
     std::string settings = ReadFile(kSettings);
     bool operator==(const FilesOnDisk&) const = default;
+};
+
+// The history goes to `store` while it lives, then where it went before.
+class HistoryStoreScope {
+public:
+    explicit HistoryStoreScope(const std::filesystem::path& store) : m_previous(qgetenv("KESTRIN_HISTORY_DIR"))
+    {
+        qputenv("KESTRIN_HISTORY_DIR", QByteArray::fromStdString(store.string()));
+    }
+    ~HistoryStoreScope() { qputenv("KESTRIN_HISTORY_DIR", m_previous); }
+
+private:
+    QByteArray m_previous;
 };
 
 // Runs the dialog as the program does and returns DoModal's result.
@@ -64,6 +79,7 @@ class QtDialogRunTest : public QObject {
 private slots:
     void startsWithSortedListsAndFocusOnSource();
     void copyOntoNewMaterialAfterYes();
+    void copyIsUndoneWithKestrinCli();
     void destinationTypedInOtherCaseIsCopiedWithoutQuestion();
     void answeringNoWritesNothing();
     void enterDoesNothing();
@@ -154,6 +170,35 @@ void QtDialogRunTest::copyOntoNewMaterialAfterYes()
     QVERIFY(!(FilesOnDisk() == before));
     QVERIFY(SavedWithName("Rubber ", 8));
     QVERIFY(ReadFile(kDefine).find("Material.name \"Rubber \"\r\n") != std::string::npos);
+}
+
+// The dialog's save keeps its history entry as "kestrin", and kestrin-cli
+// puts the pair back byte for byte.
+void QtDialogRunTest::copyIsUndoneWithKestrinCli()
+{
+    ExampleFolder folder;
+    TemporaryFolder store;
+    const HistoryStoreScope storeScope(store.path());
+    CapturedDiagnostics quiet;
+    const FilesOnDisk before;
+    MessageBoxAnswerer answerer({QMessageBox::Ok});
+    CMaterialCopyDlg dialog;
+    WhenDialogShows script([](QtDialogWindow& window) {
+        QTest::keyClicks(SourceCombo(window)->lineEdit(), "Wood");
+        QTest::keyClicks(DestCombo(window)->lineEdit(), "Glass");
+        QTest::mouseClick(PerformCopyButton(window), Qt::LeftButton);
+        PressEscapeIn(DestCombo(window));
+    });
+    QCOMPARE(RunDialog(dialog), kestrin::kIdCancel);
+    QVERIFY(!(FilesOnDisk() == before));
+
+    const std::string cli = std::string(KESTRIN_CLI) + " ";
+    QCOMPARE(std::system((cli + "history > history.txt").c_str()), 0);
+    const std::string history = ReadFile("history.txt");
+    QVERIFY2(history.starts_with("1  ") && history.ends_with("  kestrin  copy \"Wood\" -> \"Glass\"\n"),
+             history.c_str());
+    QCOMPARE(std::system((cli + "undo > /dev/null 2>&1").c_str()), 0);
+    QVERIFY(FilesOnDisk() == before);
 }
 
 void QtDialogRunTest::destinationTypedInOtherCaseIsCopiedWithoutQuestion()

@@ -1,0 +1,10 @@
+#include "ui/DialogProgram.h"
+
+namespace kestrin {
+
+const char* DialogProgramName()
+{
+    return "Kestrin.exe";
+}
+
+}  // namespace kestrin
