@@ -13,6 +13,8 @@ fixture=$(cd "$(dirname "$0")/findings" && pwd)
 edits=$(cd "$(dirname "$0")/edits" && pwd)
 completion=$(cd "$(dirname "$0")/../../cli" && pwd)/kestrin-cli.bash
 work=$(mktemp -d)
+# Saves keep their history in the scratch folder unless a test run names a store.
+export KESTRIN_HISTORY_DIR=${KESTRIN_HISTORY_DIR:-$work/history}
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 passed=0
 failed=0
