@@ -34,7 +34,7 @@ copy_onto() {  # copy_onto DESTINATION: runs in the folder, leaves out/err/statu
     echo 0 >"$out.status" || echo $? >"$out.status"
 }
 
-rounds=0 both=0 refused=0
+rounds=0 both=0 refused=0 silent=0
 deadline=$(( $(date +%s) + budget ))
 while (( rounds < 3 || $(date +%s) < deadline )); do
   rounds=$((rounds + 1))
@@ -42,6 +42,22 @@ while (( rounds < 3 || $(date +%s) < deadline )); do
   copy_onto "First Kestrin" &
   copy_onto "Second Kestrin" &
   wait
+  # Under an emulator, a program has once ended with status 1 before it
+  # printed anything at all (not even the load's line) while the machine was
+  # loaded with other tests: no Kestrin code ends that way. Such a round
+  # proves nothing either way; it is repeated, a few times at most.
+  if (( ${#runner[@]} > 0 && silent < 3 )); then
+    repeat=false
+    for destination in "First Kestrin" "Second Kestrin"; do
+      [[ $(cat "$work/$destination.status") != 0 && ! -s "$work/$destination.out" && ! -s "$work/$destination.err" ]] &&
+        repeat=true
+    done
+    if $repeat; then
+      silent=$((silent + 1))
+      echo "two-kestrins: round $rounds: a program ended without any output under the emulator; the round is repeated"
+      continue
+    fi
+  fi
   saved=0
   for destination in "First Kestrin" "Second Kestrin"; do
     status=$(cat "$work/$destination.status")
