@@ -62,14 +62,5 @@ bool LoadedText::StoreKey(std::string_view key, std::uint16_t& index)
     return true;
 }
 
-std::string_view LoadedText::Value(std::uint32_t entry) const
-{
-    const PackedProperty& stored = Entry(entry);
-    if (stored.valueLength == 0)
-        return {};
-    const unsigned char* block = textBlocks_[stored.valueOffset >> kTextBlockBits].get();
-    return std::string_view(reinterpret_cast<const char*>(block) + (stored.valueOffset & (kTextBlockBytes - 1)),
-                            stored.valueLength);
-}
 
 }  // namespace kestrin

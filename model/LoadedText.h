@@ -37,7 +37,15 @@ public:
 
     std::uint32_t entryCount() const { return entryCount_; }
     std::string_view Key(std::uint32_t entry) const { return keys_[Entry(entry).keyIndex]; }
-    std::string_view Value(std::uint32_t entry) const;
+    std::string_view Value(std::uint32_t entry) const
+    {
+        const PackedProperty& stored = Entry(entry);
+        if (stored.valueLength == 0)
+            return {};
+        const unsigned char* block = textBlocks_[stored.valueOffset >> kTextBlockBits].get();
+        return std::string_view(reinterpret_cast<const char*>(block) + (stored.valueOffset & (kTextBlockBytes - 1)),
+                                stored.valueLength);
+    }
 
 private:
     static constexpr unsigned kTextBlockBits = 21;

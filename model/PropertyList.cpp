@@ -26,16 +26,6 @@ PropertyList& PropertyList::operator=(const PropertyList& other)
     return *this;
 }
 
-PropertyView PropertyList::operator[](std::size_t index) const
-{
-    if (text_) {
-        const auto entry = static_cast<std::uint32_t>(first_ + index);
-        return PropertyView{text_->Key(entry), text_->Value(entry)};
-    }
-    const Property& property = (*records_)[index];
-    return PropertyView{property.key, property.value};
-}
-
 std::vector<Property>& PropertyList::Records()
 {
     if (!records_)

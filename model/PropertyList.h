@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LoadedText.h"
 #include "model/LoadedTextAccess.h"
 
 #include <cstddef>
@@ -122,6 +123,17 @@ private:
     std::uint32_t count_ = 0;
 };
 static_assert(sizeof(PropertyList) == 24);
+
+// Inline: the writers read every property of a 130 MB settings file through it.
+inline PropertyView PropertyList::operator[](std::size_t index) const
+{
+    if (text_) {
+        const auto entry = static_cast<std::uint32_t>(first_ + index);
+        return PropertyView{text_->Key(entry), text_->Value(entry)};
+    }
+    const Property& property = (*records_)[index];
+    return PropertyView{property.key, property.value};
+}
 
 class PropertyList::const_iterator {
 public:

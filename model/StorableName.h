@@ -23,8 +23,12 @@ inline NameFault FindNameFault(std::string_view name)
     // A zero byte too: the reader refuses a file that holds one.
     if (name.find_first_of(std::string_view("\"\r\n\0", 4)) != std::string_view::npos)
         return NameFault::QuoteOrLineBreak;
-    if (name.find('\t') != std::string_view::npos && !ReadsBackUnchanged("\"" + std::string(name) + "\""))
-        return NameFault::Tab;
+    if (name.find('\t') != std::string_view::npos) {
+        std::string quoted(1, '"');
+        quoted.append(name).append(1, '"');
+        if (!ReadsBackUnchanged(quoted))
+            return NameFault::Tab;
+    }
     if (name.size() > kLongestStorableName)
         return NameFault::TooLong;
     return NameFault::None;
