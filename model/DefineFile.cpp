@@ -64,7 +64,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, Fil
     // "active" line has 18 bytes), so that the list is never moved.
     materials.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(reader.fileSize() / 18 + 1, kReservedMaterialsLimit)));
 
-    const auto text = std::make_shared<LoadedText>(reader.fileSize());
+    const auto text = std::make_shared<LoadedText>(reader.bytes());
     loadedTexts_.push_back(text);
     Material* current = nullptr;
     int count = 0;

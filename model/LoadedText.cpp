@@ -4,21 +4,39 @@
 
 namespace kestrin {
 
-LoadedText::LoadedText(std::uint64_t fileBytes)
-    : firstBlocks_(fileBytes < kTextBlockBytes / 2 ? HugePages::Withhold : HugePages::Offer)
+namespace {
+
+// Below this many bytes of file, the first block of the table is mostly
+// empty and is better without huge pages (see HugePageBlock).
+constexpr std::uint64_t kHugeTableFile = std::uint64_t{1} << 20;
+
+}  // namespace
+
+LoadedText::LoadedText(std::shared_ptr<const FileBytes> file)
+    : file_(std::move(file)),
+      fileData_(file_ ? reinterpret_cast<const char*>(file_->data()) : nullptr),
+      fileSize_(file_ ? file_->size() : 0),
+      firstEntries_(fileSize_ < kHugeTableFile ? HugePages::Withhold : HugePages::Offer)
 {
 }
 
 bool LoadedText::Append(std::string_view key, std::string_view value)
 {
     PackedProperty entry{};
-    if (value.size() > UINT16_MAX || entryCount_ == UINT32_MAX || !StoreKey(key, entry.keyIndex) ||
-        !Store(value, entry.valueOffset))
+    if (value.size() > UINT16_MAX || entryCount_ == UINT32_MAX || !StoreKey(key, entry.keyIndex))
+        return false;
+    const auto valueAt = reinterpret_cast<std::uintptr_t>(value.data());
+    const auto fileAt = reinterpret_cast<std::uintptr_t>(fileData_);
+    if (!value.empty() && fileData_ && valueAt >= fileAt && valueAt - fileAt + value.size() <= fileSize_)
+        entry.valueOffset = static_cast<std::uint32_t>(valueAt - fileAt);
+    else if (!Store(value, entry.valueOffset))
         return false;
     entry.valueLength = static_cast<std::uint16_t>(value.size());
     const std::uint32_t slot = entryCount_ % kEntriesPerBlock;
-    if (slot == 0)
-        entryBlocks_.push_back(MakeHugePageBlock(kTextBlockBytes, entryBlocks_.empty() ? firstBlocks_ : HugePages::Offer));
+    if (slot == 0) {
+        entryBlocks_.push_back(MakeHugePageBlock(std::size_t{1} << kEntryBlockBits,
+                                                 entryBlocks_.empty() ? firstEntries_ : HugePages::Offer));
+    }
     reinterpret_cast<PackedProperty*>(entryBlocks_.back().get())[slot] = entry;
     ++entryCount_;
     return true;
@@ -27,20 +45,22 @@ bool LoadedText::Append(std::string_view key, std::string_view value)
 bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
 {
     if (text.empty()) {
-        offset = 0;
+        // Past the file's bytes, where the length alone makes it empty.
+        offset = fileSize_;
         return true;
     }
-    if (text.size() > kTextBlockBytes)
+    if (text.size() > kCopiedBlockBytes)
         return false;
-    if (kTextBlockBytes - textUsed_ < text.size()) {
-        if (textBlocks_.size() == (std::size_t{1} << (32 - kTextBlockBits)))
+    if (kCopiedBlockBytes - copiedUsed_ < text.size()) {
+        const std::uint64_t nextStart = std::uint64_t{fileSize_} + copiedBlocks_.size() * kCopiedBlockBytes;
+        if (nextStart + kCopiedBlockBytes > UINT32_MAX)
             return false;
-        textBlocks_.push_back(MakeHugePageBlock(kTextBlockBytes, textBlocks_.empty() ? firstBlocks_ : HugePages::Offer));
-        textUsed_ = 0;
+        copiedBlocks_.push_back(std::make_unique<char[]>(kCopiedBlockBytes));
+        copiedUsed_ = 0;
     }
-    std::memcpy(textBlocks_.back().get() + textUsed_, text.data(), text.size());
-    offset = static_cast<std::uint32_t>(((textBlocks_.size() - 1) << kTextBlockBits) | textUsed_);
-    textUsed_ += text.size();
+    std::memcpy(copiedBlocks_.back().get() + copiedUsed_, text.data(), text.size());
+    offset = static_cast<std::uint32_t>(fileSize_ + ((copiedBlocks_.size() - 1) << kCopiedBlockBits) + copiedUsed_);
+    copiedUsed_ += text.size();
     return true;
 }
 
@@ -50,17 +70,21 @@ bool LoadedText::StoreKey(std::string_view key, std::uint16_t& index)
         index = known->second;
         return true;
     }
-    std::uint32_t offset = 0;
-    if (keys_.size() > UINT16_MAX || !Store(key, offset))
+    if (keys_.size() > UINT16_MAX)
         return false;
+    std::string_view stored;
+    if (!key.empty()) {
+        std::uint32_t offset = 0;
+        if (!Store(key, offset))
+            return false;
+        offset -= fileSize_;
+        stored = std::string_view(copiedBlocks_[offset >> kCopiedBlockBits].get() + (offset & (kCopiedBlockBytes - 1)),
+                                  key.size());
+    }
     index = static_cast<std::uint16_t>(keys_.size());
-    const unsigned char* block = key.empty() ? nullptr : textBlocks_[offset >> kTextBlockBits].get();
-    keys_.push_back(key.empty() ? std::string_view()
-                                : std::string_view(reinterpret_cast<const char*>(block) + (offset & (kTextBlockBytes - 1)),
-                                                   key.size()));
-    keyIndexes_.emplace(keys_.back(), index);
+    keys_.push_back(stored);
+    keyIndexes_.emplace(stored, index);
     return true;
 }
-
 
 }  // namespace kestrin

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "script/FileBytes.h"
 #include "script/HugePageBlock.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -20,19 +22,21 @@ struct PackedProperty {
 static_assert(sizeof(PackedProperty) == 8);
 
 // The texts of the properties that one load read from a file, and the table
-// of those properties. Values are copied into large blocks and known by
-// their offset; a key, which repeats every few lines, is stored once and
-// numbered. The MaterialDatabase that loads it owns it, shared with copies
-// of that table; PropertyLists hold runs of its table as views. The table
-// only grows, and nothing in it changes once written.
+// of those properties. A value is a view into the file's own bytes, which
+// the texts hold; the few values that are not the file's bytes as they
+// stand (a name without its quotes, tokens that a tab separated) and every
+// key are copied into blocks of their own, after the file's bytes in one
+// range of offsets. A key, which repeats every few lines, is stored once
+// and numbered. The MaterialDatabase that loads it owns it, shared with
+// copies of that table; PropertyLists hold runs of its table as views. The
+// table only grows, and nothing in it changes once written.
 class LoadedText {
 public:
-    // The texts of a file of `fileBytes`: a small file fills only a little
-    // of the first blocks, which are then not offered for huge pages.
-    explicit LoadedText(std::uint64_t fileBytes = 0);
+    // The texts of a load from `file` (none: every text is copied).
+    explicit LoadedText(std::shared_ptr<const FileBytes> file = nullptr);
 
     // Stores one property at the end of the table; false when its texts
-    // cannot be numbered (4 GiB of texts, 64 Ki keys or a value of 64 KiB).
+    // cannot be numbered (4 GiB of file and texts, 64 Ki keys or a value of 64 KiB).
     bool Append(std::string_view key, std::string_view value);
 
     std::uint32_t entryCount() const { return entryCount_; }
@@ -40,17 +44,23 @@ public:
     std::string_view Value(std::uint32_t entry) const
     {
         const PackedProperty& stored = Entry(entry);
+        if (stored.valueOffset < fileSize_)
+            return std::string_view(fileData_ + stored.valueOffset, stored.valueLength);
         if (stored.valueLength == 0)
             return {};
-        const unsigned char* block = textBlocks_[stored.valueOffset >> kTextBlockBits].get();
-        return std::string_view(reinterpret_cast<const char*>(block) + (stored.valueOffset & (kTextBlockBytes - 1)),
+        const std::uint32_t offset = stored.valueOffset - fileSize_;
+        return std::string_view(copiedBlocks_[offset >> kCopiedBlockBits].get() + (offset & (kCopiedBlockBytes - 1)),
                                 stored.valueLength);
     }
+    // Whether the file's bytes lost a page to another program (see FileBytes).
+    bool damaged() const { return file_ && file_->damaged(); }
 
 private:
-    static constexpr unsigned kTextBlockBits = 21;
-    static constexpr std::size_t kTextBlockBytes = std::size_t{1} << kTextBlockBits;
-    static constexpr std::uint32_t kEntriesPerBlock = kTextBlockBytes / sizeof(PackedProperty);
+    // A copied text is never longer than a block.
+    static constexpr unsigned kCopiedBlockBits = 16;
+    static constexpr std::size_t kCopiedBlockBytes = std::size_t{1} << kCopiedBlockBits;
+    static constexpr unsigned kEntryBlockBits = 21;
+    static constexpr std::uint32_t kEntriesPerBlock = (std::size_t{1} << kEntryBlockBits) / sizeof(PackedProperty);
 
     bool Store(std::string_view text, std::uint32_t& offset);
     bool StoreKey(std::string_view key, std::uint16_t& index);
@@ -59,15 +69,18 @@ private:
         return reinterpret_cast<const PackedProperty*>(entryBlocks_[entry / kEntriesPerBlock].get())[entry % kEntriesPerBlock];
     }
 
+    std::shared_ptr<const FileBytes> file_;
+    const char* fileData_ = nullptr;
+    std::uint32_t fileSize_ = 0;
     // Blocks are never moved or freed before the whole, so views into them
     // stay valid as long as the LoadedText.
-    std::vector<HugePageBlock> textBlocks_;
-    std::size_t textUsed_ = kTextBlockBytes;  // in the last block
-    std::vector<std::string_view> keys_;      // by number, in textBlocks_
+    std::vector<std::unique_ptr<char[]>> copiedBlocks_;
+    std::size_t copiedUsed_ = kCopiedBlockBytes;  // in the last block
+    std::vector<std::string_view> keys_;          // by number, in copiedBlocks_
     std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
     std::vector<HugePageBlock> entryBlocks_;
     std::uint32_t entryCount_ = 0;
-    HugePages firstBlocks_;
+    HugePages firstEntries_;
 };
 
 }  // namespace kestrin

@@ -37,4 +37,13 @@ const Material* MaterialDatabase::FindMaterialByName(std::string_view materialNa
     return nullptr;
 }
 
+const char* MaterialDatabase::DamagedFile() const
+{
+    for (std::size_t i = 0; i < loadedTexts_.size(); ++i) {
+        if (loadedTexts_[i]->damaged())
+            return i == 0 ? kDefineFileName : kSettingsFileName;
+    }
+    return nullptr;
+}
+
 }  // namespace kestrin

@@ -100,6 +100,11 @@ public:
     // a cell of a material in the table, and a key repeated in a material.
     std::size_t LinesASaveDrops() const { return linesASaveDrops_; }
 
+    // The file (kDefineFileName or kSettingsFileName) whose loaded bytes lost
+    // a page to another program since they were read, or nullptr: the table
+    // then holds texts that no file had, and may not be saved.
+    const char* DamagedFile() const;
+
 private:
     // The loaders, telling `observer` what they do with each line (see LoadObserver.h).
     template <typename Observer>

@@ -87,13 +87,16 @@ Outcome Reported(Outcome outcome)
     return outcome;
 }
 
-// ChangedByOthers when either file no longer holds what was last read or written.
+// ChangedByOthers when either file no longer holds what was last read or
+// written, or the table (if any) holds bytes of it that another program cut off.
 Outcome FindChangedFile(const std::filesystem::path& folder, FileFingerprint& defineFingerprint,
-                        FileFingerprint& settingsFingerprint)
+                        FileFingerprint& settingsFingerprint, const MaterialDatabase* database)
 {
-    if (!FileStillMatches(MaterialFilePath(folder, kDefineFileName), defineFingerprint))
+    const char* damaged = database ? database->DamagedFile() : nullptr;
+    if (damaged == kDefineFileName || !FileStillMatches(MaterialFilePath(folder, kDefineFileName), defineFingerprint))
         return Failed(Kind::ChangedByOthers, kDefineFileName);
-    if (!FileStillMatches(MaterialFilePath(folder, kSettingsFileName), settingsFingerprint))
+    if (damaged == kSettingsFileName ||
+        !FileStillMatches(MaterialFilePath(folder, kSettingsFileName), settingsFingerprint))
         return Failed(Kind::ChangedByOthers, kSettingsFileName);
     return Done();
 }
@@ -135,12 +138,13 @@ PairStates StatesOf(const FileFingerprint& defineBefore, const FileFingerprint& 
 // the pending pair, then the two replacements.
 Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define, SafeFileWriter& settings,
                     FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
-                    const std::function<void()>& onLockWait, const SaveHistory* history)
+                    const std::function<void()>& onLockWait, const SaveHistory* history,
+                    const MaterialDatabase* database)
 {
     const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
     if (!lock.held())
         return Reported(WriteFailed(kDefineFileName, lock.failureReason()));
-    if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint); !changed.done())
+    if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint, database); !changed.done())
         return changed;
     std::optional<std::filesystem::path> entry;
     if (history)
@@ -175,7 +179,8 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
 template <typename WriteDefine, typename WriteSettings>
 Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, WriteSettings writeSettings,
                  FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
-                 const std::function<void()>& onLockWait, const SaveHistory* history)
+                 const std::function<void()>& onLockWait, const SaveHistory* history,
+                 const MaterialDatabase* database)
 {
     SafeFileWriter define(MaterialFilePath(folder, kDefineFileName));
     if (auto failed = WriteNewFile(define, kDefineFileName, writeDefine))
@@ -185,7 +190,8 @@ Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, W
         return Reported(std::move(*failed));
     // The lock is taken only now, so that the check that nobody changed the
     // files comes right before the replacements, not before the writing.
-    Outcome saved = ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history);
+    Outcome saved =
+        ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history, database);
     if (saved.done() && history)
         TrimHistory(folder);
     return saved;
@@ -211,7 +217,7 @@ std::filesystem::path MaterialFilePath(const std::filesystem::path& folder, cons
 Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const MaterialDatabase& database,
                               FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint)
 {
-    if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint); !changed.done())
+    if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint, &database); !changed.done())
         return changed;
     return Reported(FindUnwritableFile(folder, database));
 }
@@ -220,13 +226,16 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
                           FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                           const std::function<void()>& onLockWait, const SaveHistory* history)
 {
+    // A table that holds bytes another program cut off is not written out at all.
+    if (const char* damaged = database.DamagedFile())
+        return Failed(Kind::ChangedByOthers, damaged);
     if (Outcome refused = Reported(FindUnwritableFile(folder, database)); !refused.done())
         return refused;
 
     return SavePair(
         folder, [&](SafeFileWriter& file) { return WriteDefineFile(database.materials, file); },
         [&](SafeFileWriter& file) { return WriteSettingsFile(database.materials, file); }, defineFingerprint,
-        settingsFingerprint, onLockWait, history);
+        settingsFingerprint, onLockWait, history, &database);
 }
 
 Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::filesystem::path& defineSource,
@@ -250,7 +259,7 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::fil
         };
     };
     return SavePair(folder, writer(defineBytes), writer(settingsBytes),
-                    defineFingerprint, settingsFingerprint, onLockWait, history);
+                    defineFingerprint, settingsFingerprint, onLockWait, history, nullptr);
 }
 
 void RemoveSaveLeftovers(const std::filesystem::path& folder)

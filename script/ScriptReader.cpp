@@ -17,13 +17,10 @@ namespace {
 
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-// The bytes read in one piece; a line left unfinished at the end of a piece
-// is carried over to the front of the next. Every page of the buffer is
-// faulted in once, which a small file feels, and every piece costs a system
-// call, which a large file feels: a piece is a sixteenth of the file, within
-// these bounds.
-constexpr std::uint64_t kSmallestPiece = std::uint64_t{64} << 10;
-constexpr std::uint64_t kLargestPiece = std::uint64_t{1} << 20;
+// The file's bytes are checked (for a zero byte, and hashed) a piece at a
+// time, just ahead of the lines cut from them, while the piece is still in
+// the processor's cache.
+constexpr std::uint64_t kPiece = std::uint64_t{256} << 10;
 
 bool IsLineSpace(unsigned char byte)
 {
@@ -116,46 +113,47 @@ void CutTokens(std::string_view line, TokenViews& tokens)
 
 int ScriptLineReader::Open(const std::filesystem::path& path, FileFingerprint* fingerprint)
 {
-    file_ = OpenRegularFile(path);
-    if (!file_)
+    FileHandle file = OpenRegularFile(path);
+    if (!file)
         return -1;
-    const long long size = MeasureFile(file_.get());
+    const long long size = MeasureFile(file.get());
     if (size >= 0 && size < 8) {
         PrintDiagnostic("ERROR!: %s\n", "fileSize < 8");
-        file_.reset();
         return -1;
     }
     if (size < 0 || size > UINT32_MAX) {
         PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
-        file_.reset();
         return -1;
     }
     unread_ = fileSize_ = static_cast<std::uint64_t>(size);
     path_ = path;
     fingerprint_ = fingerprint;
-    const std::uint64_t piece = std::clamp(fileSize_ / 16, kSmallestPiece, kLargestPiece);
-    buffer_.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize_, piece + kLineLengthLimit)));
-    scanPos_ = dataEnd_ = countedTo_ = buffer_.begin();
+    bytes_ = FileBytes::Read(file.get(), static_cast<std::uint32_t>(size));
+    reading_ = true;
+    // Bytes that cannot be read are reported as the first piece's fault.
+    unreadable_ = !bytes_;
+    scanPos_ = dataEnd_ = countedTo_ = bytes_ ? bytes_->data() : nullptr;
     return 0;
 }
 
 ScriptLineReader::Fault ScriptLineReader::ReadPiece(const unsigned char* keepFrom)
 {
+    if (unreadable_)
+        return Fault::Read;
     if (numbering_)
         CountLineEnds(keepFrom);
-    const auto kept = static_cast<std::size_t>(dataEnd_ - keepFrom);
-    std::memmove(buffer_.data.get(), keepFrom, kept);
-    unsigned char* piece = buffer_.data.get() + kept;
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(unread_, buffer_.capacity - kept));
-    if (std::fread(piece, 1, wanted, file_.get()) != wanted)
-        return Fault::Read;
+    const unsigned char* piece = dataEnd_;
+    const auto wanted = static_cast<std::size_t>(std::min(unread_, kPiece));
     unread_ -= wanted;
-    scanPos_ = countedTo_ = buffer_.begin();
+    scanPos_ = keepFrom;
     dataEnd_ = piece + wanted;
-    buffer_.length = static_cast<std::uint32_t>(kept + wanted);
     // A zero byte would end the data early; saving what came before it would
     // silently drop the rest of the user's file.
-    if (std::memchr(piece, 0, wanted) != nullptr)
+    const bool zeroByte = std::memchr(piece, 0, wanted) != nullptr;
+    // A page that could not be read comes back as zeros: a read error.
+    if (bytes_->damaged())
+        return Fault::Read;
+    if (zeroByte)
         return Fault::ZeroByte;
     if (fingerprint_) {
         hasher_.Update(piece, wanted);
@@ -182,8 +180,8 @@ int ScriptLineReader::Fail(Fault fault)
         if (ReadPiece(dataEnd_) == Fault::Read)
             fault = Fault::Read;
     }
-    file_.reset();
-    buffer_.Release();
+    reading_ = false;
+    bytes_.reset();
     scanPos_ = dataEnd_ = nullptr;
     refusedLine_ = fault == Fault::LineLength;
     switch (fault) {
@@ -203,7 +201,7 @@ int ScriptLineReader::Fail(Fault fault)
 int ScriptLineReader::Next(TokenViews& tokens)
 {
     tokens.clear();
-    if (!file_)
+    if (!reading_)
         return 0;
     for (;;) {
         const unsigned char* lineStart = nullptr;
@@ -219,7 +217,7 @@ int ScriptLineReader::Next(TokenViews& tokens)
             continue;
         }
         if (length == 0) {
-            file_.reset();
+            reading_ = false;
             return 0;
         }
         if (numbering_)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "script/ByteHasher.h"
-#include "script/FileBuffer.h"
+#include "script/FileBytes.h"
 #include "script/FileFingerprint.h"
 #include "script/FileHandle.h"
 #include "script/ScriptLines.h"
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,11 +30,11 @@ using TokenViews = std::vector<std::string_view>;
 // Cuts one line into tokens at blanks and tabs and appends them to `tokens`.
 void CutTokens(std::string_view line, TokenViews& tokens);
 
-// The one way from a console-script file to lines of tokens. The file is
-// read a piece at a time into one FileBuffer, so a file of any size costs
-// one piece of memory; each non-blank line is found with NextLine and cut
-// with CutTokens. Tokens and the line are views into the buffer, valid until
-// the next call to Next.
+// The one way from a console-script file to lines of tokens. The whole file
+// is taken as FileBytes (mapped where the system allows) and checked a piece
+// at a time as the lines reach it; each non-blank line is found with
+// NextLine and cut with CutTokens. Tokens and the line are views into those
+// bytes, valid as long as the reader or a holder of bytes() lives.
 //
 // Failures are those of reading the whole file first and then its lines:
 // a file that cannot be opened (nothing printed), one shorter than 8 bytes,
@@ -59,6 +60,9 @@ public:
     // That line's number in the file, counting from 1 (with LineNumbers::On);
     // CR LF, LF and a lone CR each end a line.
     std::size_t lineNumber() const { return lineNumber_; }
+    // The file's bytes, for texts that view them beyond the reader's life;
+    // none when they could not be read.
+    const std::shared_ptr<const FileBytes>& bytes() const { return bytes_; }
     // The file's size as measured when it was opened.
     std::uint64_t fileSize() const { return fileSize_; }
     // After Next gave -1: whether it refused a line (rather than the file).
@@ -70,8 +74,9 @@ private:
     int Fail(Fault fault);
     void CountLineEnds(const unsigned char* upTo);
 
-    FileHandle file_;
-    FileBuffer buffer_;
+    std::shared_ptr<const FileBytes> bytes_;
+    bool reading_ = false;
+    bool unreadable_ = false;
     const unsigned char* scanPos_ = nullptr;
     const unsigned char* dataEnd_ = nullptr;
     std::uint64_t fileSize_ = 0;

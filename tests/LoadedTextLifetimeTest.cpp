@@ -15,6 +15,7 @@ namespace {
 
 using test::CapturedDiagnostics;
 using test::ReadFile;
+using test::ReplaceFile;
 using test::ScratchFolder;
 using test::WriteFile;
 
@@ -67,8 +68,8 @@ TEST(LoadedTextLifetime, ACopyOfTheTableKeepsItsTextsThroughTheOriginalsReloads)
     MaterialDatabase assigned;
     assigned = *table;
 
-    WriteFile(kDefineFileName, "Material.active 5\r\nMaterial.name \"Glass\"\r\n");
-    WriteFile(kSettingsFileName, "MaterialManager.createCell 5 5\r\nMaterialManager.sound s_glass\r\n");
+    ReplaceFile(kDefineFileName, "Material.active 5\r\nMaterial.name \"Glass\"\r\n");
+    ReplaceFile(kSettingsFileName, "MaterialManager.createCell 5 5\r\nMaterialManager.sound s_glass\r\n");
     CapturedDiagnostics quiet;
     for (int reload = 0; reload < 3; ++reload) {
         ASSERT_EQ(table->LoadDefinitions(kDefineFileName), 0);
@@ -92,7 +93,7 @@ TEST(LoadedTextLifetime, ASettingsLoadThatStopsKeepsTheTextsOfWhatItApplied)
 {
     ScratchFolder folder;
     auto table = LoadedTable(kDefine, kSettings);
-    WriteFile(kSettingsFileName, "MaterialManager.createCell 2 2\r\nMaterialManager.sound s_wood_wood\r\n"
+    ReplaceFile(kSettingsFileName, "MaterialManager.createCell 2 2\r\nMaterialManager.sound s_wood_wood\r\n"
                                  "MaterialManager.createCell 1\r\n");
     CapturedDiagnostics quiet;
     EXPECT_EQ(table->LoadSettings(kSettingsFileName), -1);

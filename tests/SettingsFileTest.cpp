@@ -13,6 +13,7 @@ namespace {
 using test::CapturedDiagnostics;
 using test::ReadFile;
 using test::ScratchFolder;
+using test::ReplaceFile;
 using test::WriteFile;
 
 const char kHeader[] = "Run ImpactSounds.con\r\nRun MaterialManagerdefine.con\r\n\r\n";
@@ -241,7 +242,7 @@ TEST(SettingsFile, FirstMatchesHoldAfterCreateCopyAndASecondLoad)
     // Sand's cell for the source was twinned for Dest (id 4): a second load's
     // line for (1, 4) reopens that twin, (1, 3) Sand's own cell for 3, and
     // (4, 0) Dest's first cell for 0, copied from the source's.
-    WriteFile(kSettingsFileName,
+    ReplaceFile(kSettingsFileName,
               "MaterialManager.createCell 1 4\r\nMaterialManager.u again\r\n"
               "MaterialManager.createCell 4 0\r\nMaterialManager.u dest\r\n"
               "MaterialManager.createCell 1 3\r\nMaterialManager.u three\r\n");
@@ -286,7 +287,7 @@ TEST(SettingsFile, FailedSecondLoadLeavesLoadedCellsAsTheyWere)
     std::string late = "MaterialManager.createCell 3 5\r\nMaterialManager.b 2\r\n";
     for (int i = 0; i < 60000; ++i)
         late += "MaterialManager.createCell 5 " + std::to_string(i) + "\r\n";
-    WriteFile(kSettingsFileName, late + std::string(500, 'x') + "\r\n");
+    ReplaceFile(kSettingsFileName, late + std::string(500, 'x') + "\r\n");
     CapturedDiagnostics diagnostics;
     EXPECT_EQ(database.LoadSettings(kSettingsFileName), -1);
     EXPECT_EQ(diagnostics.text(), "ERROR! Line length > 500!\n ERROR! Unable to parse file: " +

@@ -57,6 +57,16 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Puts new bytes at `path` as a careful program saves: a new file moved over
+// the old one, which a table loaded from the old one may still be viewing.
+inline void ReplaceFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::filesystem::path fresh = path;
+    fresh += ".replacement";
+    WriteFile(fresh, bytes);
+    std::filesystem::rename(fresh, path);
+}
+
 inline std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
