@@ -141,6 +141,82 @@ TEST(ChangedByOthersSession, CopiesAfterOwnSavesWorkAndALaterChangeIsCaught)
     EXPECT_EQ(ReadFile(kSettingsFileName), settingsEdited);
 }
 
+// A file that another program cuts short, or rewrites in place shorter, while
+// the dialog holds its table: the pages the table viewed may be gone. The
+// copy after it reads them without a crash and is refused, and both files
+// stay as the other program left them. The files are padded past many pages,
+// and the padding is what the copy and the save read.
+enum class Rewrite { CutShort, RewrittenShorter };
+
+struct RewriteCase {
+    const char* name;
+    const char* file;
+    Rewrite rewrite;
+};
+
+const RewriteCase kRewrites[] = {
+    {"SettingsCutShort", kSettingsFileName, Rewrite::CutShort},
+    {"DefineCutShort", kDefineFileName, Rewrite::CutShort},
+    {"SettingsRewrittenShorter", kSettingsFileName, Rewrite::RewrittenShorter},
+    {"DefineRewrittenShorter", kDefineFileName, Rewrite::RewrittenShorter},
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Wood (id 3) gets a thousand more cells and the define file a thousand more
+// materials, each line long enough that the padding covers some 200 pages.
+void PadExamplesHere()
+{
+    const std::string long_value(180, 'p');
+    std::string define = ReadFile(kDefineFileName);
+    std::string settings = ReadFile(kSettingsFileName);
+    for (int i = 0; i < 1000; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        define += "Material.active " + id + "\r\nMaterial.name \"Filler " + id + "\"\r\nMaterial.note " + long_value +
+                  "\r\n\r\n";
+        settings += "MaterialManager.createCell 3 " + id + "\r\nMaterialManager.note " + long_value + "\r\n";
+    }
+    WriteFile(kDefineFileName, define);
+    WriteFile(kSettingsFileName, settings);
+}
+
+class CutUnderTheTable : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(CutUnderTheTable, TheNextCopyIsRefusedWithoutACrashAndWritesNothing)
+{
+    const RewriteCase& c = GetParam();
+    ScratchFolder folder;
+    test::CopyExamplesHere();
+    PadExamplesHere();
+    CapturedDiagnostics quiet;
+    test::ScriptedDialog scripted;
+    ASSERT_EQ(scripted.dialog.database().materials.size(), 1007u);
+
+    const std::string bytes = ReadFile(c.file);
+    if (c.rewrite == Rewrite::CutShort)
+        fs::resize_file(c.file, 4096);
+    else
+        WriteFile(c.file, bytes.substr(0, bytes.size() / 3));
+    const std::string defineLeft = ReadFile(kDefineFileName);
+    const std::string settingsLeft = ReadFile(kSettingsFileName);
+
+    EXPECT_EQ(scripted.Copy("Wood", "Cut Copy"),
+              (std::vector<test::ShownBox>{test::QuestionBox("Cut Copy"), test::ErrorBox(ChangedText(c.file))}));
+    EXPECT_EQ(ReadFile(kDefineFileName), defineLeft);
+    EXPECT_EQ(ReadFile(kSettingsFileName), settingsLeft);
+    EXPECT_EQ(test::FolderEntries(folder.path()), (std::vector<std::string>{kDefineFileName, kSettingsFileName}));
+    // A second try is refused alike.
+    EXPECT_EQ(scripted.Copy("Wood", "Cut Copy"), std::vector<test::ShownBox>{test::ErrorBox(ChangedText(c.file))});
+    EXPECT_EQ(ReadFile(kDefineFileName), defineLeft);
+    EXPECT_EQ(ReadFile(kSettingsFileName), settingsLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reliability, CutUnderTheTable, ::testing::ValuesIn(kRewrites),
+                         [](const ::testing::TestParamInfo<RewriteCase>& info) { return info.param.name; });
+
 // Every face sees it through the open folder: the plan a dry run shows and
 // the save itself refuse alike, and nothing is written.
 TEST(ChangedByOthersSession, TheOpenFolderPlansAndSavesTheSameRefusal)
