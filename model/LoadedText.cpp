@@ -20,18 +20,29 @@ LoadedText::LoadedText(std::shared_ptr<const FileBytes> file)
 {
 }
 
-bool LoadedText::Append(std::string_view key, std::string_view value)
+bool LoadedText::Append(std::string_view key, std::string_view value, std::string_view line)
 {
     PackedProperty entry{};
-    if (value.size() > UINT16_MAX || entryCount_ == UINT32_MAX || !StoreKey(key, entry.keyIndex))
+    if (value.size() > kLongestValue || entryCount_ == UINT32_MAX || !StoreKey(key, entry.keyIndex))
         return false;
     const auto valueAt = reinterpret_cast<std::uintptr_t>(value.data());
     const auto fileAt = reinterpret_cast<std::uintptr_t>(fileData_);
-    if (!value.empty() && fileData_ && valueAt >= fileAt && valueAt - fileAt + value.size() <= fileSize_)
+    const bool inFile = !value.empty() && fileData_ && valueAt >= fileAt && valueAt - fileAt + value.size() <= fileSize_;
+    if (inFile)
         entry.valueOffset = static_cast<std::uint32_t>(valueAt - fileAt);
     else if (!Store(value, entry.valueOffset))
         return false;
     entry.valueLength = static_cast<std::uint16_t>(value.size());
+    // The value ends the line, and CR LF follows it in the file.
+    const std::uint64_t valueEnd = std::uint64_t{entry.valueOffset} + value.size();
+    if (inFile && !line.empty() && line.data() + line.size() == value.data() + value.size() &&
+        valueEnd + 2 <= fileSize_ && fileData_[valueEnd] == '\r' && fileData_[valueEnd + 1] == '\n') {
+        entry.verbatim = 1;
+        entry.follows = valueEnd - line.size() == lastVerbatimEnd_ ? 1 : 0;
+        lastVerbatimEnd_ = valueEnd + 2;
+    } else {
+        lastVerbatimEnd_ = UINT64_MAX;
+    }
     const std::uint32_t slot = entryCount_ % kEntriesPerBlock;
     if (slot == 0) {
         entryBlocks_.push_back(MakeHugePageBlock(std::size_t{1} << kEntryBlockBits,
@@ -40,6 +51,23 @@ bool LoadedText::Append(std::string_view key, std::string_view value)
     reinterpret_cast<PackedProperty*>(entryBlocks_.back().get())[slot] = entry;
     ++entryCount_;
     return true;
+}
+
+std::optional<std::string_view> LoadedText::VerbatimLines(std::uint32_t first, std::uint32_t count,
+                                                          std::size_t prefixSize) const
+{
+    if (count == 0)
+        return std::nullopt;
+    for (std::uint32_t entry = first; entry != first + count; ++entry) {
+        const PackedProperty& stored = Entry(entry);
+        if (!stored.verbatim || (entry != first && !stored.follows))
+            return std::nullopt;
+    }
+    const PackedProperty& head = Entry(first);
+    const PackedProperty& last = Entry(first + count - 1);
+    const std::size_t start = head.valueOffset - 1 - keys_[head.keyIndex].size() - prefixSize;
+    const std::size_t end = std::size_t{last.valueOffset} + last.valueLength + 2;
+    return std::string_view(fileData_ + start, end - start);
 }
 
 bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
@@ -66,8 +94,16 @@ bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
 
 bool LoadedText::StoreKey(std::string_view key, std::uint16_t& index)
 {
+    // The keys of a file come round in the same order block after block:
+    // the key that followed this one's predecessor last time is tried first.
+    if (predictedKey_ < keys_.size() && keys_[predictedKey_] == key) {
+        index = static_cast<std::uint16_t>(predictedKey_);
+        Follow(index);
+        return true;
+    }
     if (const auto known = keyIndexes_.find(key); known != keyIndexes_.end()) {
         index = known->second;
+        Follow(index);
         return true;
     }
     if (keys_.size() > UINT16_MAX)
@@ -83,8 +119,18 @@ bool LoadedText::StoreKey(std::string_view key, std::uint16_t& index)
     }
     index = static_cast<std::uint16_t>(keys_.size());
     keys_.push_back(stored);
+    keyAfter_.push_back(UINT16_MAX);
     keyIndexes_.emplace(stored, index);
+    Follow(index);
     return true;
+}
+
+void LoadedText::Follow(std::uint16_t index)
+{
+    if (lastKey_ < keyAfter_.size())
+        keyAfter_[lastKey_] = index;
+    lastKey_ = index;
+    predictedKey_ = keyAfter_[index];
 }
 
 }  // namespace kestrin

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -16,7 +17,11 @@ namespace kestrin {
 struct PackedProperty {
     std::uint32_t valueOffset;
     std::uint16_t keyIndex;
-    std::uint16_t valueLength;
+    std::uint16_t valueLength : 14;
+    // Its line is "<prefix><key> <value>" CR LF in the file as a save
+    // writes it, and (`follows`) begins right after the last entry's.
+    std::uint16_t verbatim : 1;
+    std::uint16_t follows : 1;
 };
 // A settings file gives millions of properties: this is what each costs.
 static_assert(sizeof(PackedProperty) == 8);
@@ -36,8 +41,17 @@ public:
     explicit LoadedText(std::shared_ptr<const FileBytes> file = nullptr);
 
     // Stores one property at the end of the table; false when its texts
-    // cannot be numbered (4 GiB of file and texts, 64 Ki keys or a value of 64 KiB).
-    bool Append(std::string_view key, std::string_view value);
+    // cannot be numbered (4 GiB of file and texts, 64 Ki keys or a value of
+    // 16 KiB). A `line` is given when it is the property's whole line as a
+    // save writes it, before its line end: its bytes can then be written
+    // again as they stand (see VerbatimLines).
+    bool Append(std::string_view key, std::string_view value, std::string_view line = {});
+
+    // The file's own bytes of the lines of entries first to first + count - 1,
+    // line ends included, when each was given with its line, was ended by CR
+    // LF and follows the one before; `prefixSize` is the length of the
+    // lines' prefix. Otherwise nothing.
+    std::optional<std::string_view> VerbatimLines(std::uint32_t first, std::uint32_t count, std::size_t prefixSize) const;
 
     std::uint32_t entryCount() const { return entryCount_; }
     std::string_view Key(std::uint32_t entry) const { return keys_[Entry(entry).keyIndex]; }
@@ -56,6 +70,7 @@ public:
     bool damaged() const { return file_ && file_->damaged(); }
 
 private:
+    static constexpr std::size_t kLongestValue = (std::size_t{1} << 14) - 1;
     // A copied text is never longer than a block.
     static constexpr unsigned kCopiedBlockBits = 16;
     static constexpr std::size_t kCopiedBlockBytes = std::size_t{1} << kCopiedBlockBits;
@@ -64,6 +79,8 @@ private:
 
     bool Store(std::string_view text, std::uint32_t& offset);
     bool StoreKey(std::string_view key, std::uint16_t& index);
+    // Notes that the key `index` came after the last one.
+    void Follow(std::uint16_t index);
     const PackedProperty& Entry(std::uint32_t entry) const
     {
         return reinterpret_cast<const PackedProperty*>(entryBlocks_[entry / kEntriesPerBlock].get())[entry % kEntriesPerBlock];
@@ -78,8 +95,12 @@ private:
     std::size_t copiedUsed_ = kCopiedBlockBytes;  // in the last block
     std::vector<std::string_view> keys_;          // by number, in copiedBlocks_
     std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
+    std::vector<std::uint16_t> keyAfter_;  // by number: the key that came after it last
+    std::uint16_t lastKey_ = UINT16_MAX;
+    std::uint32_t predictedKey_ = UINT16_MAX;
     std::vector<HugePageBlock> entryBlocks_;
     std::uint32_t entryCount_ = 0;
+    std::uint64_t lastVerbatimEnd_ = UINT64_MAX;  // in the file, after its line end
     HugePages firstEntries_;
 };
 

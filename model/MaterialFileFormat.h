@@ -97,6 +97,16 @@ constexpr bool IsDropped(LineOutcome outcome)
            outcome == LineOutcome::KeyAgain;
 }
 
+// Whether `line` is exactly "<prefix><key> <value>", as AppendPropertyLine
+// writes it (unquoted), with `value` a view of its end.
+inline bool IsLineAsSaved(std::string_view line, std::string_view prefix, std::string_view key, std::string_view value)
+{
+    const std::size_t head = prefix.size() + key.size() + 1;
+    return !value.empty() && line.size() == head + value.size() && value.data() == line.data() + head &&
+           line.substr(0, prefix.size()) == prefix && line.substr(prefix.size(), key.size()) == key &&
+           line[head - 1] == ' ';
+}
+
 // Appends the line "<prefix><key> <value>" and `lineEnd`, the value between
 // double quotes when `quoted`; returns the line's length without its end.
 inline std::size_t AppendPropertyLine(std::string& out, std::string_view prefix, std::string_view key,

@@ -173,12 +173,12 @@ void PropertyList::Truncate(std::size_t count, LoadedTextAccess)
 }
 
 void PropertyList::AppendLoaded(LoadedText& text, std::string_view key, std::string_view value,
-                                LoadedTextAccess)
+                                LoadedTextAccess, std::string_view line)
 {
     // The run can grow in place only while it ends the table: entries after
     // it belong to other lists.
     const bool packable = text_ ? text_ == &text && first_ + count_ == text.entryCount() : empty();
-    if (packable && text.Append(key, value)) {
+    if (packable && text.Append(key, value, line)) {
         if (!text_) {
             text_ = &text;
             first_ = text.entryCount() - 1;

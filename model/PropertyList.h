@@ -94,6 +94,13 @@ public:
     bool empty() const { return size() == 0; }
     // Whether the list is still a run of its load's table, as loaded.
     bool packed() const { return text_ != nullptr; }
+    // While packed: the loaded file's own bytes of the list's lines, when
+    // they stand there one after the other just as AppendLines would write
+    // them with `prefix` (see LoadedText::VerbatimLines).
+    std::optional<std::string_view> VerbatimLines(std::string_view prefix) const
+    {
+        return text_ ? text_->VerbatimLines(first_, count_, prefix.size()) : std::nullopt;
+    }
     PropertyView operator[](std::size_t index) const;
     const_iterator begin() const;
     const_iterator end() const;
@@ -101,7 +108,9 @@ public:
     // The loaders' append: the same as SetValue(key, value, true), kept
     // packed in `text` where the list's run can grow. The caller owns `text`
     // for as long as the list lives.
-    void AppendLoaded(LoadedText& text, std::string_view key, std::string_view value, LoadedTextAccess);
+    // With its `line` when that is the property's whole line as a save writes it.
+    void AppendLoaded(LoadedText& text, std::string_view key, std::string_view value, LoadedTextAccess,
+                      std::string_view line = {});
 
     // Drops the properties from position `count` on.
     void Truncate(std::size_t count, LoadedTextAccess);

@@ -11,6 +11,8 @@ namespace {
 // Small writes are gathered up to this many bytes before they are handed
 // to the system; a small buffer is faulted in quickly.
 constexpr std::size_t kFlushThreshold = std::size_t{1} << 16;
+// Every this many bytes handed to the system are sent on to disk at once.
+constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
 
 // A save writes its new file at least once a block, so a new file untouched
 // for this long belongs to no running save.
@@ -84,14 +86,24 @@ void SafeFileWriter::Write(std::string_view bytes)
 {
     if (failed_ || handle_ == platform::kNoHandle)
         return;
-    written_.Update(bytes.data(), bytes.size());
-    if (buffer_.size() + bytes.size() >= kFlushThreshold && !FlushBuffer())
-        return;
-    // A large piece goes to the system as it is, after what was gathered.
-    if (bytes.size() < kFlushThreshold)
+    if (buffer_.size() + bytes.size() < kFlushThreshold) {
+        written_.Update(bytes.data(), bytes.size());
         buffer_.append(bytes);
-    else
-        WriteAll(bytes);
+        return;
+    }
+    if (!FlushBuffer())
+        return;
+    // A large piece goes to the system as it is, a step at a time, so that
+    // the disk is busy with one step while the next is hashed and handed over.
+    while (!bytes.empty() && !failed_) {
+        const std::string_view step = bytes.substr(0, kWriteBackStep);
+        written_.Update(step.data(), step.size());
+        if (step.size() < kFlushThreshold)
+            buffer_.append(step);
+        else
+            WriteAll(step);
+        bytes.remove_prefix(step.size());
+    }
 }
 
 bool SafeFileWriter::Complete()
@@ -170,7 +182,12 @@ void SafeFileWriter::WriteAll(std::string_view bytes)
             failed_ = true;
         } else {
             done += taken;
+            handedOver_ += taken;
         }
+    }
+    if (!failed_ && handedOver_ - writeBackFrom_ >= kWriteBackStep) {
+        platform::StartWriteBack(handle_, writeBackFrom_, handedOver_ - writeBackFrom_);
+        writeBackFrom_ = handedOver_;
     }
 }
 

@@ -97,6 +97,8 @@ private:
     std::string reason_;
     ByteHasher written_;
     FileFingerprint fingerprint_;
+    std::uint64_t handedOver_ = 0;     // bytes given to the system
+    std::uint64_t writeBackFrom_ = 0;  // the first of them not yet sent on to disk
     std::intptr_t handle_;  // the new file while it is open, as SafeFileWriterPlatform.h keeps it
     bool failed_ = false;
     bool completed_ = false;  // closed whole, waiting for Replace

@@ -143,6 +143,15 @@ std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size)
     return written > 0 ? static_cast<std::size_t>(written) : 0;
 }
 
+void StartWriteBack([[maybe_unused]] NativeHandle file, [[maybe_unused]] std::uint64_t offset,
+                    [[maybe_unused]] std::uint64_t size)
+{
+#if defined(__linux__)
+    sync_file_range(static_cast<int>(file), static_cast<off_t>(offset), static_cast<off_t>(size),
+                    SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 bool Sync(NativeHandle file)
 {
     return fsync(static_cast<int>(file)) == 0;

@@ -136,6 +136,10 @@ std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size)
     return written;
 }
 
+void StartWriteBack(NativeHandle, std::uint64_t, std::uint64_t)
+{
+}
+
 bool Sync(NativeHandle file)
 {
     return FlushFileBuffers(AsHandle(file));

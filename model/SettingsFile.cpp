@@ -96,7 +96,11 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
             continue;
         }
         if (outcome != LineOutcome::Header) {
-            current->properties.AppendLoaded(*text, form.key, JoinedTokens(tokens, 1, joined), LoadedTextAccess());
+            const std::string_view value = JoinedTokens(tokens, 1, joined);
+            const std::string_view line = reader.line();
+            current->properties.AppendLoaded(*text, form.key, value, LoadedTextAccess(),
+                                             IsLineAsSaved(line, kSettingsLinePrefix, form.key, value) ? line
+                                                                                                        : std::string_view());
             target.property = current->properties.size() - 1;
         }
         observer.Line(reader, outcome, outcome == LineOutcome::Header ? LineTarget{} : target, form.key);
@@ -112,24 +116,44 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
 {
     file.Write(kSettingsHeader);
     const Material* tooLong = nullptr;
-    // The cells' lines go to the writer in pieces of 64 KiB, doubled up to
-    // 1 MiB whenever they are less than a sixteenth of what went before: a
-    // small file touches few fresh pages, a large one makes few system calls.
+    // Cells whose lines stand in the loaded file just as they are written go
+    // out as the file's own bytes, neighbours joined into one run. The other
+    // cells' lines are built in pieces of 64 KiB, doubled up to 1 MiB
+    // whenever they are less than a sixteenth of what went before: a small
+    // file touches few fresh pages, a large one makes few system calls.
     constexpr std::size_t kLargestPiece = std::size_t{1} << 20;
     std::size_t piece = std::size_t{64} << 10;
     std::size_t written = 0;
     std::string lines;
-    lines.reserve(piece + 4096);
+    std::string_view run;
+    const auto writeLines = [&] {
+        file.Write(lines);
+        written += lines.size();
+        lines.clear();
+    };
+    const auto writeRun = [&] {
+        file.Write(run);
+        written += run.size();
+        run = {};
+    };
     for (Material& material : materials) {
         for (MaterialCell& cell : material.cells) {
             const CellIds ids(material.id, cell.partnerId);
             cell.properties.SetValue(kOpenCellKey, ids.text());
+            if (const std::optional<std::string_view> loaded = cell.properties.VerbatimLines(kSettingsLinePrefix)) {
+                if (!lines.empty())
+                    writeLines();
+                if (!run.empty() && run.data() + run.size() != loaded->data())
+                    writeRun();
+                run = std::string_view(run.empty() ? loaded->data() : run.data(), run.size() + loaded->size());
+                continue;
+            }
+            if (!run.empty())
+                writeRun();
             if (AppendCellLines(lines, cell.properties, ids) >= kLineLengthLimit && !tooLong)
                 tooLong = &material;
             if (lines.size() >= piece) {
-                file.Write(lines);
-                written += lines.size();
-                lines.clear();
+                writeLines();
                 if (piece < kLargestPiece && piece < written / 16) {
                     piece *= 2;
                     lines.reserve(piece + 4096);
@@ -137,6 +161,8 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
             }
         }
     }
+    if (!run.empty())
+        writeRun();
     file.Write(lines);
     return tooLong;
 }

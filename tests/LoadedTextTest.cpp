@@ -1,5 +1,5 @@
 // The limits of one load's texts: 64 Ki distinct keys and values shorter
-// than 64 KiB are numbered; past them Append refuses and the loader keeps
+// than 16 KiB are numbered; past them Append refuses and the loader keeps
 // the property as a record instead.
 #include "model/LoadedText.h"
 #include "model/MaterialDatabase.h"
@@ -18,7 +18,7 @@ using test::ScratchFolder;
 using test::WriteFile;
 
 constexpr std::uint32_t kNumberedKeys = 65536;
-constexpr std::size_t kLongestValue = 65535;
+constexpr std::size_t kLongestValue = 16383;
 
 TEST(LoadedText, NumbersAtMost64KiDistinctKeys)
 {
@@ -36,9 +36,9 @@ TEST(LoadedText, NumbersAtMost64KiDistinctKeys)
     EXPECT_EQ(text.Value(kNumberedKeys), "again");
 }
 
-// Values of the longest length fill the 2 MiB text blocks one after another;
-// each is read back whole, wherever its block ended.
-TEST(LoadedText, StoresValuesShorterThan64KiBAcrossBlocks)
+// Values of the longest length, copied (no file is given), fill the 64 KiB
+// blocks one after another; each is read back whole, wherever its block ended.
+TEST(LoadedText, StoresValuesShorterThan16KiBAcrossBlocks)
 {
     LoadedText text;
     EXPECT_FALSE(text.Append("key", std::string(kLongestValue + 1, 'x')));

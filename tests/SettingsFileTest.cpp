@@ -1,4 +1,6 @@
 #include "model/MaterialDatabase.h"
+#include "model/MaterialFileContents.h"
+#include "model/MaterialFileFormat.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +297,63 @@ TEST(SettingsFile, FailedSecondLoadLeavesLoadedCellsAsTheyWere)
     using Cells = std::vector<std::pair<int, std::vector<std::string>>>;
     EXPECT_EQ(CellValues(database.materials[0]), (Cells{{5, {"createCell=3 5", "a=1"}}}));
     EXPECT_TRUE(database.materials[1].cells.empty());
+}
+
+// Cells whose lines stand in the file just as a save writes them are saved
+// as the file's own bytes; every other cell's lines are built. Both ways
+// give the same bytes as a table whose lists were all copied out.
+TEST(SettingsFile, CellsWrittenFromTheFileMatchCellsBuiltLineByLine)
+{
+    struct LineCase {
+        const char* name;
+        std::string lines;  // of material 1's cell for 2, after the createCell line
+        bool fromTheFile;
+    };
+    const LineCase cases[] = {
+        {"as saved", "MaterialManager.a 1\r\nMaterialManager.b two words\r\n", true},
+        {"tab", "MaterialManager.a\t1\r\n", false},
+        {"tab inside the value", "MaterialManager.a 1\t2\r\n", false},
+        {"two blanks (the value begins with one)", "MaterialManager.a  1\r\n", true},
+        {"blank at the end", "MaterialManager.a 1 \r\n", false},
+        {"prefix in other case", "materialManager.a 1\r\n", false},
+        {"blanks in front", "  MaterialManager.a 1\r\n", false},
+        {"LF alone", "MaterialManager.a 1\n", false},
+        {"CR alone", "MaterialManager.a 1\r", false},
+        {"a lone word, which a save drops", "MaterialManager.a\r\n", true},
+        {"a comment between", "MaterialManager.a 1\r\nrem note\r\nMaterialManager.b 2\r\n", false},
+        {"a blank line between", "MaterialManager.a 1\r\n\r\nMaterialManager.b 2\r\n", false},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        WriteFile(kDefineFileName, "Material.active 1\r\nMaterial.name \"One\"\r\n\r\n"
+                                   "Material.active 2\r\nMaterial.name \"Two\"\r\n\r\n");
+        // An ordinary cell before and after the one of the case; the last
+        // is reopened once, and a cell with ids written otherwise is rewritten.
+        WriteFile(kSettingsFileName, std::string(kHeader) +
+                                         "MaterialManager.createCell 2 1\r\nMaterialManager.x 0\r\n"
+                                         "MaterialManager.createCell 1 2\r\n" + c.lines +
+                                         "MaterialManager.createCell 2 2\r\nMaterialManager.y 0\r\n"
+                                         "MaterialManager.createCell 2 2\r\nMaterialManager.z 0\r\n"
+                                         "MaterialManager.createCell 1 01\r\nMaterialManager.w 0\r\n");
+        CapturedDiagnostics quiet;
+        MaterialDatabase database;
+        ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
+        ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
+
+        std::vector<Material> copied = database.materials;
+        MemoryFile built;
+        ASSERT_EQ(WriteSettingsFile(copied, built), nullptr);
+        MemoryFile saved;
+        ASSERT_EQ(WriteSettingsFile(database.materials, saved), nullptr);
+        EXPECT_EQ(saved.bytes, built.bytes);
+
+        const PropertyList& caseCell = database.materials[0].cells.at(0).properties;
+        EXPECT_EQ(caseCell.VerbatimLines(kSettingsLinePrefix).has_value(), c.fromTheFile);
+        EXPECT_TRUE(database.materials[1].cells.at(0).properties.VerbatimLines(kSettingsLinePrefix).has_value());
+        EXPECT_TRUE(database.materials[1].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
+        EXPECT_FALSE(database.materials[0].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
+    }
 }
 
 }  // namespace
