@@ -1,9 +1,20 @@
 #include "model/CellIndex.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace kestrin {
 
+namespace {
+
+constexpr std::int64_t kNotAskedYet = INT64_MIN;
+constexpr std::int64_t kNoCells = INT64_MIN + 1;
+
+}  // namespace
+
 CellIndex::CellIndex(std::vector<Material>& materials)
-    : materials_(materials), byId_(materials.size()), byPartner_(materials.size())
+    : materials_(materials), byId_(materials.size()), byPartner_(materials.size()),
+      highestPartner_(materials.size(), kNotAskedYet)
 {
     for (std::size_t i = 0; i < materials.size(); ++i)
         byId_.InsertFirst(Key(materials[i].id), static_cast<std::uint32_t>(i));
@@ -18,23 +29,31 @@ std::int64_t CellIndex::FindMaterial(std::int32_t id) const
 MaterialCell& CellIndex::FindOrAddCell(std::size_t material, std::int32_t partnerId, bool& added)
 {
     auto& cells = materials_[material].cells;
-    std::unique_ptr<FlatIndex>& byPartner = byPartner_[material];
-    if (!byPartner) {
+    std::int64_t& highest = highestPartner_[material];
+    if (highest == kNotAskedYet) {
         // Files tend to give each material about as many cells as the ones
-        // before it: room for that many spares growing the list and its
-        // index step by step.
+        // before it: room for that many spares growing the list step by step.
         const std::size_t expected = addedCells_ / ++indexedMaterials_ + 1;
         cells.reserve(cells.size() + expected);
-        byPartner = std::make_unique<FlatIndex>(cells.size() + expected);
+        highest = kNoCells;
+        for (const MaterialCell& cell : cells)
+            highest = std::max<std::int64_t>(highest, cell.partnerId);
+    }
+    std::unique_ptr<FlatIndex>& byPartner = byPartner_[material];
+    if (!byPartner && partnerId <= highest) {
+        byPartner = std::make_unique<FlatIndex>(cells.capacity());
         for (std::size_t i = 0; i < cells.size(); ++i)
             byPartner->InsertFirst(Key(cells[i].partnerId), static_cast<std::uint32_t>(i));
     }
     added = false;
-    if (const std::uint32_t* cell = byPartner->Find(Key(partnerId)))
-        return cells[*cell];
+    if (byPartner) {
+        if (const std::uint32_t* cell = byPartner->Find(Key(partnerId)))
+            return cells[*cell];
+        byPartner->InsertFirst(Key(partnerId), static_cast<std::uint32_t>(cells.size()));
+    }
     added = true;
     ++addedCells_;
-    byPartner->InsertFirst(Key(partnerId), static_cast<std::uint32_t>(cells.size()));
+    highest = std::max<std::int64_t>(highest, partnerId);
     MaterialCell& cell = cells.emplace_back();
     cell.partnerId = partnerId;
     return cell;

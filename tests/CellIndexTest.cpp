@@ -52,8 +52,10 @@ TEST(CellIndex, FindsTheFirstMaterialAndItsFirstCell)
     EXPECT_FALSE(added);
 }
 
-// Random tables with repeated ids and partners, asked in random order: the
-// index and Material::FindOrAddCell on a twin table agree on every answer.
+// Random tables with repeated ids and partners, asked in random order (and
+// in every other round mostly in rising order, with now and then a lower
+// one): the index and Material::FindOrAddCell on a twin table agree on every
+// answer.
 TEST(CellIndex, AgreesWithListOrderScans)
 {
     std::mt19937 random(20261215);
@@ -70,6 +72,7 @@ TEST(CellIndex, AgreesWithListOrderScans)
         std::vector<Material> indexed = TableWithCells(partners, ids);
         std::vector<Material> scanned = TableWithCells(partners, ids);
         CellIndex index(indexed);
+        std::int32_t rising = -1;
         for (int ask = 0; ask < 200; ++ask) {
             const std::int32_t id = below(10) - 1;
             const std::int64_t material = FirstMaterialByScan(scanned, id);
@@ -77,7 +80,7 @@ TEST(CellIndex, AgreesWithListOrderScans)
             if (material < 0)
                 continue;
             const auto owner = static_cast<std::size_t>(material);
-            const std::int32_t partner = below(10) - 1;
+            const std::int32_t partner = round % 2 == 1 && ask % 7 != 0 ? rising++ / 3 : below(10) - 1;
             const std::size_t before = scanned[owner].cells.size();
             const MaterialCell& expected = scanned[owner].FindOrAddCell(partner);
             bool added = false;
