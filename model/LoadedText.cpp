@@ -1,5 +1,6 @@
 #include "model/LoadedText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kestrin {
@@ -12,8 +13,9 @@ constexpr std::uint64_t kHugeTableFile = std::uint64_t{1} << 20;
 
 }  // namespace
 
-LoadedText::LoadedText(std::shared_ptr<const FileBytes> file)
+LoadedText::LoadedText(std::shared_ptr<const FileBytes> file, std::string_view linePrefix)
     : file_(std::move(file)),
+      linePrefix_(file_ ? linePrefix : std::string_view()),
       fileData_(file_ ? reinterpret_cast<const char*>(file_->data()) : nullptr),
       fileSize_(file_ ? file_->size() : 0),
       firstEntries_(fileSize_ < kHugeTableFile ? HugePages::Withhold : HugePages::Offer)
@@ -68,6 +70,49 @@ std::optional<std::string_view> LoadedText::VerbatimLines(std::uint32_t first, s
     const std::size_t start = head.valueOffset - 1 - keys_[head.keyIndex].size() - prefixSize;
     const std::size_t end = std::size_t{last.valueOffset} + last.valueLength + 2;
     return std::string_view(fileData_ + start, end - start);
+}
+
+std::optional<std::uint32_t> LoadedText::LineOffset(std::string_view line) const
+{
+    const auto lineAt = reinterpret_cast<std::uintptr_t>(line.data());
+    const auto fileAt = reinterpret_cast<std::uintptr_t>(fileData_);
+    if (linePrefix_.empty() || line.empty() || lineAt < fileAt || lineAt - fileAt + line.size() + 2 > fileSize_)
+        return std::nullopt;
+    const std::size_t end = lineAt - fileAt + line.size();
+    if (fileData_[end] != '\r' || fileData_[end + 1] != '\n')
+        return std::nullopt;
+    return static_cast<std::uint32_t>(lineAt - fileAt);
+}
+
+std::pair<std::string_view, std::string_view> LoadedText::LineAt(std::uint32_t offset, std::uint32_t bytes,
+                                                                 std::size_t index) const
+{
+    const char* line = fileData_ + offset;
+    const char* const end = line + bytes;
+    for (; index > 0 && line != end; --index) {
+        const void* lineEnd = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
+        line = lineEnd ? static_cast<const char*>(lineEnd) + 1 : end;
+    }
+    const void* cr = std::memchr(line, '\r', static_cast<std::size_t>(end - line));
+    const char* const lineEnd = cr ? static_cast<const char*>(cr) : end;
+    const char* const key = line + std::min(linePrefix_.size(), static_cast<std::size_t>(lineEnd - line));
+    const void* blank = std::memchr(key, ' ', static_cast<std::size_t>(lineEnd - key));
+    const char* const keyEnd = blank ? static_cast<const char*>(blank) : lineEnd;
+    const char* const value = keyEnd == lineEnd ? lineEnd : keyEnd + 1;
+    return {std::string_view(key, static_cast<std::size_t>(keyEnd - key)),
+            std::string_view(value, static_cast<std::size_t>(lineEnd - value))};
+}
+
+std::uint32_t LoadedText::LinesLength(std::uint32_t offset, std::uint32_t bytes, std::size_t count) const
+{
+    const char* const start = fileData_ + offset;
+    const char* line = start;
+    const char* const end = start + bytes;
+    for (; count > 0 && line != end; --count) {
+        const void* lineEnd = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
+        line = lineEnd ? static_cast<const char*>(lineEnd) + 1 : end;
+    }
+    return static_cast<std::uint32_t>(line - start);
 }
 
 bool LoadedText::Store(std::string_view text, std::uint32_t& offset)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -37,8 +38,9 @@ static_assert(sizeof(PackedProperty) == 8);
 // table only grows, and nothing in it changes once written.
 class LoadedText {
 public:
-    // The texts of a load from `file` (none: every text is copied).
-    explicit LoadedText(std::shared_ptr<const FileBytes> file = nullptr);
+    // The texts of a load from `file` (none: every text is copied), whose
+    // property lines begin with `linePrefix` (none: lines are not viewed whole).
+    explicit LoadedText(std::shared_ptr<const FileBytes> file = nullptr, std::string_view linePrefix = {});
 
     // Stores one property at the end of the table; false when its texts
     // cannot be numbered (4 GiB of file and texts, 64 Ki keys or a value of
@@ -66,6 +68,22 @@ public:
         return std::string_view(copiedBlocks_[offset >> kCopiedBlockBits].get() + (offset & (kCopiedBlockBytes - 1)),
                                 stored.valueLength);
     }
+    // Lines of the file as a save writes them: "<linePrefix><key> <value>"
+    // CR LF. A list may hold a run of such lines instead of entries.
+    std::string_view linePrefix() const { return linePrefix_; }
+    // Where `line` (a view of the file's bytes) begins in the file, when it
+    // is followed by CR LF there and lines may be viewed whole.
+    std::optional<std::uint32_t> LineOffset(std::string_view line) const;
+    // The key and value of the line `index` of the `bytes` bytes of lines at
+    // `offset`; every search stays within those bytes, whatever they hold.
+    std::pair<std::string_view, std::string_view> LineAt(std::uint32_t offset, std::uint32_t bytes,
+                                                         std::size_t index) const;
+    // How many bytes the first `count` of the lines at `offset` take, line ends included.
+    std::uint32_t LinesLength(std::uint32_t offset, std::uint32_t bytes, std::size_t count) const;
+    std::string_view FileText(std::uint32_t offset, std::uint32_t bytes) const { return {fileData_ + offset, bytes}; }
+    // Takes back the last `count` entries (their texts stay).
+    void DropLastEntries(std::uint32_t count) { entryCount_ -= count; }
+
     // Whether the file's bytes lost a page to another program (see FileBytes).
     bool damaged() const { return file_ && file_->damaged(); }
 
@@ -87,6 +105,7 @@ private:
     }
 
     std::shared_ptr<const FileBytes> file_;
+    std::string_view linePrefix_;
     const char* fileData_ = nullptr;
     std::uint32_t fileSize_ = 0;
     // Blocks are never moved or freed before the whole, so views into them

@@ -48,7 +48,7 @@ std::unique_ptr<std::vector<Property>> PropertyList::RecordsCopy() const
     if (!text_)
         return records_ ? std::make_unique<std::vector<Property>>(*records_) : nullptr;
     auto records = std::make_unique<std::vector<Property>>();
-    records->reserve(count_);
+    records->reserve(size());
     for (const PropertyView property : *this)
         records->push_back(Property{std::string(property.key), std::string(property.value)});
     return records;
@@ -75,6 +75,17 @@ Property* PropertyList::FindProperty(std::string_view key)
 
 std::optional<std::string_view> PropertyList::GetValue(std::string_view key) const
 {
+    if (text_ && linesForm()) {
+        for (std::size_t index = 0, offset = 0; index < LineCount(); ++index) {
+            const auto [lineKey, value] = text_->LineAt(first_ + static_cast<std::uint32_t>(offset),
+                                                        LineBytes() - static_cast<std::uint32_t>(offset), 0);
+            if (EqualsNoCase(lineKey, key))
+                return value;
+            offset += text_->LinesLength(first_ + static_cast<std::uint32_t>(offset),
+                                         LineBytes() - static_cast<std::uint32_t>(offset), 1);
+        }
+        return std::nullopt;
+    }
     // Keys alone are looked at: a loader asks this for every line it reads.
     for (std::size_t index = 0; index < size(); ++index) {
         if (EqualsNoCase(KeyAt(index), key))
@@ -85,7 +96,24 @@ std::optional<std::string_view> PropertyList::GetValue(std::string_view key) con
 
 std::string_view PropertyList::KeyAt(std::size_t index) const
 {
+    if (text_ && linesForm())
+        return LineView(index).key;
     return text_ ? text_->Key(static_cast<std::uint32_t>(first_ + index)) : std::string_view((*records_)[index].key);
+}
+
+PropertyView PropertyList::LineView(std::size_t index) const
+{
+    const auto [key, value] = text_->LineAt(first_, LineBytes(), index);
+    return PropertyView{key, value};
+}
+
+std::optional<std::string_view> PropertyList::VerbatimLines(std::string_view prefix) const
+{
+    if (!text_ || text_->linePrefix() != prefix)
+        return std::nullopt;
+    if (linesForm())
+        return text_->FileText(first_, LineBytes());
+    return text_->VerbatimLines(first_, count_, prefix.size());
 }
 
 void PropertyList::SetValue(std::string_view key, std::string_view value, bool alwaysAppend)
@@ -164,17 +192,65 @@ void PropertyList::Truncate(std::size_t count, LoadedTextAccess)
             records_->resize(count);
         return;
     }
-    if (count < count_)
-        count_ = static_cast<std::uint32_t>(count);
-    if (count_ == 0) {
-        text_ = nullptr;
-        first_ = 0;
+    if (count < size()) {
+        if (linesForm()) {
+            const std::uint32_t bytes = text_->LinesLength(first_, LineBytes(), count);
+            count_ = kLinesForm | static_cast<std::uint32_t>(count) << kLineCountShift | bytes;
+        } else {
+            count_ = static_cast<std::uint32_t>(count);
+        }
     }
+    if (size() == 0) {
+        text_ = nullptr;
+        first_ = count_ = 0;
+    }
+}
+
+bool PropertyList::AppendLoadedLine(LoadedText& text, std::string_view line)
+{
+    const std::optional<std::uint32_t> offset = text.LineOffset(line);
+    if (!offset)
+        return false;
+    const auto bytes = static_cast<std::uint32_t>(line.size() + 2);
+    if (empty() && !records_ && bytes <= kMostLineBytes) {
+        text_ = &text;
+        first_ = *offset;
+        count_ = kLinesForm | std::uint32_t{1} << kLineCountShift | bytes;
+        return true;
+    }
+    if (text_ == &text && linesForm() && *offset == first_ + LineBytes() && LineCount() < kMostLines &&
+        LineBytes() + bytes <= kMostLineBytes) {
+        count_ += (std::uint32_t{1} << kLineCountShift) + bytes;
+        return true;
+    }
+    return false;
+}
+
+void PropertyList::LinesToRun(LoadedText& text)
+{
+    const std::uint32_t start = text.entryCount();
+    const std::size_t count = size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const PropertyView property = (*this)[index];
+        if (!text.Append(property.key, property.value)) {
+            text.DropLastEntries(text.entryCount() - start);
+            Unpack();
+            return;
+        }
+    }
+    first_ = start;
+    count_ = static_cast<std::uint32_t>(count);
 }
 
 void PropertyList::AppendLoaded(LoadedText& text, std::string_view key, std::string_view value,
                                 LoadedTextAccess, std::string_view line)
 {
+    if (!line.empty() && AppendLoadedLine(text, line))
+        return;
+    // Lines of this load that cannot take the new one become a run of its
+    // table, at the end, where it can grow.
+    if (text_ == &text && linesForm())
+        LinesToRun(text);
     // The run can grow in place only while it ends the table: entries after
     // it belong to other lists.
     const bool packable = text_ ? text_ == &text && first_ + count_ == text.entryCount() : empty();

@@ -40,9 +40,10 @@ struct PropertyView {
 // that stays valid until this list changes or is destroyed; const calls never
 // change a list, so any number of them may be mixed while a view is held.
 //
-// A list filled by a loader is packed: a run of the load's property table
-// (see LoadedText), which the MaterialDatabase that loaded it owns and copies
-// of that table share. A copy of a list owns its texts (a packed list is
+// A list filled by a loader is packed: a run of the loaded file's own lines,
+// where each stands just as a save writes it, or else a run of the load's
+// property table (see LoadedText), which the MaterialDatabase that loaded it
+// owns and copies of that table share. A copy of a list owns its texts (a packed list is
 // copied into Property records). A move keeps a list packed, so a list moved
 // out of its table is usable only while the table's texts last: until the
 // table loads its define file again or ends, and no copy of it is left. The
@@ -90,17 +91,17 @@ public:
     std::size_t AppendLines(std::string& out, std::string_view prefix,
                             std::optional<std::string_view> quotedKey = std::nullopt) const;
 
-    std::size_t size() const { return text_ ? count_ : (records_ ? records_->size() : 0); }
+    std::size_t size() const
+    {
+        return text_ ? (linesForm() ? LineCount() : count_) : (records_ ? records_->size() : 0);
+    }
     bool empty() const { return size() == 0; }
     // Whether the list is still a run of its load's table, as loaded.
     bool packed() const { return text_ != nullptr; }
     // While packed: the loaded file's own bytes of the list's lines, when
     // they stand there one after the other just as AppendLines would write
     // them with `prefix` (see LoadedText::VerbatimLines).
-    std::optional<std::string_view> VerbatimLines(std::string_view prefix) const
-    {
-        return text_ ? text_->VerbatimLines(first_, count_, prefix.size()) : std::nullopt;
-    }
+    std::optional<std::string_view> VerbatimLines(std::string_view prefix) const;
     PropertyView operator[](std::size_t index) const;
     const_iterator begin() const;
     const_iterator end() const;
@@ -116,6 +117,20 @@ public:
     void Truncate(std::size_t count, LoadedTextAccess);
 
 private:
+    // The lines form: count_ holds kLinesForm, the number of lines and the
+    // bytes they take, line ends included; first_ is where they begin in
+    // the loaded file.
+    static constexpr std::uint32_t kLinesForm = std::uint32_t{1} << 31;
+    static constexpr unsigned kLineCountShift = 16;
+    static constexpr std::uint32_t kMostLines = 0x7FFF;
+    static constexpr std::uint32_t kMostLineBytes = 0xFFFF;
+    bool linesForm() const { return (count_ & kLinesForm) != 0; }
+    std::uint32_t LineCount() const { return (count_ >> kLineCountShift) & kMostLines; }
+    std::uint32_t LineBytes() const { return count_ & kMostLineBytes; }
+    bool AppendLoadedLine(LoadedText& text, std::string_view line);
+    void LinesToRun(LoadedText& text);
+    PropertyView LineView(std::size_t index) const;
+
     std::string_view KeyAt(std::size_t index) const;
     std::unique_ptr<std::vector<Property>> RecordsCopy() const;
     void Unpack();
@@ -128,7 +143,7 @@ private:
     // bytes fit a piece of 16 KiB; of 40 bytes they take one of 32 KiB).
     std::unique_ptr<std::vector<Property>> records_;  // while not packed; none while empty
     const LoadedText* text_ = nullptr;                // while packed: the load's texts
-    std::uint32_t first_ = 0;                         // the run of text_'s table
+    std::uint32_t first_ = 0;                         // the run of text_'s table, or of its file's lines
     std::uint32_t count_ = 0;
 };
 static_assert(sizeof(PropertyList) == 24);
@@ -137,6 +152,8 @@ static_assert(sizeof(PropertyList) == 24);
 inline PropertyView PropertyList::operator[](std::size_t index) const
 {
     if (text_) {
+        if (linesForm())
+            return LineView(index);
         const auto entry = static_cast<std::uint32_t>(first_ + index);
         return PropertyView{text_->Key(entry), text_->Value(entry)};
     }

@@ -40,7 +40,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     }
-    const auto text = std::make_shared<LoadedText>(reader.bytes());
+    const auto text = std::make_shared<LoadedText>(reader.bytes(), kSettingsLinePrefix);
     loadedTexts_.push_back(text);
     // Lines are applied as they are read. A file that the reader refuses
     // half-way leaves every material as it was: what was applied is taken back.

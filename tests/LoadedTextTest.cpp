@@ -3,12 +3,15 @@
 // the property as a record instead.
 #include "model/LoadedText.h"
 #include "model/MaterialDatabase.h"
+#include "model/MaterialFileFormat.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrin {
 namespace {
@@ -76,6 +79,49 @@ TEST(LoadedText, ACellPastTheKeyLimitKeepsEveryProperty)
     EXPECT_EQ(cell.GetValue("k65545"), "4");
     ASSERT_EQ(database.SaveSettings("saved.con"), 0);
     EXPECT_EQ(ReadFile("saved.con"), settings);
+}
+
+// A cell whose lines stand in the file as a save writes them is kept as
+// those lines; one reopened further on becomes a run of the table. Either
+// way it reads and copies as any list does.
+TEST(LoadedText, CellsKeptAsTheFilesLinesReadAsAnyList)
+{
+    ScratchFolder folder;
+    WriteFile(kSettingsFileName, "MaterialManager.createCell 1 2\r\nMaterialManager.Sound s1\r\n"
+                                 "MaterialManager.friction  0.5\r\n"
+                                 "MaterialManager.createCell 1 1\r\nMaterialManager.a\t1\r\n"
+                                 "MaterialManager.createCell 1 2\r\nMaterialManager.extra x y\r\n"
+                                 "MaterialManager.createCell 1 3\r\nMaterialManager.b 2\r\n");
+    MaterialDatabase database;
+    database.materials.emplace_back().id = 1;
+    ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
+    const auto& cells = database.materials[0].cells;
+    ASSERT_EQ(cells.size(), 3u);
+
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const auto pairs = [](const PropertyList& list) {
+        Pairs out;
+        for (const PropertyView property : list)
+            out.emplace_back(property.key, property.value);
+        return out;
+    };
+    EXPECT_EQ(pairs(cells[0].properties), (Pairs{{"createCell", "1 2"}, {"Sound", "s1"}, {"friction", " 0.5"},
+                                                 {"createCell", "1 2"}, {"extra", "x y"}}));
+    EXPECT_TRUE(cells[0].properties.packed());
+    EXPECT_FALSE(cells[0].properties.VerbatimLines(kSettingsLinePrefix));
+    EXPECT_EQ(cells[0].properties.GetValue("SOUND"), "s1");
+    EXPECT_EQ(pairs(cells[1].properties), (Pairs{{"createCell", "1 1"}, {"a", "1"}}));
+
+    const MaterialDatabase table(database);
+    const PropertyList& last = table.materials[0].cells[2].properties;
+    EXPECT_EQ(last.VerbatimLines(kSettingsLinePrefix),
+              "MaterialManager.createCell 1 3\r\nMaterialManager.b 2\r\n");
+    EXPECT_EQ(last.GetValue("b"), "2");
+    EXPECT_EQ(last.GetValue("c"), std::nullopt);
+    PropertyList copied;
+    last.CopyTo(copied);
+    EXPECT_FALSE(copied.packed());
+    EXPECT_EQ(pairs(copied), pairs(last));
 }
 
 }  // namespace
