@@ -72,18 +72,6 @@ std::optional<std::string_view> LoadedText::VerbatimLines(std::uint32_t first, s
     return std::string_view(fileData_ + start, end - start);
 }
 
-std::optional<std::uint32_t> LoadedText::LineOffset(std::string_view line) const
-{
-    const auto lineAt = reinterpret_cast<std::uintptr_t>(line.data());
-    const auto fileAt = reinterpret_cast<std::uintptr_t>(fileData_);
-    if (linePrefix_.empty() || line.empty() || lineAt < fileAt || lineAt - fileAt + line.size() + 2 > fileSize_)
-        return std::nullopt;
-    const std::size_t end = lineAt - fileAt + line.size();
-    if (fileData_[end] != '\r' || fileData_[end + 1] != '\n')
-        return std::nullopt;
-    return static_cast<std::uint32_t>(lineAt - fileAt);
-}
-
 std::pair<std::string_view, std::string_view> LoadedText::LineAt(std::uint32_t offset, std::uint32_t bytes,
                                                                  std::size_t index) const
 {

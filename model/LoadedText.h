@@ -73,7 +73,16 @@ public:
     std::string_view linePrefix() const { return linePrefix_; }
     // Where `line` (a view of the file's bytes) begins in the file, when it
     // is followed by CR LF there and lines may be viewed whole.
-    std::optional<std::uint32_t> LineOffset(std::string_view line) const;
+    bool FindLine(std::string_view line, std::uint32_t& offset) const
+    {
+        const auto lineAt = reinterpret_cast<std::uintptr_t>(line.data());
+        const auto fileAt = reinterpret_cast<std::uintptr_t>(fileData_);
+        if (linePrefix_.empty() || line.empty() || lineAt < fileAt || lineAt - fileAt + line.size() + 2 > fileSize_)
+            return false;
+        const std::size_t end = lineAt - fileAt + line.size();
+        offset = static_cast<std::uint32_t>(lineAt - fileAt);
+        return fileData_[end] == '\r' && fileData_[end + 1] == '\n';
+    }
     // The key and value of the line `index` of the `bytes` bytes of lines at
     // `offset`; every search stays within those bytes, whatever they hold.
     std::pair<std::string_view, std::string_view> LineAt(std::uint32_t offset, std::uint32_t bytes,

@@ -89,6 +89,26 @@ inline LineForm ClassifySettingsLine(const TokenViews& tokens, std::size_t lineI
     return {tokens.size() < 3 ? LineOutcome::CellWithoutIds : LineOutcome::OpensCell, key};
 }
 
+// A settings file's property line that stands just as a save writes it, read
+// without cutting it into tokens: the prefix in its own case, a key (even
+// empty), one
+// blank and a value with no tab and no blank at its end, as most lines of a
+// settings file are. Gives the key and value that ClassifySettingsLine and
+// JoinedTokens give; false for any other line (createCell lines included).
+inline bool SplitSettingsLineAsSaved(std::string_view line, std::string_view& key, std::string_view& value)
+{
+    if (line.size() <= kSettingsLinePrefix.size() + 2 || line.back() == ' ' ||
+        line.compare(0, kSettingsLinePrefix.size(), kSettingsLinePrefix) != 0 ||
+        line.find('\t') != std::string_view::npos)
+        return false;
+    const std::size_t blank = line.find(' ', kSettingsLinePrefix.size());
+    if (blank == std::string_view::npos)
+        return false;
+    key = line.substr(kSettingsLinePrefix.size(), blank - kSettingsLinePrefix.size());
+    value = line.substr(blank + 1);
+    return !EqualsNoCase(key, kOpenCellKey);
+}
+
 // Whether a load of a line with this outcome keeps nothing of it.
 constexpr bool IsDropped(LineOutcome outcome)
 {

@@ -208,17 +208,17 @@ void PropertyList::Truncate(std::size_t count, LoadedTextAccess)
 
 bool PropertyList::AppendLoadedLine(LoadedText& text, std::string_view line)
 {
-    const std::optional<std::uint32_t> offset = text.LineOffset(line);
-    if (!offset)
+    std::uint32_t offset = 0;
+    if (!text.FindLine(line, offset))
         return false;
     const auto bytes = static_cast<std::uint32_t>(line.size() + 2);
     if (empty() && !records_ && bytes <= kMostLineBytes) {
         text_ = &text;
-        first_ = *offset;
+        first_ = offset;
         count_ = kLinesForm | std::uint32_t{1} << kLineCountShift | bytes;
         return true;
     }
-    if (text_ == &text && linesForm() && *offset == first_ + LineBytes() && LineCount() < kMostLines &&
+    if (text_ == &text && linesForm() && offset == first_ + LineBytes() && LineCount() < kMostLines &&
         LineBytes() + bytes <= kMostLineBytes) {
         count_ += (std::uint32_t{1} << kLineCountShift) + bytes;
         return true;

@@ -62,7 +62,21 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     int read = 0;
     std::size_t lineCount = 0;
     std::size_t dropped = 0;
-    while ((read = reader.Next(tokens)) == 1) {
+    std::string_view fastKey;
+    std::string_view fastValue;
+    while ((read = reader.NextUncut()) == 1) {
+        // Most lines are properties of the open cell, written as a save
+        // writes them: they need no tokens.
+        if (current && lineCount >= kSettingsHeaderLines.size() &&
+            SplitSettingsLineAsSaved(reader.line(), fastKey, fastValue)) {
+            ++lineCount;
+            current->properties.AppendLoaded(*text, fastKey, fastValue, LoadedTextAccess(), reader.line());
+            target.property = current->properties.size() - 1;
+            observer.Line(reader, LineOutcome::Property, target, fastKey);
+            continue;
+        }
+        tokens.clear();
+        CutTokens(reader.line(), tokens);
         const LineForm form = ClassifySettingsLine(tokens, lineCount++);
         LineOutcome outcome = form.outcome;
         if (outcome == LineOutcome::CellWithoutIds) {

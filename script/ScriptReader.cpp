@@ -201,6 +201,14 @@ int ScriptLineReader::Fail(Fault fault)
 int ScriptLineReader::Next(TokenViews& tokens)
 {
     tokens.clear();
+    const int read = NextUncut();
+    if (read == 1)
+        CutTokens(line_, tokens);
+    return read;
+}
+
+int ScriptLineReader::NextUncut()
+{
     if (!reading_)
         return 0;
     for (;;) {
@@ -223,7 +231,6 @@ int ScriptLineReader::Next(TokenViews& tokens)
         if (numbering_)
             CountLineEnds(lineStart);
         line_ = std::string_view(reinterpret_cast<const char*>(lineStart), length);
-        CutTokens(line_, tokens);
         return 1;
     }
 }

@@ -54,6 +54,8 @@ public:
     // 1 with the next line's tokens in `tokens`, 0 when no line is left, -1
     // after the failure's message.
     int Next(TokenViews& tokens);
+    // The same without cutting the line: 1 with the line in line().
+    int NextUncut();
 
     // The bytes of the line Next last gave.
     std::string_view line() const { return line_; }

@@ -1,6 +1,7 @@
 #include "model/MaterialDatabase.h"
 #include "model/MaterialFileContents.h"
 #include "model/MaterialFileFormat.h"
+#include "script/ScriptReader.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +354,38 @@ TEST(SettingsFile, CellsWrittenFromTheFileMatchCellsBuiltLineByLine)
         EXPECT_TRUE(database.materials[1].cells.at(0).properties.VerbatimLines(kSettingsLinePrefix).has_value());
         EXPECT_TRUE(database.materials[1].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
         EXPECT_FALSE(database.materials[0].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
+    }
+}
+
+// The loader reads most property lines without cutting them into tokens; for
+// every line that way gives the same key and value as the tokens, and it
+// takes exactly the lines that stand as a save writes them.
+TEST(SettingsFile, LinesReadWithoutTokensGiveWhatTokensGive)
+{
+    const char* const lines[] = {
+        "MaterialManager.a 1",          "MaterialManager.a  1",          "MaterialManager.a 1  2",
+        "MaterialManager.a 1 ",         "MaterialManager.a\t1",          "MaterialManager.a 1\t2",
+        "materialmanager.a 1",          "MaterialManager.createCell 1 2", "MaterialManager.CREATECELL 1",
+        "MaterialManager.a",            "MaterialManager. 1",            "MaterialManager.a ",
+        "MaterialManager.a.b \"x y\"",  "Run MaterialManager.con",       "MaterialManager.a  ",
+    };
+    for (const std::string_view line : lines) {
+        SCOPED_TRACE(line);
+        TokenViews tokens;
+        CutTokens(line, tokens);
+        const LineForm form = ClassifySettingsLine(tokens, 5);
+        std::string scratch;
+        const std::string_view joined = JoinedTokens(tokens, 1, scratch);
+        const bool asSaved = form.outcome == LineOutcome::Property &&
+                             IsLineAsSaved(line, kSettingsLinePrefix, form.key, joined);
+
+        std::string_view key;
+        std::string_view value;
+        ASSERT_EQ(SplitSettingsLineAsSaved(line, key, value), asSaved);
+        if (asSaved) {
+            EXPECT_EQ(key, form.key);
+            EXPECT_EQ(value, joined);
+        }
     }
 }
 
