@@ -97,7 +97,7 @@ inline LineForm ClassifySettingsLine(const TokenViews& tokens, std::size_t lineI
 // JoinedTokens give; false for any other line (createCell lines included).
 inline bool SplitSettingsLineAsSaved(std::string_view line, std::string_view& key, std::string_view& value)
 {
-    if (line.size() <= kSettingsLinePrefix.size() + 2 || line.back() == ' ' ||
+    if (line.size() < kSettingsLinePrefix.size() + 2 || line.back() == ' ' ||
         line.compare(0, kSettingsLinePrefix.size(), kSettingsLinePrefix) != 0 ||
         line.find('\t') != std::string_view::npos)
         return false;
