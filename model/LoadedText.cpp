@@ -5,20 +5,11 @@
 
 namespace kestrin {
 
-namespace {
-
-// Below this many bytes of file, the first block of the table is mostly
-// empty and is better without huge pages (see HugePageBlock).
-constexpr std::uint64_t kHugeTableFile = std::uint64_t{1} << 20;
-
-}  // namespace
-
 LoadedText::LoadedText(std::shared_ptr<const FileBytes> file, std::string_view linePrefix)
     : file_(std::move(file)),
       linePrefix_(file_ ? linePrefix : std::string_view()),
       fileData_(file_ ? reinterpret_cast<const char*>(file_->data()) : nullptr),
-      fileSize_(file_ ? file_->size() : 0),
-      firstEntries_(fileSize_ < kHugeTableFile ? HugePages::Withhold : HugePages::Offer)
+      fileSize_(file_ ? file_->size() : 0)
 {
 }
 
@@ -47,10 +38,9 @@ bool LoadedText::Append(std::string_view key, std::string_view value, std::strin
     }
     const std::uint32_t slot = entryCount_ % kEntriesPerBlock;
     if (slot == 0) {
-        entryBlocks_.push_back(MakeHugePageBlock(std::size_t{1} << kEntryBlockBits,
-                                                 entryBlocks_.empty() ? firstEntries_ : HugePages::Offer));
+        entryBlocks_.push_back(std::make_unique_for_overwrite<PackedProperty[]>(kEntriesPerBlock));
     }
-    reinterpret_cast<PackedProperty*>(entryBlocks_.back().get())[slot] = entry;
+    entryBlocks_.back()[slot] = entry;
     ++entryCount_;
     return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "script/FileBytes.h"
-#include "script/HugePageBlock.h"
 
 #include <cstdint>
 #include <memory>
@@ -110,7 +109,7 @@ private:
     void Follow(std::uint16_t index);
     const PackedProperty& Entry(std::uint32_t entry) const
     {
-        return reinterpret_cast<const PackedProperty*>(entryBlocks_[entry / kEntriesPerBlock].get())[entry % kEntriesPerBlock];
+        return entryBlocks_[entry / kEntriesPerBlock][entry % kEntriesPerBlock];
     }
 
     std::shared_ptr<const FileBytes> file_;
@@ -126,10 +125,9 @@ private:
     std::vector<std::uint16_t> keyAfter_;  // by number: the key that came after it last
     std::uint16_t lastKey_ = UINT16_MAX;
     std::uint32_t predictedKey_ = UINT16_MAX;
-    std::vector<HugePageBlock> entryBlocks_;
+    std::vector<std::unique_ptr<PackedProperty[]>> entryBlocks_;
     std::uint32_t entryCount_ = 0;
     std::uint64_t lastVerbatimEnd_ = UINT64_MAX;  // in the file, after its line end
-    HugePages firstEntries_;
 };
 
 }  // namespace kestrin

@@ -138,9 +138,7 @@ private:
 
     // A settings file gives every material hundreds of cells, each with a
     // list: the list is kept to 24 bytes, a cell to 32. Every 8 bytes more
-    // cost 4 MB on a table of 500,000 cells, and more where a material's
-    // cells then fill the next size class of the pool (500 cells of 32
-    // bytes fit a piece of 16 KiB; of 40 bytes they take one of 32 KiB).
+    // cost 4 MB of fresh memory on a table of 500,000 cells.
     std::unique_ptr<std::vector<Property>> records_;  // while not packed; none while empty
     const LoadedText* text_ = nullptr;                // while packed: the load's texts
     std::uint32_t first_ = 0;                         // the run of text_'s table, or of its file's lines
