@@ -91,20 +91,23 @@ inline LineForm ClassifySettingsLine(const TokenViews& tokens, std::size_t lineI
 
 // A settings file's property line that stands just as a save writes it, read
 // without cutting it into tokens: the prefix in its own case, a key (even
-// empty), one
-// blank and a value with no tab and no blank at its end, as most lines of a
-// settings file are. Gives the key and value that ClassifySettingsLine and
-// JoinedTokens give; false for any other line (createCell lines included).
-inline bool SplitSettingsLineAsSaved(std::string_view line, std::string_view& key, std::string_view& value)
+// empty), one blank and a value with no tab and no blank at its end, as most
+// lines of a settings file are (`hasTab`: whether the line holds a tab, as
+// the reader found it). Gives the key and value that ClassifySettingsLine
+// and JoinedTokens give; false for any other line (createCell lines included).
+inline bool SplitSettingsLineAsSaved(std::string_view line, bool hasTab, std::string_view& key,
+                                     std::string_view& value)
 {
-    if (line.size() < kSettingsLinePrefix.size() + 2 || line.back() == ' ' ||
-        line.compare(0, kSettingsLinePrefix.size(), kSettingsLinePrefix) != 0 ||
-        line.find('\t') != std::string_view::npos)
+    constexpr std::size_t kPrefix = kSettingsLinePrefix.size();
+    if (hasTab || line.size() < kPrefix + 2 || line.back() == ' ' || line.compare(0, kPrefix, kSettingsLinePrefix) != 0)
         return false;
-    const std::size_t blank = line.find(' ', kSettingsLinePrefix.size());
-    if (blank == std::string_view::npos)
+    // Keys are short: a plain loop finds the blank after one sooner than memchr.
+    std::size_t blank = kPrefix;
+    while (blank < line.size() && line[blank] != ' ')
+        ++blank;
+    if (blank == line.size())
         return false;
-    key = line.substr(kSettingsLinePrefix.size(), blank - kSettingsLinePrefix.size());
+    key = line.substr(kPrefix, blank - kPrefix);
     value = line.substr(blank + 1);
     return !EqualsNoCase(key, kOpenCellKey);
 }

@@ -68,7 +68,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         // Most lines are properties of the open cell, written as a save
         // writes them: they need no tokens.
         if (current && lineCount >= kSettingsHeaderLines.size() &&
-            SplitSettingsLineAsSaved(reader.line(), fastKey, fastValue)) {
+            SplitSettingsLineAsSaved(reader.line(), reader.lineHasTab(), fastKey, fastValue)) {
             ++lineCount;
             current->properties.AppendLoaded(*text, fastKey, fastValue, LoadedTextAccess(), reader.line());
             target.property = current->properties.size() - 1;

@@ -27,25 +27,34 @@ bool IsLineSpace(unsigned char byte)
     return byte == '\t' || byte == '\n' || byte == '\r' || byte == ' ';
 }
 
-// The first byte from `scanPos` on that equals `a` or `b`, or `end`. Every
-// byte of a file passes through here, sixteen at a time where the processor
-// allows (the README's Performance section has the gain).
-const unsigned char* FindEither(const unsigned char* scanPos, const unsigned char* end, unsigned char a,
-                                unsigned char b)
+// The first byte from `scanPos` on that is a CR or LF, or `end`; `tab` is
+// set when a tab comes before it. Every byte of a file passes through here,
+// sixteen at a time where the processor allows (the README's Performance
+// section has the gain).
+const unsigned char* FindLineEnd(const unsigned char* scanPos, const unsigned char* end, bool& tab)
 {
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i first = _mm_set1_epi8(static_cast<char>(a));
-    const __m128i second = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i tabs = _mm_set1_epi8('\t');
     while (end - scanPos >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scanPos));
-        const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second));
-        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)))
-            return scanPos + std::countr_zero(mask);
+        const auto ends = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        const auto tabMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tabs)));
+        if (ends != 0) {
+            // Only the tabs before the line end count.
+            tab = tab || (tabMask & ((ends & (0u - ends)) - 1)) != 0;
+            return scanPos + std::countr_zero(ends);
+        }
+        tab = tab || tabMask != 0;
         scanPos += 16;
     }
 #endif
-    while (scanPos != end && *scanPos != a && *scanPos != b)
+    while (scanPos != end && *scanPos != '\r' && *scanPos != '\n') {
+        tab = tab || *scanPos == '\t';
         ++scanPos;
+    }
     return scanPos;
 }
 
@@ -54,14 +63,22 @@ const unsigned char* FindEither(const unsigned char* scanPos, const unsigned cha
 std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd,
                      const unsigned char*& lineStart)
 {
+    bool tab = false;
+    return NextLine(scanPos, dataEnd, lineStart, tab);
+}
+
+std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd,
+                     const unsigned char*& lineStart, bool& tab)
+{
     lineStart = nullptr;
+    tab = false;
     while (scanPos != dataEnd && IsLineSpace(*scanPos))
         ++scanPos;
     if (scanPos == dataEnd)
         return 0;
 
     lineStart = scanPos;
-    scanPos = FindEither(scanPos, dataEnd, '\r', '\n');
+    scanPos = FindLineEnd(scanPos, dataEnd, tab);
     const auto length = static_cast<std::size_t>(scanPos - lineStart);
     if (scanPos != dataEnd)
         ++scanPos;  // past the CR or LF that ended the line
@@ -213,7 +230,7 @@ int ScriptLineReader::NextUncut()
         return 0;
     for (;;) {
         const unsigned char* lineStart = nullptr;
-        const std::size_t length = NextLine(scanPos_, dataEnd_, lineStart);
+        const std::size_t length = NextLine(scanPos_, dataEnd_, lineStart, lineHasTab_);
         const bool mayGoOn = scanPos_ == dataEnd_ && unread_ > 0;
         if (length >= kLineLengthLimit)
             return Fail(Fault::LineLength);

@@ -23,6 +23,9 @@ inline constexpr std::size_t kLineLengthLimit = 500;
 // first byte (or nullptr) and returns its length, or 0 when no line is left.
 std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd,
                      const unsigned char*& lineStart);
+// The same, setting `tab` when the line holds a tab.
+std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd,
+                     const unsigned char*& lineStart, bool& tab);
 
 // Tokens as views into the bytes of the line they were cut from.
 using TokenViews = std::vector<std::string_view>;
@@ -59,6 +62,8 @@ public:
 
     // The bytes of the line Next last gave.
     std::string_view line() const { return line_; }
+    // Whether that line holds a tab.
+    bool lineHasTab() const { return lineHasTab_; }
     // That line's number in the file, counting from 1 (with LineNumbers::On);
     // CR LF, LF and a lone CR each end a line.
     std::size_t lineNumber() const { return lineNumber_; }
@@ -89,6 +94,7 @@ private:
     FileFingerprint* fingerprint_ = nullptr;
     ByteHasher hasher_;
     std::string_view line_;
+    bool lineHasTab_ = false;
     bool numbering_ = false;
     const unsigned char* countedTo_ = nullptr;
     bool lastCountedWasCr_ = false;

@@ -313,5 +313,34 @@ TEST(NextLine, StopsOnTheLineFeedOfACrLfPair)
     EXPECT_EQ(start, nullptr);
 }
 
+// The tab flag counts the tabs of the line alone, wherever the sixteen-byte
+// steps of the scan fall: not one after its end, nor one on the next line.
+TEST(NextLine, SaysWhetherTheLineHoldsATab)
+{
+    const struct {
+        const char* data;
+        bool tab;
+    } cases[] = {
+        {"short line\r\n", false},
+        {"a\tb\r\n", true},
+        {"a line of more than sixteen bytes\tx\r\n", true},
+        {"\tleading tabs are not the line's, even on a long line\r\n", false},
+        {"past the first step of sixteen bytes\ta tab\r\n", true},
+        {"no tab here\r\n\tnext line", false},
+        {"a line of more than sixteen bytes\r\t\n", false},
+        {"ends without a line end\t", true},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        const std::string data = c.data;
+        auto* scan = reinterpret_cast<const unsigned char*>(data.data());
+        const unsigned char* start = nullptr;
+        bool tab = !c.tab;
+        NextLine(scan, scan + data.size(), start, tab);
+        EXPECT_EQ(tab, c.tab);
+    }
+}
+
 }  // namespace
 }  // namespace kestrin

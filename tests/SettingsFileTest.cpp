@@ -381,7 +381,7 @@ TEST(SettingsFile, LinesReadWithoutTokensGiveWhatTokensGive)
 
         std::string_view key;
         std::string_view value;
-        const bool split = SplitSettingsLineAsSaved(line, key, value);
+        const bool split = SplitSettingsLineAsSaved(line, line.find('\t') != std::string_view::npos, key, value);
         const bool expected = line == "MaterialManager.a 1" || line == "MaterialManager.a  1" ||
                               line == "MaterialManager.a 1  2" || line == "MaterialManager. 1" ||
                               line == "MaterialManager.a.b \"x y\"";
