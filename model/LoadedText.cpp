@@ -117,16 +117,8 @@ bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
 
 bool LoadedText::StoreKey(std::string_view key, std::uint16_t& index)
 {
-    // The keys of a file come round in the same order block after block:
-    // the key that followed this one's predecessor last time is tried first.
-    if (predictedKey_ < keys_.size() && keys_[predictedKey_] == key) {
-        index = static_cast<std::uint16_t>(predictedKey_);
-        Follow(index);
-        return true;
-    }
     if (const auto known = keyIndexes_.find(key); known != keyIndexes_.end()) {
         index = known->second;
-        Follow(index);
         return true;
     }
     if (keys_.size() > UINT16_MAX)
@@ -142,18 +134,8 @@ bool LoadedText::StoreKey(std::string_view key, std::uint16_t& index)
     }
     index = static_cast<std::uint16_t>(keys_.size());
     keys_.push_back(stored);
-    keyAfter_.push_back(UINT16_MAX);
     keyIndexes_.emplace(stored, index);
-    Follow(index);
     return true;
-}
-
-void LoadedText::Follow(std::uint16_t index)
-{
-    if (lastKey_ < keyAfter_.size())
-        keyAfter_[lastKey_] = index;
-    lastKey_ = index;
-    predictedKey_ = keyAfter_[index];
 }
 
 }  // namespace kestrin

@@ -105,8 +105,6 @@ private:
 
     bool Store(std::string_view text, std::uint32_t& offset);
     bool StoreKey(std::string_view key, std::uint16_t& index);
-    // Notes that the key `index` came after the last one.
-    void Follow(std::uint16_t index);
     const PackedProperty& Entry(std::uint32_t entry) const
     {
         return entryBlocks_[entry / kEntriesPerBlock][entry % kEntriesPerBlock];
@@ -122,9 +120,6 @@ private:
     std::size_t copiedUsed_ = kCopiedBlockBytes;  // in the last block
     std::vector<std::string_view> keys_;          // by number, in copiedBlocks_
     std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
-    std::vector<std::uint16_t> keyAfter_;  // by number: the key that came after it last
-    std::uint16_t lastKey_ = UINT16_MAX;
-    std::uint32_t predictedKey_ = UINT16_MAX;
     std::vector<std::unique_ptr<PackedProperty[]>> entryBlocks_;
     std::uint32_t entryCount_ = 0;
     std::uint64_t lastVerbatimEnd_ = UINT64_MAX;  // in the file, after its line end
