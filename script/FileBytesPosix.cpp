@@ -17,7 +17,8 @@ namespace {
 // SIGBUS (a mapped page that the file no longer has) can find it without
 // taking a lock. A fault in a known range puts zero pages over the rest of
 // that mapping, marks it damaged and lets the read go on; any other fault
-// goes to the handler that was there before.
+// goes to the handler that was there before. The handler touches only
+// atomics and makes one system call (mmap, a plain system call on Linux).
 struct GuardedRange {
     std::atomic<std::uintptr_t> begin{0};
     std::atomic<std::uintptr_t> end{0};
@@ -27,6 +28,8 @@ constexpr std::size_t kGuardedRanges = 64;
 std::array<GuardedRange, kGuardedRanges> guardedRanges;
 std::mutex guardSlots;
 struct sigaction previousHandler {};
+// Taken before the handler is installed: sysconf may not be called in it.
+std::uintptr_t pageSize = 4096;
 
 void PassOn(int signal, siginfo_t* info, void* context)
 {
@@ -47,7 +50,6 @@ void PassOn(int signal, siginfo_t* info, void* context)
 void OnBusError(int signal, siginfo_t* info, void* context)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     for (GuardedRange& range : guardedRanges) {
         const std::uintptr_t begin = range.begin.load(std::memory_order_acquire);
         const std::uintptr_t end = range.end.load(std::memory_order_acquire);
@@ -65,6 +67,7 @@ void OnBusError(int signal, siginfo_t* info, void* context)
 
 void InstallGuard()
 {
+    pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     struct sigaction action {};
     action.sa_sigaction = OnBusError;
     action.sa_flags = SA_SIGINFO;
@@ -74,7 +77,6 @@ void InstallGuard()
 
 std::uintptr_t PageEnd(std::uintptr_t address)
 {
-    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     return (address + pageSize - 1) & ~(pageSize - 1);
 }
 
