@@ -13,53 +13,24 @@ LoadedText::LoadedText(std::shared_ptr<const FileBytes> file, std::string_view l
 {
 }
 
-bool LoadedText::Append(std::string_view key, std::string_view value, std::string_view line)
+bool LoadedText::Append(std::string_view key, std::string_view value)
 {
     PackedProperty entry{};
-    if (value.size() > kLongestValue || entryCount_ == UINT32_MAX || !StoreKey(key, entry.keyIndex))
+    if (value.size() > UINT16_MAX || entryCount_ == UINT32_MAX || !StoreKey(key, entry.keyIndex))
         return false;
     const auto valueAt = reinterpret_cast<std::uintptr_t>(value.data());
     const auto fileAt = reinterpret_cast<std::uintptr_t>(fileData_);
-    const bool inFile = !value.empty() && fileData_ && valueAt >= fileAt && valueAt - fileAt + value.size() <= fileSize_;
-    if (inFile)
+    if (!value.empty() && fileData_ && valueAt >= fileAt && valueAt - fileAt + value.size() <= fileSize_)
         entry.valueOffset = static_cast<std::uint32_t>(valueAt - fileAt);
     else if (!Store(value, entry.valueOffset))
         return false;
     entry.valueLength = static_cast<std::uint16_t>(value.size());
-    // The value ends the line, and CR LF follows it in the file.
-    const std::uint64_t valueEnd = std::uint64_t{entry.valueOffset} + value.size();
-    if (inFile && !line.empty() && line.data() + line.size() == value.data() + value.size() &&
-        valueEnd + 2 <= fileSize_ && fileData_[valueEnd] == '\r' && fileData_[valueEnd + 1] == '\n') {
-        entry.verbatim = 1;
-        entry.follows = valueEnd - line.size() == lastVerbatimEnd_ ? 1 : 0;
-        lastVerbatimEnd_ = valueEnd + 2;
-    } else {
-        lastVerbatimEnd_ = UINT64_MAX;
-    }
     const std::uint32_t slot = entryCount_ % kEntriesPerBlock;
-    if (slot == 0) {
+    if (slot == 0)
         entryBlocks_.push_back(std::make_unique_for_overwrite<PackedProperty[]>(kEntriesPerBlock));
-    }
     entryBlocks_.back()[slot] = entry;
     ++entryCount_;
     return true;
-}
-
-std::optional<std::string_view> LoadedText::VerbatimLines(std::uint32_t first, std::uint32_t count,
-                                                          std::size_t prefixSize) const
-{
-    if (count == 0)
-        return std::nullopt;
-    for (std::uint32_t entry = first; entry != first + count; ++entry) {
-        const PackedProperty& stored = Entry(entry);
-        if (!stored.verbatim || (entry != first && !stored.follows))
-            return std::nullopt;
-    }
-    const PackedProperty& head = Entry(first);
-    const PackedProperty& last = Entry(first + count - 1);
-    const std::size_t start = head.valueOffset - 1 - keys_[head.keyIndex].size() - prefixSize;
-    const std::size_t end = std::size_t{last.valueOffset} + last.valueLength + 2;
-    return std::string_view(fileData_ + start, end - start);
 }
 
 std::pair<std::string_view, std::string_view> LoadedText::LineAt(std::uint32_t offset, std::uint32_t bytes,

@@ -17,11 +17,7 @@ namespace kestrin {
 struct PackedProperty {
     std::uint32_t valueOffset;
     std::uint16_t keyIndex;
-    std::uint16_t valueLength : 14;
-    // Its line is "<prefix><key> <value>" CR LF in the file as a save
-    // writes it, and (`follows`) begins right after the last entry's.
-    std::uint16_t verbatim : 1;
-    std::uint16_t follows : 1;
+    std::uint16_t valueLength;
 };
 // A settings file gives millions of properties: this is what each costs.
 static_assert(sizeof(PackedProperty) == 8);
@@ -42,17 +38,8 @@ public:
     explicit LoadedText(std::shared_ptr<const FileBytes> file = nullptr, std::string_view linePrefix = {});
 
     // Stores one property at the end of the table; false when its texts
-    // cannot be numbered (4 GiB of file and texts, 64 Ki keys or a value of
-    // 16 KiB). A `line` is given when it is the property's whole line as a
-    // save writes it, before its line end: its bytes can then be written
-    // again as they stand (see VerbatimLines).
-    bool Append(std::string_view key, std::string_view value, std::string_view line = {});
-
-    // The file's own bytes of the lines of entries first to first + count - 1,
-    // line ends included, when each was given with its line, was ended by CR
-    // LF and follows the one before; `prefixSize` is the length of the
-    // lines' prefix. Otherwise nothing.
-    std::optional<std::string_view> VerbatimLines(std::uint32_t first, std::uint32_t count, std::size_t prefixSize) const;
+    // cannot be numbered (4 GiB of file and texts, 64 Ki keys or a value of 64 KiB).
+    bool Append(std::string_view key, std::string_view value);
 
     std::uint32_t entryCount() const { return entryCount_; }
     std::string_view Key(std::uint32_t entry) const { return keys_[Entry(entry).keyIndex]; }
@@ -96,7 +83,6 @@ public:
     bool damaged() const { return file_ && file_->damaged(); }
 
 private:
-    static constexpr std::size_t kLongestValue = (std::size_t{1} << 14) - 1;
     // A copied text is never longer than a block.
     static constexpr unsigned kCopiedBlockBits = 16;
     static constexpr std::size_t kCopiedBlockBytes = std::size_t{1} << kCopiedBlockBits;
@@ -122,7 +108,6 @@ private:
     std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
     std::vector<std::unique_ptr<PackedProperty[]>> entryBlocks_;
     std::uint32_t entryCount_ = 0;
-    std::uint64_t lastVerbatimEnd_ = UINT64_MAX;  // in the file, after its line end
 };
 
 }  // namespace kestrin

@@ -109,11 +109,9 @@ PropertyView PropertyList::LineView(std::size_t index) const
 
 std::optional<std::string_view> PropertyList::VerbatimLines(std::string_view prefix) const
 {
-    if (!text_ || text_->linePrefix() != prefix)
+    if (!text_ || !linesForm() || text_->linePrefix() != prefix)
         return std::nullopt;
-    if (linesForm())
-        return text_->FileText(first_, LineBytes());
-    return text_->VerbatimLines(first_, count_, prefix.size());
+    return text_->FileText(first_, LineBytes());
 }
 
 void PropertyList::SetValue(std::string_view key, std::string_view value, bool alwaysAppend)
@@ -254,7 +252,7 @@ void PropertyList::AppendLoaded(LoadedText& text, std::string_view key, std::str
     // The run can grow in place only while it ends the table: entries after
     // it belong to other lists.
     const bool packable = text_ ? text_ == &text && first_ + count_ == text.entryCount() : empty();
-    if (packable && text.Append(key, value, line)) {
+    if (packable && text.Append(key, value)) {
         if (!text_) {
             text_ = &text;
             first_ = text.entryCount() - 1;

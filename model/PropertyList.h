@@ -96,11 +96,11 @@ public:
         return text_ ? (linesForm() ? LineCount() : count_) : (records_ ? records_->size() : 0);
     }
     bool empty() const { return size() == 0; }
-    // Whether the list is still a run of its load's table, as loaded.
+    // Whether the list is still as loaded: its file's lines, or a run of its
+    // load's table.
     bool packed() const { return text_ != nullptr; }
-    // While packed: the loaded file's own bytes of the list's lines, when
-    // they stand there one after the other just as AppendLines would write
-    // them with `prefix` (see LoadedText::VerbatimLines).
+    // While the list is its file's lines (written with `prefix`): those
+    // lines, line ends included, as AppendLines would write them.
     std::optional<std::string_view> VerbatimLines(std::string_view prefix) const;
     PropertyView operator[](std::size_t index) const;
     const_iterator begin() const;

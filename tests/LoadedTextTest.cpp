@@ -1,5 +1,5 @@
 // The limits of one load's texts: 64 Ki distinct keys and values shorter
-// than 16 KiB are numbered; past them Append refuses and the loader keeps
+// than 64 KiB are numbered; past them Append refuses and the loader keeps
 // the property as a record instead.
 #include "model/LoadedText.h"
 #include "model/MaterialDatabase.h"
@@ -21,7 +21,7 @@ using test::ScratchFolder;
 using test::WriteFile;
 
 constexpr std::uint32_t kNumberedKeys = 65536;
-constexpr std::size_t kLongestValue = 16383;
+constexpr std::size_t kLongestValue = 65535;
 
 TEST(LoadedText, NumbersAtMost64KiDistinctKeys)
 {
@@ -41,14 +41,14 @@ TEST(LoadedText, NumbersAtMost64KiDistinctKeys)
 
 // Values of the longest length, copied (no file is given), fill the 64 KiB
 // blocks one after another; each is read back whole, wherever its block ended.
-TEST(LoadedText, StoresValuesShorterThan16KiBAcrossBlocks)
+TEST(LoadedText, StoresValuesShorterThan64KiBAcrossBlocks)
 {
     LoadedText text;
     EXPECT_FALSE(text.Append("key", std::string(kLongestValue + 1, 'x')));
     EXPECT_EQ(text.entryCount(), 0u);
     ASSERT_TRUE(text.Append("", ""));
 
-    constexpr int kValues = 100;  // about three blocks
+    constexpr int kValues = 100;  // a block each
     for (int i = 0; i < kValues; ++i)
         ASSERT_TRUE(text.Append("key", std::string(kLongestValue - i % 3, static_cast<char>('a' + i % 26))));
     ASSERT_EQ(text.entryCount(), kValues + 1u);
