@@ -61,13 +61,6 @@ const unsigned char* FindLineEnd(const unsigned char* scanPos, const unsigned ch
 }  // namespace
 
 std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd,
-                     const unsigned char*& lineStart)
-{
-    bool tab = false;
-    return NextLine(scanPos, dataEnd, lineStart, tab);
-}
-
-std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd,
                      const unsigned char*& lineStart, bool& tab)
 {
     lineStart = nullptr;

@@ -20,10 +20,8 @@ namespace kestrin {
 inline constexpr std::size_t kLineLengthLimit = 500;
 
 // Finds the next non-blank line at or after scanPos. Sets lineStart to its
-// first byte (or nullptr) and returns its length, or 0 when no line is left.
-std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd,
-                     const unsigned char*& lineStart);
-// The same, setting `tab` when the line holds a tab.
+// first byte (or nullptr) and `tab` to whether the line holds a tab, and
+// returns its length, or 0 when no line is left.
 std::size_t NextLine(const unsigned char*& scanPos, const unsigned char* dataEnd,
                      const unsigned char*& lineStart, bool& tab);
 

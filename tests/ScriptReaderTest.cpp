@@ -305,11 +305,12 @@ TEST(NextLine, StopsOnTheLineFeedOfACrLfPair)
     auto* scan = reinterpret_cast<const unsigned char*>(data.data());
     const auto* end = scan + data.size();
     const unsigned char* start = nullptr;
-    EXPECT_EQ(NextLine(scan, end, start), 2u);
+    bool tab = false;
+    EXPECT_EQ(NextLine(scan, end, start, tab), 2u);
     EXPECT_EQ(*scan, '\n');
-    EXPECT_EQ(NextLine(scan, end, start), 2u);
+    EXPECT_EQ(NextLine(scan, end, start, tab), 2u);
     EXPECT_EQ(*start, 'c');
-    EXPECT_EQ(NextLine(scan, end, start), 0u);
+    EXPECT_EQ(NextLine(scan, end, start, tab), 0u);
     EXPECT_EQ(start, nullptr);
 }
 
