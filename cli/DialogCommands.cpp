@@ -1,5 +1,6 @@
 #include "cli/DialogCommands.h"
 
+#include "cli/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
@@ -17,9 +18,6 @@
 namespace kestrin {
 
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
 
 // The names as the dialog lists them: sorted, with their ids for --ids.
 std::string Listing(const MaterialDatabase& database, bool withIds)

@@ -1,5 +1,6 @@
 #include "cli/EditCommands.h"
 
+#include "cli/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
@@ -13,9 +14,6 @@
 namespace kestrin {
 
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
 
 constexpr char kRenameSucceeded[] = "Rename and Save was a Success!\n";
 constexpr char kDeleteSucceeded[] = "Delete and Save was a Success!\n";

@@ -1,5 +1,6 @@
 #include "cli/FolderPairCommands.h"
 
+#include "cli/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
 #include "model/TableDiff.h"
@@ -12,9 +13,6 @@
 namespace kestrin {
 
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
 
 constexpr char kImportSucceeded[] = "Import and Save was a Success!\n";
 

@@ -1,6 +1,7 @@
 #include "cli/HistoryCommands.h"
 
 #include "cli/ChangeSummary.h"
+#include "cli/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
 #include "model/HistoryStore.h"
@@ -15,9 +16,6 @@
 namespace kestrin {
 
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
 
 constexpr char kUndoSucceeded[] = "Undo and Save was a Success!\n";
 constexpr char kHistoryOff[] = "history is off (KESTRIN_HISTORY=off); nothing was kept";

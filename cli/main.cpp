@@ -6,6 +6,7 @@
 #include "cli/Completion.h"
 #include "cli/DialogCommands.h"
 #include "cli/EditCommands.h"
+#include "cli/ExitStatus.h"
 #include "cli/HistoryCommands.h"
 #include "cli/FolderCommand.h"
 #include "cli/FolderPairCommands.h"
@@ -24,11 +25,10 @@
 namespace {
 
 using kestrin::CommandLine;
+using kestrin::kExitFailure;
+using kestrin::kExitSuccess;
+using kestrin::kExitUsage;
 using kestrin::WriteText;
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
 // Why -C's folder cannot be worked in, or nothing.
 std::string FolderProblem(const CommandLine& command)
