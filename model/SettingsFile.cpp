@@ -139,6 +139,7 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
     std::size_t piece = std::size_t{64} << 10;
     std::size_t written = 0;
     std::string lines;
+    lines.reserve(piece + 4096);
     std::string_view run;
     const auto writeLines = [&] {
         file.Write(lines);
