@@ -52,6 +52,21 @@ void ReadDefineFile(benchmark::State& state, std::string size)
     }
 }
 
+// The reader alone over the settings file: every line found, the bytes
+// checked and hashed, nothing kept.
+void ReadSettingsLines(benchmark::State& state, std::string size)
+{
+    for (auto _ : state) {
+        kestrin::ScriptLineReader reader;
+        kestrin::FileFingerprint fingerprint;
+        reader.Open(Original(size, kestrin::kSettingsFileName), &fingerprint);
+        std::size_t lines = 0;
+        while (reader.NextUncut() == 1)
+            ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
 void LoadDefinitions(benchmark::State& state, std::string size)
 {
     for (auto _ : state) {
@@ -181,6 +196,9 @@ void Register(const std::string& size)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("LoadDefinitions").c_str(), LoadDefinitions, size)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("ScriptLineReader(settings)").c_str(), ReadSettingsLines, size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::RegisterBenchmark(name("LoadSettings").c_str(), LoadSettings, size)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);

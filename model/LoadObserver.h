@@ -21,6 +21,8 @@ struct LineTarget {
 // What the loaders tell an observer, a template parameter of theirs, so
 // that the plain load pays nothing for it:
 //   kLineNumbers                       whether the reader counts lines
+//   kRecordsLines                      whether it keeps anything of Line:
+//                                      then every line reaches it in order
 //   Line(reader, outcome, target, key) once per line the reader gave, after
 //                                      the load applied it (`key` of a
 //                                      property line, without the prefix)
@@ -28,6 +30,7 @@ struct LineTarget {
 // This one is told and keeps nothing: the plain load.
 struct IgnoreLoadedLines {
     static constexpr ScriptLineReader::LineNumbers kLineNumbers = ScriptLineReader::LineNumbers::Off;
+    static constexpr bool kRecordsLines = false;
     void Line(const ScriptLineReader&, LineOutcome, const LineTarget&, std::string_view) {}
     void Failed(const ScriptLineReader&) {}
 };

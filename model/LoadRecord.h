@@ -25,6 +25,7 @@ struct RecordedLine {
 class LoadRecord {
 public:
     static constexpr ScriptLineReader::LineNumbers kLineNumbers = ScriptLineReader::LineNumbers::On;
+    static constexpr bool kRecordsLines = true;
 
     // `materials` is the table the load fills.
     explicit LoadRecord(const std::vector<Material>& materials) : materials_(materials) {}

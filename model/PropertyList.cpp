@@ -118,7 +118,10 @@ void PropertyList::SetValue(std::string_view key, std::string_view value, bool a
 {
     if (!alwaysAppend) {
         // Setting a value to what it is already changes nothing; SaveSettings
-        // does so for nearly every cell, which then stays packed.
+        // does so for nearly every cell, which then stays packed. A cell kept
+        // as its lines holds it in its first line, which is read in place.
+        if (text_ && linesForm() && text_->FirstLineHolds(first_, LineBytes(), key, value))
+            return;
         if (GetValue(key) == value)
             return;
         if (Property* property = FindProperty(key)) {
@@ -222,6 +225,17 @@ bool PropertyList::AppendLoadedLine(LoadedText& text, std::string_view line)
         return true;
     }
     return false;
+}
+
+bool PropertyList::AppendLoadedLines(LoadedText& text, std::uint32_t offset, std::uint32_t lineCount,
+                                     std::uint32_t bytes, LoadedTextAccess)
+{
+    if (!empty() || records_ || !LinesFit(lineCount, bytes))
+        return false;
+    text_ = &text;
+    first_ = offset;
+    count_ = kLinesForm | lineCount << kLineCountShift | bytes;
+    return true;
 }
 
 void PropertyList::LinesToRun(LoadedText& text)

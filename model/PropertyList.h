@@ -103,6 +103,15 @@ public:
     // lines, line ends included, as AppendLines would write them.
     std::optional<std::string_view> VerbatimLines(std::string_view prefix) const;
     PropertyView operator[](std::size_t index) const;
+    // Asks the processor to start reading the list's first line, which a
+    // call soon after will read; a hint that changes nothing.
+    void FetchAhead() const
+    {
+#if defined(__GNUC__)
+        if (text_ && linesForm())
+            __builtin_prefetch(text_->FileText(first_, 0).data());
+#endif
+    }
     const_iterator begin() const;
     const_iterator end() const;
 
@@ -112,6 +121,19 @@ public:
     // With its `line` when that is the property's whole line as a save writes it.
     void AppendLoaded(LoadedText& text, std::string_view key, std::string_view value, LoadedTextAccess,
                       std::string_view line = {});
+
+    // The loaders' append of a whole empty list at once: `lineCount` lines
+    // of `text`'s file taking `bytes` bytes from `offset` on, each standing
+    // as a save writes it and followed by CR LF, as AppendLoaded would keep
+    // them one by one. False, changing nothing, when the list is not empty
+    // or the lines are more than one list can hold so.
+    bool AppendLoadedLines(LoadedText& text, std::uint32_t offset, std::uint32_t lineCount, std::uint32_t bytes,
+                           LoadedTextAccess);
+    // Whether `lineCount` lines of `bytes` bytes fit one list kept as lines.
+    static bool LinesFit(std::uint32_t lineCount, std::uint32_t bytes)
+    {
+        return lineCount >= 1 && lineCount <= kMostLines && bytes <= kMostLineBytes;
+    }
 
     // Drops the properties from position `count` on.
     void Truncate(std::size_t count, LoadedTextAccess);

@@ -10,13 +10,17 @@
 #include "model/MaterialFileContents.h"
 #include "model/ParseId.h"
 #include "model/SaveFile.h"
+#include "model/SettingsBlocks.h"
 #include "model/SettingsLoadUndo.h"
 #include "script/Diagnostics.h"
 #include "script/FileNameText.h"
 #include "script/ScriptReader.h"
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestrin {
@@ -31,6 +35,64 @@ int MaterialDatabase::LoadSettings(const std::filesystem::path& path, FileFinger
 {
     return LoadSettingsWith(path, fingerprint, record);
 }
+
+namespace {
+
+// A settings file at least this large is read by two threads: this one
+// reads it up to the split, a second one cuts the rest into blocks at the
+// same time (ScanSettingsBlocks), and this one then takes the blocks, most of
+// them whole cells. Smaller files are read by this thread alone.
+constexpr std::uint32_t kSplitFrom = std::uint32_t{8} << 20;
+// Where the split lies, in hundredths of the file: this thread does more
+// for each line than the scan does.
+constexpr std::uint32_t kSplitAtPercent = 45;
+
+// The scan of the rest of a large file, on a thread of its own while it runs.
+class BlockScan {
+public:
+    BlockScan(std::shared_ptr<const FileBytes> bytes, std::uint32_t from) : bytes_(std::move(bytes))
+    {
+        try {
+            thread_ = std::thread([this, from] {
+                complete_ = ScanSettingsBlocks(bytes_->data(), bytes_->size(), from, blocks_);
+            });
+        } catch (const std::exception&) {
+            complete_ = false;  // no thread to spare: the load reads on alone
+        }
+    }
+    ~BlockScan() { Wait(); }
+    BlockScan(const BlockScan&) = delete;
+    BlockScan& operator=(const BlockScan&) = delete;
+
+    // The blocks once the scan ended, or nullptr when it could not cut them all.
+    const std::vector<SettingsBlock>* Blocks()
+    {
+        Wait();
+        return complete_ ? &blocks_ : nullptr;
+    }
+
+private:
+    void Wait()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    std::shared_ptr<const FileBytes> bytes_;  // the scan reads them: they live until it ends
+    std::vector<SettingsBlock> blocks_;
+    bool complete_ = false;
+    std::thread thread_;
+};
+
+// The first line of a cell block, without its line end.
+std::string_view FirstLineOf(const FileBytes& bytes, const SettingsBlock& block)
+{
+    const auto* start = reinterpret_cast<const char*>(bytes.data()) + block.offset;
+    const std::string_view lines(start, block.bytes);
+    return lines.substr(0, lines.find('\r'));
+}
+
+}  // namespace
 
 template <typename Observer>
 int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer)
@@ -54,6 +116,18 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         return -1;
     };
 
+    // A load that records every line (LoadRecord) reads them in order.
+    std::optional<BlockScan> scan;
+    if (const std::shared_ptr<const FileBytes>& bytes = reader.bytes();
+        !Observer::kRecordsLines && bytes && bytes->size() >= kSplitFrom) {
+        const std::uint32_t split =
+            SettingsSplitPoint(bytes->data(), bytes->size(), bytes->size() / 100 * kSplitAtPercent);
+        if (split != 0) {
+            reader.StopLinesAt(bytes->data() + split);
+            scan.emplace(bytes, split);
+        }
+    }
+
     MaterialCell* current = nullptr;
     LineTarget target;  // of the open cell
     bool cellSeen = false;
@@ -64,24 +138,40 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     std::size_t dropped = 0;
     std::string_view fastKey;
     std::string_view fastValue;
-    while ((read = reader.NextUncut()) == 1) {
+
+    const auto openCell = [&](std::int32_t ownerId, std::int32_t partnerId) {
+        current = nullptr;
+        cellSeen = true;
+        if (const std::int64_t found = index.FindMaterial(ownerId); found >= 0) {
+            const auto owner = static_cast<std::size_t>(found);
+            bool added = false;
+            current = &index.FindOrAddCell(owner, partnerId, added);
+            target.material = owner;
+            target.cell = static_cast<std::size_t>(current - materials[owner].cells.data());
+            if (!added)
+                undo.NoteFoundCell(materials, owner, target.cell);
+        }
+    };
+    // One line, as the load takes it: 0 to go on, or the load's result.
+    const auto takeLine = [&](std::string_view line, bool hasTab) -> std::optional<int> {
         // Most lines are properties of the open cell, written as a save
         // writes them: they need no tokens.
         if (current && lineCount >= kSettingsHeaderLines.size() &&
-            SplitSettingsLineAsSaved(reader.line(), reader.lineHasTab(), fastKey, fastValue)) {
+            SplitSettingsLineAsSaved(line, hasTab, fastKey, fastValue)) {
             ++lineCount;
-            current->properties.AppendLoaded(*text, fastKey, fastValue, LoadedTextAccess(), reader.line());
+            current->properties.AppendLoaded(*text, fastKey, fastValue, LoadedTextAccess(), line);
             target.property = current->properties.size() - 1;
             observer.Line(reader, LineOutcome::Property, target, fastKey);
-            continue;
+            return std::nullopt;
         }
         tokens.clear();
-        CutTokens(reader.line(), tokens);
+        CutTokens(line, tokens);
         const LineForm form = ClassifySettingsLine(tokens, lineCount++);
         LineOutcome outcome = form.outcome;
         if (outcome == LineOutcome::CellWithoutIds) {
             observer.Line(reader, outcome, LineTarget{}, form.key);
             // A fault the reader finds later in the file comes first.
+            reader.ReadLinesOn();
             while ((read = reader.Next(tokens)) == 1) {
             }
             if (read < 0)
@@ -89,38 +179,89 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
             PrintDiagnostic("ERROR! not enough arguments (3) on .createCell setting\n");
             return -1;
         }
-        if (outcome == LineOutcome::OpensCell) {
-            current = nullptr;
-            cellSeen = true;
-            if (const std::int64_t found = index.FindMaterial(ParseId(tokens[1])); found >= 0) {
-                const auto owner = static_cast<std::size_t>(found);
-                bool added = false;
-                current = &index.FindOrAddCell(owner, ParseId(tokens[2]), added);
-                target.material = owner;
-                target.cell = static_cast<std::size_t>(current - materials[owner].cells.data());
-                if (!added)
-                    undo.NoteFoundCell(materials, owner, target.cell);
-            }
-        }
+        if (outcome == LineOutcome::OpensCell)
+            openCell(ParseId(tokens[1]), ParseId(tokens[2]));
         if ((outcome == LineOutcome::OpensCell || outcome == LineOutcome::Property) && !current)
             outcome = cellSeen ? LineOutcome::MissingOwner : LineOutcome::BeforeFirstBlock;
         if (IsDropped(outcome)) {
             ++dropped;
             observer.Line(reader, outcome, LineTarget{}, form.key);
-            continue;
+            return std::nullopt;
         }
         if (outcome != LineOutcome::Header) {
             const std::string_view value = JoinedTokens(tokens, 1, joined);
-            const std::string_view line = reader.line();
             current->properties.AppendLoaded(*text, form.key, value, LoadedTextAccess(),
                                              IsLineAsSaved(line, kSettingsLinePrefix, form.key, value) ? line
                                                                                                         : std::string_view());
             target.property = current->properties.size() - 1;
         }
         observer.Line(reader, outcome, outcome == LineOutcome::Header ? LineTarget{} : target, form.key);
+        return std::nullopt;
+    };
+    // The lines of a block, one by one.
+    const auto takeLines = [&](const SettingsBlock& block) -> std::optional<int> {
+        const unsigned char* scanPos = reader.bytes()->data() + block.offset;
+        const unsigned char* const end = scanPos + block.bytes;
+        const unsigned char* lineStart = nullptr;
+        bool hasTab = false;
+        while (const std::size_t length = NextLine(scanPos, end, lineStart, hasTab)) {
+            if (const std::optional<int> result =
+                    takeLine(std::string_view(reinterpret_cast<const char*>(lineStart), length), hasTab))
+                return result;
+        }
+        return std::nullopt;
+    };
+
+    while ((read = reader.NextUncut()) == 1) {
+        if (const std::optional<int> result = takeLine(reader.line(), reader.lineHasTab()))
+            return *result;
     }
     if (read < 0)
         return unreadable();
+    const std::vector<SettingsBlock>* blocks = scan ? scan->Blocks() : nullptr;
+    if (scan && (!blocks || lineCount < kSettingsHeaderLines.size())) {
+        // The scan could not take the rest: it is read here, as a smaller file is.
+        reader.ReadLinesOn();
+        while ((read = reader.NextUncut()) == 1) {
+            if (const std::optional<int> result = takeLine(reader.line(), reader.lineHasTab()))
+                return *result;
+        }
+        if (read < 0)
+            return unreadable();
+    } else if (blocks) {
+        // Every fault of the rest of the file is found before any of it is taken.
+        if (reader.CheckRest() != 0)
+            return unreadable();
+        for (const SettingsBlock& block : *blocks) {
+            if (block.cell) {
+                openCell(block.ownerId, block.partnerId);
+                if (!current) {
+                    lineCount += block.lines;
+                    dropped += block.lines;
+                    continue;
+                }
+                if (current->properties.AppendLoadedLines(*text, block.offset, block.lines, block.bytes,
+                                                          LoadedTextAccess())) {
+                    lineCount += block.lines;
+                    continue;
+                }
+                // A cell that holds properties already takes the lines one by
+                // one: its createCell line as a property, then the others.
+                const std::string_view line = FirstLineOf(*reader.bytes(), block);
+                current->properties.AppendLoaded(*text, kOpenCellKey,
+                                                 line.substr(kSettingsLinePrefix.size() + kOpenCellKey.size() + 1),
+                                                 LoadedTextAccess(), line);
+                ++lineCount;
+                const auto lineBytes = static_cast<std::uint32_t>(line.size() + 2);
+                if (const std::optional<int> result =
+                        takeLines(SettingsBlock{block.offset + lineBytes, block.bytes - lineBytes}))
+                    return *result;
+                continue;
+            }
+            if (const std::optional<int> result = takeLines(block))
+                return *result;
+        }
+    }
     linesASaveDrops_ += dropped;
     return 0;
 }
@@ -151,8 +292,14 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
         written += run.size();
         run = {};
     };
+    // Checking a cell's first line reads the loaded file far from where the
+    // last read was: it is asked for this many cells ahead.
+    constexpr std::size_t kFetchAhead = 16;
     for (Material& material : materials) {
-        for (MaterialCell& cell : material.cells) {
+        for (std::size_t at = 0; at < material.cells.size(); ++at) {
+            if (at + kFetchAhead < material.cells.size())
+                material.cells[at + kFetchAhead].properties.FetchAhead();
+            MaterialCell& cell = material.cells[at];
             const CellIds ids(material.id, cell.partnerId);
             cell.properties.SetValue(kOpenCellKey, ids.text());
             if (const std::optional<std::string_view> loaded = cell.properties.VerbatimLines(kSettingsLinePrefix)) {

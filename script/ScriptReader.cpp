@@ -222,8 +222,11 @@ int ScriptLineReader::NextUncut()
     if (!reading_)
         return 0;
     for (;;) {
+        const bool stopHere = stop_ && stop_ < dataEnd_;
         const unsigned char* lineStart = nullptr;
-        const std::size_t length = NextLine(scanPos_, dataEnd_, lineStart, lineHasTab_);
+        const std::size_t length = NextLine(scanPos_, stopHere ? stop_ : dataEnd_, lineStart, lineHasTab_);
+        if (stopHere && length == 0)
+            return 0;
         const bool mayGoOn = scanPos_ == dataEnd_ && unread_ > 0;
         if (length >= kLineLengthLimit)
             return Fail(Fault::LineLength);
@@ -243,6 +246,18 @@ int ScriptLineReader::NextUncut()
         line_ = std::string_view(reinterpret_cast<const char*>(lineStart), length);
         return 1;
     }
+}
+
+int ScriptLineReader::CheckRest()
+{
+    if (!reading_)
+        return 0;
+    while (unread_ > 0) {
+        if (const Fault fault = ReadPiece(dataEnd_); fault != Fault::None)
+            return Fail(fault);
+    }
+    reading_ = false;
+    return 0;
 }
 
 void ScriptLineReader::CountLineEnds(const unsigned char* upTo)

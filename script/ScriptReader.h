@@ -58,6 +58,16 @@ public:
     // The same without cutting the line: 1 with the line in line().
     int NextUncut();
 
+    // Lines from `stop` on (a line's start) are not given: Next and
+    // NextUncut give 0 there, and reading may go on with ReadLinesOn or end
+    // with CheckRest. For a caller that reads the rest of the file otherwise.
+    void StopLinesAt(const unsigned char* stop) { stop_ = stop; }
+    void ReadLinesOn() { stop_ = nullptr; }
+    // Reads the rest of the file without giving lines: 0 when every byte was
+    // read without fault (and the fingerprint taken), or -1 after the
+    // failure's message, as Next fails.
+    int CheckRest();
+
     // The bytes of the line Next last gave.
     std::string_view line() const { return line_; }
     // Whether that line holds a tab.
@@ -84,6 +94,7 @@ private:
     bool unreadable_ = false;
     const unsigned char* scanPos_ = nullptr;
     const unsigned char* dataEnd_ = nullptr;
+    const unsigned char* stop_ = nullptr;
     std::uint64_t fileSize_ = 0;
     std::uint64_t unread_ = 0;
     bool atStart_ = true;

@@ -1,0 +1,101 @@
+#include "model/SettingsBlocks.h"
+
+#include "model/MaterialFileFormat.h"
+#include "model/ParseId.h"
+#include "model/PropertyList.h"
+#include "script/ScriptReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace kestrin {
+
+namespace {
+
+constexpr std::string_view kOpenCellLine = "MaterialManager.createCell ";
+
+// "MaterialManager.createCell <owner> <partner>", one blank between each two
+// words and none at the end: the line's tokens are exactly those three.
+bool IsPlainOpenCellLine(std::string_view line, bool hasTab, std::string_view& owner, std::string_view& partner)
+{
+    if (hasTab || !line.starts_with(kOpenCellLine))
+        return false;
+    const std::string_view ids = line.substr(kOpenCellLine.size());
+    const std::size_t blank = ids.find(' ');
+    if (blank == 0 || blank == std::string_view::npos || blank + 1 == ids.size() ||
+        ids.find(' ', blank + 1) != std::string_view::npos)
+        return false;
+    owner = ids.substr(0, blank);
+    partner = ids.substr(blank + 1);
+    return true;
+}
+
+}  // namespace
+
+bool ScanSettingsBlocks(const unsigned char* file, std::uint32_t size, std::uint32_t from,
+                        std::vector<SettingsBlock>& blocks)
+{
+    const unsigned char* scan = file + from;
+    const unsigned char* const end = file + size;
+    SettingsBlock open;
+    bool isOpen = false;
+    const auto close = [&] {
+        if (isOpen)
+            blocks.push_back(open);
+        isOpen = false;
+    };
+    for (;;) {
+        const unsigned char* start = nullptr;
+        bool hasTab = false;
+        const std::size_t length = NextLine(scan, end, start, hasTab);
+        if (length == 0)
+            break;
+        if (length >= kLineLengthLimit)
+            return false;
+        const std::string_view line(reinterpret_cast<const char*>(start), length);
+        const auto offset = static_cast<std::uint32_t>(start - file);
+        const auto lineBytes = static_cast<std::uint32_t>(length + 2);
+        // As the load keeps lines: only those followed by CR LF.
+        const bool endsInCrLf = end - start >= static_cast<std::ptrdiff_t>(lineBytes) && start[length] == '\r' &&
+                                start[length + 1] == '\n';
+        std::string_view owner;
+        std::string_view partner;
+        std::string_view key;
+        std::string_view value;
+        if (endsInCrLf && IsPlainOpenCellLine(line, hasTab, owner, partner)) {
+            close();
+            open = SettingsBlock{offset, lineBytes, 1, ParseId(owner), ParseId(partner), true};
+            isOpen = true;
+            continue;
+        }
+        if (isOpen && open.cell && endsInCrLf && offset == open.offset + open.bytes &&
+            SplitSettingsLineAsSaved(line, hasTab, key, value) &&
+            PropertyList::LinesFit(open.lines + 1, open.bytes + lineBytes)) {
+            ++open.lines;
+            open.bytes += lineBytes;
+            continue;
+        }
+        if (isOpen && !open.cell) {
+            open.bytes = offset + static_cast<std::uint32_t>(length) - open.offset;
+            continue;
+        }
+        close();
+        open = SettingsBlock{offset, static_cast<std::uint32_t>(length), 0, 0, 0, false};
+        isOpen = true;
+    }
+    close();
+    return true;
+}
+
+std::uint32_t SettingsSplitPoint(const unsigned char* file, std::uint32_t size, std::uint32_t near)
+{
+    constexpr std::uint32_t kLookAhead = 64 << 10;
+    if (near >= size)
+        return 0;
+    const std::uint32_t span = std::min(kLookAhead, size - near);
+    const void* lineFeed = std::memchr(file + near, '\n', span);
+    return lineFeed ? static_cast<std::uint32_t>(static_cast<const unsigned char*>(lineFeed) - file) + 1 : 0;
+}
+
+}  // namespace kestrin
