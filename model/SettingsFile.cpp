@@ -152,7 +152,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
                 undo.NoteFoundCell(materials, owner, target.cell);
         }
     };
-    // One line, as the load takes it: 0 to go on, or the load's result.
+    // One line, as the load takes it: nothing to go on, or the load's result.
     const auto takeLine = [&](std::string_view line, bool hasTab) -> std::optional<int> {
         // Most lines are properties of the open cell, written as a save
         // writes them: they need no tokens.
