@@ -14,6 +14,8 @@ namespace kestrin {
 namespace {
 
 constexpr std::string_view kOpenCellLine = "MaterialManager.createCell ";
+// A cell's createCell line and one short property line.
+constexpr std::uint32_t kFewestBytesPerCell = 64;
 
 // "MaterialManager.createCell <owner> <partner>", one blank between each two
 // words and none at the end: the line's tokens are exactly those three.
@@ -38,6 +40,10 @@ bool ScanSettingsBlocks(const unsigned char* file, std::uint32_t size, std::uint
 {
     const unsigned char* scan = file + from;
     const unsigned char* const end = file + size;
+    // Room for more blocks than a file of short cells holds, asked for once:
+    // a block list that grows moves and frees its pages while the load's
+    // other thread runs, which stalls both. Pages never reached cost nothing.
+    blocks.reserve(blocks.size() + (size - from) / kFewestBytesPerCell + 1);
     SettingsBlock open;
     bool isOpen = false;
     const auto close = [&] {

@@ -54,7 +54,11 @@ public:
     {
         try {
             thread_ = std::thread([this, from] {
-                complete_ = ScanSettingsBlocks(bytes_->data(), bytes_->size(), from, blocks_);
+                try {
+                    complete_ = ScanSettingsBlocks(bytes_->data(), bytes_->size(), from, blocks_);
+                } catch (const std::exception&) {
+                    complete_ = false;  // out of memory: the load reads on alone
+                }
             });
         } catch (const std::exception&) {
             complete_ = false;  // no thread to spare: the load reads on alone
