@@ -6,6 +6,7 @@
 // DATA_FOLDER holds <size>/original/ for the sizes "large" and "ids"; a size
 // that is missing is skipped.
 #include "model/MaterialDatabase.h"
+#include "model/SettingsBlocks.h"
 #include "script/Diagnostics.h"
 #include "script/ByteHasher.h"
 #include "script/ScriptReader.h"
@@ -64,6 +65,19 @@ void ReadSettingsLines(benchmark::State& state, std::string size)
         while (reader.NextUncut() == 1)
             ++lines;
         benchmark::DoNotOptimize(lines);
+    }
+}
+
+// The settings load's second thread alone, over the whole file.
+void ScanBlocks(benchmark::State& state, std::string size)
+{
+    kestrin::ScriptLineReader reader;
+    reader.Open(Original(size, kestrin::kSettingsFileName));
+    const auto& bytes = reader.bytes();
+    for (auto _ : state) {
+        std::vector<kestrin::SettingsBlock> blocks;
+        kestrin::ScanSettingsBlocks(bytes->data(), bytes->size(), 0, blocks);
+        benchmark::DoNotOptimize(blocks.data());
     }
 }
 
@@ -197,6 +211,9 @@ void Register(const std::string& size)
     benchmark::RegisterBenchmark(name("LoadDefinitions").c_str(), LoadDefinitions, size)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("ScriptLineReader(settings)").c_str(), ReadSettingsLines, size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(name("ScanSettingsBlocks").c_str(), ScanBlocks, size)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
     benchmark::RegisterBenchmark(name("LoadSettings").c_str(), LoadSettings, size)

@@ -17,6 +17,7 @@
 #include "script/ScriptReader.h"
 
 #include <exception>
+#include <system_error>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,55 +46,19 @@ namespace {
 constexpr std::uint32_t kSplitFrom = std::uint32_t{8} << 20;
 // Where the split lies, in hundredths of the file: this thread does more
 // for each line than the scan does.
-constexpr std::uint32_t kSplitAtPercent = 45;
+constexpr std::uint32_t kSplitAtPercent = 40;
 
-// The scan of the rest of a large file, on a thread of its own while it runs.
-class BlockScan {
-public:
-    BlockScan(std::shared_ptr<const FileBytes> bytes, std::uint32_t from) : bytes_(std::move(bytes))
-    {
-        try {
-            thread_ = std::thread([this, from] {
-                try {
-                    complete_ = ScanSettingsBlocks(bytes_->data(), bytes_->size(), from, blocks_);
-                } catch (const std::exception&) {
-                    complete_ = false;  // out of memory: the load reads on alone
-                }
-            });
-        } catch (const std::exception&) {
-            complete_ = false;  // no thread to spare: the load reads on alone
-        }
-    }
-    ~BlockScan() { Wait(); }
-    BlockScan(const BlockScan&) = delete;
-    BlockScan& operator=(const BlockScan&) = delete;
-
-    // The blocks once the scan ended, or nullptr when it could not cut them all.
-    const std::vector<SettingsBlock>* Blocks()
-    {
-        Wait();
-        return complete_ ? &blocks_ : nullptr;
-    }
-
-private:
-    void Wait()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-    std::shared_ptr<const FileBytes> bytes_;  // the scan reads them: they live until it ends
-    std::vector<SettingsBlock> blocks_;
-    bool complete_ = false;
-    std::thread thread_;
-};
-
-// The first line of a cell block, without its line end.
-std::string_view FirstLineOf(const FileBytes& bytes, const SettingsBlock& block)
+// Runs `work` on a thread of its own, which is joined when the result is
+// let go; or here and now when no thread can be had.
+template <typename Work>
+std::jthread RunBeside(Work work)
 {
-    const auto* start = reinterpret_cast<const char*>(bytes.data()) + block.offset;
-    const std::string_view lines(start, block.bytes);
-    return lines.substr(0, lines.find('\r'));
+    try {
+        return std::jthread(work);
+    } catch (const std::system_error&) {
+        work();
+        return std::jthread();
+    }
 }
 
 }  // namespace
@@ -120,15 +85,31 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         return -1;
     };
 
-    // A load that records every line (LoadRecord) reads them in order.
-    std::optional<BlockScan> scan;
-    if (const std::shared_ptr<const FileBytes>& bytes = reader.bytes();
+    // The rest of a large file, past the split, is cut into blocks on a
+    // second thread (the scan holds the bytes while it runs), then checked
+    // there while this thread takes the blocks. A load that records every
+    // line (LoadRecord) reads them in order.
+    bool split = false;
+    std::vector<SettingsBlock> restBlocks;
+    bool restCut = false;  // whether the scan cut all of the rest into blocks
+    int restChecked = 0;   // the reader's result for the rest, once checking began
+    bool restChecking = false;
+    std::jthread restScan;
+    std::jthread restCheck;
+    if (std::shared_ptr<const FileBytes> bytes = reader.bytes();
         !Observer::kRecordsLines && bytes && bytes->size() >= kSplitFrom) {
-        const std::uint32_t split =
+        const std::uint32_t from =
             SettingsSplitPoint(bytes->data(), bytes->size(), bytes->size() / 100 * kSplitAtPercent);
-        if (split != 0) {
-            reader.StopLinesAt(bytes->data() + split);
-            scan.emplace(bytes, split);
+        if (from != 0) {
+            split = true;
+            reader.StopLinesAt(bytes->data() + from);
+            restScan = RunBeside([&restBlocks, &restCut, bytes, from] {
+                try {
+                    restCut = ScanSettingsBlocks(bytes->data(), bytes->size(), from, restBlocks);
+                } catch (const std::exception&) {
+                    restCut = false;  // out of memory: the lines are read here instead
+                }
+            });
         }
     }
 
@@ -156,6 +137,18 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
                 undo.NoteFoundCell(materials, owner, target.cell);
         }
     };
+    // Reads the rest of the file, or waits for its check: true on a fault.
+    const auto restFails = [&] {
+        if (restChecking) {
+            if (restCheck.joinable())
+                restCheck.join();
+            return restChecked != 0;
+        }
+        reader.ReadLinesOn();
+        while ((read = reader.Next(tokens)) == 1) {
+        }
+        return read < 0;
+    };
     // One line, as the load takes it: nothing to go on, or the load's result.
     const auto takeLine = [&](std::string_view line, bool hasTab) -> std::optional<int> {
         // Most lines are properties of the open cell, written as a save
@@ -175,10 +168,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         if (outcome == LineOutcome::CellWithoutIds) {
             observer.Line(reader, outcome, LineTarget{}, form.key);
             // A fault the reader finds later in the file comes first.
-            reader.ReadLinesOn();
-            while ((read = reader.Next(tokens)) == 1) {
-            }
-            if (read < 0)
+            if (restFails())
                 return unreadable();
             PrintDiagnostic("ERROR! not enough arguments (3) on .createCell setting\n");
             return -1;
@@ -204,8 +194,9 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     };
     // The lines of a block, one by one.
     const auto takeLines = [&](const SettingsBlock& block) -> std::optional<int> {
-        const unsigned char* scanPos = reader.bytes()->data() + block.offset;
-        const unsigned char* const end = scanPos + block.bytes;
+        const std::string_view lines = text->FileText(block.offset, block.bytes);
+        const auto* scanPos = reinterpret_cast<const unsigned char*>(lines.data());
+        const unsigned char* const end = scanPos + lines.size();
         const unsigned char* lineStart = nullptr;
         bool hasTab = false;
         while (const std::size_t length = NextLine(scanPos, end, lineStart, hasTab)) {
@@ -222,8 +213,9 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     }
     if (read < 0)
         return unreadable();
-    const std::vector<SettingsBlock>* blocks = scan ? scan->Blocks() : nullptr;
-    if (scan && (!blocks || lineCount < kSettingsHeaderLines.size())) {
+    if (restScan.joinable())
+        restScan.join();
+    if (split && (!restCut || lineCount < kSettingsHeaderLines.size())) {
         // The scan could not take the rest: it is read here, as a smaller file is.
         reader.ReadLinesOn();
         while ((read = reader.NextUncut()) == 1) {
@@ -232,11 +224,11 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         }
         if (read < 0)
             return unreadable();
-    } else if (blocks) {
-        // Every fault of the rest of the file is found before any of it is taken.
-        if (reader.CheckRest() != 0)
-            return unreadable();
-        for (const SettingsBlock& block : *blocks) {
+    } else if (split) {
+        // What is taken of the rest before its check ends is taken back on a fault.
+        restChecking = true;
+        restCheck = RunBeside([&reader, &restChecked] { restChecked = reader.CheckRest(); });
+        for (const SettingsBlock& block : restBlocks) {
             if (block.cell) {
                 openCell(block.ownerId, block.partnerId);
                 if (!current) {
@@ -251,7 +243,8 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
                 }
                 // A cell that holds properties already takes the lines one by
                 // one: its createCell line as a property, then the others.
-                const std::string_view line = FirstLineOf(*reader.bytes(), block);
+                const std::string_view cellLines = text->FileText(block.offset, block.bytes);
+                const std::string_view line = cellLines.substr(0, cellLines.find('\r'));
                 current->properties.AppendLoaded(*text, kOpenCellKey,
                                                  line.substr(kSettingsLinePrefix.size() + kOpenCellKey.size() + 1),
                                                  LoadedTextAccess(), line);
@@ -265,6 +258,8 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
             if (const std::optional<int> result = takeLines(block))
                 return *result;
         }
+        if (restFails())
+            return unreadable();
     }
     linesASaveDrops_ += dropped;
     return 0;
