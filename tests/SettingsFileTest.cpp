@@ -368,6 +368,13 @@ TEST(SettingsFile, LinesReadWithoutTokensGiveWhatTokensGive)
         "materialmanager.a 1",          "MaterialManager.createCell 1 2", "MaterialManager.CREATECELL 1",
         "MaterialManager.a",            "MaterialManager. 1",            "MaterialManager.a ",
         "MaterialManager.a.b \"x y\"",  "Run MaterialManager.con",       "MaterialManager.a  ",
+        // Keys searched sixteen bytes at a time: the blank in the first
+        // sixteen, right after them, past them, or nowhere.
+        "MaterialManager.effectTemplate e_impact_concrete_gravel",
+        "MaterialManager.abcdefghijklmnop q",
+        "MaterialManager.penetrationDeviation 0 2",
+        "MaterialManager.penetrationDeviationWithoutAnyBlank",
+        "MaterialManager.penetrationDeviation\t0 2",
     };
     for (const std::string_view line : lines) {
         SCOPED_TRACE(line);
@@ -384,7 +391,10 @@ TEST(SettingsFile, LinesReadWithoutTokensGiveWhatTokensGive)
         const bool split = SplitSettingsLineAsSaved(line, line.find('\t') != std::string_view::npos, key, value);
         const bool expected = line == "MaterialManager.a 1" || line == "MaterialManager.a  1" ||
                               line == "MaterialManager.a 1  2" || line == "MaterialManager. 1" ||
-                              line == "MaterialManager.a.b \"x y\"";
+                              line == "MaterialManager.a.b \"x y\"" ||
+                              line == "MaterialManager.effectTemplate e_impact_concrete_gravel" ||
+                              line == "MaterialManager.abcdefghijklmnop q" ||
+                              line == "MaterialManager.penetrationDeviation 0 2";
         EXPECT_EQ(split, expected);
         if (split) {
             EXPECT_TRUE(asSaved);
