@@ -1,7 +1,5 @@
 #include "model/LoadedText.h"
 
-#include "model/CaseFold.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -52,21 +50,6 @@ std::pair<std::string_view, std::string_view> LoadedText::LineAt(std::uint32_t o
     const char* const value = keyEnd == lineEnd ? lineEnd : keyEnd + 1;
     return {std::string_view(key, static_cast<std::size_t>(keyEnd - key)),
             std::string_view(value, static_cast<std::size_t>(lineEnd - value))};
-}
-
-bool LoadedText::FirstLineHolds(std::uint32_t offset, std::uint32_t bytes, std::string_view key,
-                                std::string_view value) const
-{
-    const std::size_t keyAt = linePrefix_.size();
-    const std::size_t valueAt = keyAt + key.size() + 1;
-    // Texts that could not stand in one line, as LineAt cuts it, never match.
-    const auto endsLine = [](char byte) { return byte == '\r' || byte == '\n'; };
-    if (valueAt + value.size() + 2 > bytes || std::ranges::any_of(key, endsLine) ||
-        key.find(' ') != std::string_view::npos || std::ranges::any_of(value, endsLine))
-        return false;
-    const std::string_view line(fileData_ + offset, valueAt + value.size() + 2);
-    return EqualsNoCase(line.substr(keyAt, key.size()), key) && line[valueAt - 1] == ' ' &&
-           line.substr(valueAt, value.size()) == value && line.ends_with("\r\n");
 }
 
 std::uint32_t LoadedText::LinesLength(std::uint32_t offset, std::uint32_t bytes, std::size_t count) const

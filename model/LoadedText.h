@@ -72,10 +72,6 @@ public:
     // `offset`; every search stays within those bytes, whatever they hold.
     std::pair<std::string_view, std::string_view> LineAt(std::uint32_t offset, std::uint32_t bytes,
                                                          std::size_t index) const;
-    // Whether the first of the `bytes` bytes of lines at `offset` is
-    // "<linePrefix><key> <value>" CR LF, its key compared without regard to
-    // case: what LineAt gives for it, found without a search.
-    bool FirstLineHolds(std::uint32_t offset, std::uint32_t bytes, std::string_view key, std::string_view value) const;
     // How many bytes the first `count` of the lines at `offset` take, line ends included.
     std::uint32_t LinesLength(std::uint32_t offset, std::uint32_t bytes, std::size_t count) const;
     std::string_view FileText(std::uint32_t offset, std::uint32_t bytes) const { return {fileData_ + offset, bytes}; }

@@ -118,10 +118,7 @@ void PropertyList::SetValue(std::string_view key, std::string_view value, bool a
 {
     if (!alwaysAppend) {
         // Setting a value to what it is already changes nothing; SaveSettings
-        // does so for nearly every cell, which then stays packed. A cell kept
-        // as its lines holds it in its first line, which is read in place.
-        if (text_ && linesForm() && text_->FirstLineHolds(first_, LineBytes(), key, value))
-            return;
+        // does so for nearly every cell, which then stays packed.
         if (GetValue(key) == value)
             return;
         if (Property* property = FindProperty(key)) {

@@ -103,15 +103,6 @@ public:
     // lines, line ends included, as AppendLines would write them.
     std::optional<std::string_view> VerbatimLines(std::string_view prefix) const;
     PropertyView operator[](std::size_t index) const;
-    // Asks the processor to start reading the list's first line, which a
-    // call soon after will read; a hint that changes nothing.
-    void FetchAhead() const
-    {
-#if defined(__GNUC__)
-        if (text_ && linesForm())
-            __builtin_prefetch(text_->FileText(first_, 0).data());
-#endif
-    }
     const_iterator begin() const;
     const_iterator end() const;
 

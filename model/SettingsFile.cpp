@@ -291,14 +291,8 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
         written += run.size();
         run = {};
     };
-    // Checking a cell's first line reads the loaded file far from where the
-    // last read was: it is asked for this many cells ahead.
-    constexpr std::size_t kFetchAhead = 16;
     for (Material& material : materials) {
-        for (std::size_t at = 0; at < material.cells.size(); ++at) {
-            if (at + kFetchAhead < material.cells.size())
-                material.cells[at + kFetchAhead].properties.FetchAhead();
-            MaterialCell& cell = material.cells[at];
+        for (MaterialCell& cell : material.cells) {
             const CellIds ids(material.id, cell.partnerId);
             cell.properties.SetValue(kOpenCellKey, ids.text());
             if (const std::optional<std::string_view> loaded = cell.properties.VerbatimLines(kSettingsLinePrefix)) {

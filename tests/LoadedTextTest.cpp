@@ -124,39 +124,5 @@ TEST(LoadedText, CellsKeptAsTheFilesLinesReadAsAnyList)
     EXPECT_EQ(pairs(copied), pairs(last));
 }
 
-// Setting a value a cell kept as lines holds in its first line already
-// changes nothing; the check reads that line in place, and a value that
-// would reach past the line's end is not taken for it.
-TEST(LoadedText, SettingTheFirstLinesValueKeepsTheCellAsLines)
-{
-    ScratchFolder folder;
-    WriteFile(kSettingsFileName, "MaterialManager.createCell 1 3\r\nMaterialManager.b 2\r\n");
-    MaterialDatabase database;
-    database.materials.emplace_back().id = 1;
-    ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
-    struct Case {
-        const char* key;
-        const char* value;
-        bool keptAsLines;
-    };
-    const Case cases[] = {
-        {"createCell", "1 3", true},
-        {"CREATECELL", "1 3", true},
-        {"b", "2", true},
-        {"createCell", "1 4", false},
-        {"createCell", "1 3\r\nMaterialManager.b 2", false},
-        {"createCell", "1", false},
-        {"createCell 1", "3", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
-        MaterialDatabase table(database);
-        PropertyList& cell = table.materials[0].cells.at(0).properties;
-        cell.SetValue(c.key, c.value);
-        EXPECT_EQ(cell.VerbatimLines(kSettingsLinePrefix).has_value(), c.keptAsLines);
-        EXPECT_EQ(cell.GetValue(c.key), c.value);
-    }
-}
-
 }  // namespace
 }  // namespace kestrin
