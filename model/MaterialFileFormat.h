@@ -8,16 +8,11 @@
 #include "script/ScriptReader.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace kestrin {
 
@@ -94,24 +89,6 @@ inline LineForm ClassifySettingsLine(const TokenViews& tokens, std::size_t lineI
     return {tokens.size() < 3 ? LineOutcome::CellWithoutIds : LineOutcome::OpensCell, key};
 }
 
-// Where the first blank of `line` from `from` on stands, or line.size().
-// Keys are short, and every property line of a settings file is searched so:
-// sixteen bytes at a time where the processor allows, not through memchr.
-inline std::size_t FindBlank(std::string_view line, std::size_t from)
-{
-#if defined(__SSE2__) || defined(_M_X64)
-    for (; line.size() - from >= 16; from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from));
-        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-        if (blanks != 0)
-            return from + static_cast<std::size_t>(std::countr_zero(blanks));
-    }
-#endif
-    while (from < line.size() && line[from] != ' ')
-        ++from;
-    return from;
-}
-
 // A settings file's property line that stands just as a save writes it, read
 // without cutting it into tokens: the prefix in its own case, a key (even
 // empty), one blank and a value with no tab and no blank at its end, as most
@@ -124,7 +101,10 @@ inline bool SplitSettingsLineAsSaved(std::string_view line, bool hasTab, std::st
     constexpr std::size_t kPrefix = kSettingsLinePrefix.size();
     if (hasTab || line.size() < kPrefix + 2 || line.back() == ' ' || line.compare(0, kPrefix, kSettingsLinePrefix) != 0)
         return false;
-    const std::size_t blank = FindBlank(line, kPrefix);
+    // Keys are short: a plain loop finds the blank after one sooner than memchr.
+    std::size_t blank = kPrefix;
+    while (blank < line.size() && line[blank] != ' ')
+        ++blank;
     if (blank == line.size())
         return false;
     key = line.substr(kPrefix, blank - kPrefix);

@@ -368,8 +368,7 @@ TEST(SettingsFile, LinesReadWithoutTokensGiveWhatTokensGive)
         "materialmanager.a 1",          "MaterialManager.createCell 1 2", "MaterialManager.CREATECELL 1",
         "MaterialManager.a",            "MaterialManager. 1",            "MaterialManager.a ",
         "MaterialManager.a.b \"x y\"",  "Run MaterialManager.con",       "MaterialManager.a  ",
-        // Keys searched sixteen bytes at a time: the blank in the first
-        // sixteen, right after them, past them, or nowhere.
+        // Long keys: the blank early, after sixteen bytes, later, or nowhere.
         "MaterialManager.effectTemplate e_impact_concrete_gravel",
         "MaterialManager.abcdefghijklmnop q",
         "MaterialManager.penetrationDeviation 0 2",
