@@ -96,8 +96,9 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     bool restChecking = false;
     std::jthread restScan;
     std::jthread restCheck;
+    // With one core the second thread's work would only be added to this one's.
     if (std::shared_ptr<const FileBytes> bytes = reader.bytes();
-        !Observer::kRecordsLines && bytes && bytes->size() >= kSplitFrom) {
+        !Observer::kRecordsLines && bytes && bytes->size() >= kSplitFrom && std::thread::hardware_concurrency() > 1) {
         const std::uint32_t from =
             SettingsSplitPoint(bytes->data(), bytes->size(), bytes->size() / 100 * kSplitAtPercent);
         if (from != 0) {
