@@ -208,23 +208,27 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         return std::nullopt;
     };
 
-    while ((read = reader.NextUncut()) == 1) {
-        if (const std::optional<int> result = takeLine(reader.line(), reader.lineHasTab()))
-            return *result;
-    }
-    if (read < 0)
-        return unreadable();
+    // The reader's lines up to its stop, or to the end: nothing to go on, or
+    // the load's result.
+    const auto readLines = [&]() -> std::optional<int> {
+        while ((read = reader.NextUncut()) == 1) {
+            if (const std::optional<int> result = takeLine(reader.line(), reader.lineHasTab()))
+                return result;
+        }
+        if (read < 0)
+            return unreadable();
+        return std::nullopt;
+    };
+
+    if (const std::optional<int> result = readLines())
+        return *result;
     if (restScan.joinable())
         restScan.join();
     if (split && (!restCut || lineCount < kSettingsHeaderLines.size())) {
         // The scan could not take the rest: it is read here, as a smaller file is.
         reader.ReadLinesOn();
-        while ((read = reader.NextUncut()) == 1) {
-            if (const std::optional<int> result = takeLine(reader.line(), reader.lineHasTab()))
-                return *result;
-        }
-        if (read < 0)
-            return unreadable();
+        if (const std::optional<int> result = readLines())
+            return *result;
     } else if (split) {
         // What is taken of the rest before its check ends is taken back on a fault.
         restChecking = true;
