@@ -13,7 +13,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr std::string_view kOpenCellLine = "MaterialManager.createCell ";
 // A cell's createCell line and one short property line.
 constexpr std::uint32_t kFewestBytesPerCell = 64;
 
@@ -21,9 +20,11 @@ constexpr std::uint32_t kFewestBytesPerCell = 64;
 // words and none at the end: the line's tokens are exactly those three.
 bool IsPlainOpenCellLine(std::string_view line, bool hasTab, std::string_view& owner, std::string_view& partner)
 {
-    if (hasTab || !line.starts_with(kOpenCellLine))
+    constexpr std::size_t kIdsAt = kSettingsLinePrefix.size() + kOpenCellKey.size() + 1;
+    if (hasTab || line.size() <= kIdsAt || !line.starts_with(kSettingsLinePrefix) ||
+        line.substr(kSettingsLinePrefix.size(), kOpenCellKey.size()) != kOpenCellKey || line[kIdsAt - 1] != ' ')
         return false;
-    const std::string_view ids = line.substr(kOpenCellLine.size());
+    const std::string_view ids = line.substr(kIdsAt);
     const std::size_t blank = ids.find(' ');
     if (blank == 0 || blank == std::string_view::npos || blank + 1 == ids.size() ||
         ids.find(' ', blank + 1) != std::string_view::npos)

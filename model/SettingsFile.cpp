@@ -17,10 +17,10 @@
 #include "script/ScriptReader.h"
 
 #include <exception>
-#include <system_error>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
