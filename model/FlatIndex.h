@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PooledAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +68,7 @@ private:
 
     void Rehash(std::size_t slots)
     {
-        std::vector<Slot> old(slots);
+        std::vector<Slot, PooledAllocator<Slot>> old(slots);
         old.swap(slots_);
         mask_ = slots - 1;
         count_ = 0;
@@ -77,7 +78,7 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Slot, PooledAllocator<Slot>> slots_;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
 };

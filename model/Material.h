@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PooledAllocator.h"
 #include "model/PropertyList.h"
 
 #include <cstdint>
@@ -16,8 +17,9 @@ struct MaterialCell {
 struct Material {
     std::int32_t id = -1;
     PropertyList properties;         // "active" first; its value begins with the id
-    // In settings-file order, later ones at the end.
-    std::vector<MaterialCell> cells;
+    // In settings-file order, later ones at the end; pooled, as a large
+    // settings file gives every material hundreds of cells.
+    std::vector<MaterialCell, PooledAllocator<MaterialCell>> cells;
 
     Material() = default;
     // A copy whose lists stay packed, viewing the loaded texts (see

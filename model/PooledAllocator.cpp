@@ -1,0 +1,110 @@
+#include "model/PooledAllocator.h"
+
+#include "model/PoolPoisoning.h"
+#include "script/HugePageBlock.h"
+
+#include <array>
+#include <bit>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace kestrin {
+
+namespace {
+
+constexpr unsigned kSmallestClass = 6;  // 64 bytes
+constexpr unsigned kLargestClass = 20;  // 1 MiB; larger pieces are blocks of their own
+constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+
+struct HugePageBlockFree {
+    std::size_t size;
+    void operator()(unsigned char* block) const noexcept { FreeHugePageBlock(block, size); }
+};
+using Chunk = std::unique_ptr<unsigned char[], HugePageBlockFree>;
+
+struct Pool {
+    std::mutex mutex;  // lists are mostly built on one thread, but nothing requires it
+    std::array<void*, kLargestClass + 1> freePieces{};  // a list through each piece's first bytes
+    std::vector<Chunk> chunks;
+    std::size_t chunkUsed = kChunkBytes;
+};
+
+Pool& ThePool()
+{
+    // Never destroyed: lists may still be freed while the program ends.
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+// The class of a piece for `bytes`: pieces of 2^class bytes. No bytes at all
+// still get a piece, as operator new gives one.
+unsigned SizeClass(std::size_t bytes)
+{
+    if (bytes <= (std::size_t{1} << kSmallestClass))
+        return kSmallestClass;
+    return static_cast<unsigned>(std::bit_width(bytes - 1));
+}
+
+void* TakeFreePiece(Pool& pool, unsigned sizeClass)
+{
+    void* piece = pool.freePieces[sizeClass];
+    if (piece) {
+        UnpoisonPoolBytes(piece, sizeof(void*));
+        pool.freePieces[sizeClass] = *static_cast<void**>(piece);
+    }
+    return piece;
+}
+
+void* CarvePiece(Pool& pool, std::size_t pieceBytes)
+{
+    if (kChunkBytes - pool.chunkUsed < pieceBytes) {
+        const HugePages pages = pool.chunks.empty() ? HugePages::Withhold : HugePages::Offer;
+        pool.chunks.emplace_back(static_cast<unsigned char*>(AllocateHugePageBlock(kChunkBytes, pages)),
+                                 HugePageBlockFree{kChunkBytes});
+        PoisonPoolBytes(pool.chunks.back().get(), kChunkBytes);
+        pool.chunkUsed = 0;
+    }
+    void* piece = pool.chunks.back().get() + pool.chunkUsed;
+    pool.chunkUsed += pieceBytes;
+    return piece;
+}
+
+}  // namespace
+
+void* PoolAllocate(std::size_t bytes)
+{
+    if (bytes > (std::size_t{1} << kLargestClass))
+        return AllocateHugePageBlock(bytes, HugePages::Offer);
+    const unsigned sizeClass = SizeClass(bytes);
+    const std::size_t pieceBytes = std::size_t{1} << sizeClass;
+    Pool& pool = ThePool();
+    void* piece = nullptr;
+    {
+        const std::lock_guard lock(pool.mutex);
+        piece = TakeFreePiece(pool, sizeClass);
+        if (!piece)
+            piece = CarvePiece(pool, pieceBytes);
+    }
+    PoisonPoolBytes(piece, pieceBytes);
+    UnpoisonPoolBytes(piece, bytes);
+    return piece;
+}
+
+void PoolFree(void* piece, std::size_t bytes) noexcept
+{
+    if (!piece)
+        return;
+    if (bytes > (std::size_t{1} << kLargestClass))
+        return FreeHugePageBlock(piece, bytes);
+    const unsigned sizeClass = SizeClass(bytes);
+    Pool& pool = ThePool();
+    const std::lock_guard lock(pool.mutex);
+    UnpoisonPoolBytes(piece, sizeof(void*));
+    *static_cast<void**>(piece) = pool.freePieces[sizeClass];
+    PoisonPoolBytes(piece, std::size_t{1} << sizeClass);
+    pool.freePieces[sizeClass] = piece;
+}
+
+}  // namespace kestrin
