@@ -75,7 +75,7 @@ void ScanBlocks(benchmark::State& state, std::string size)
     reader.Open(Original(size, kestrin::kSettingsFileName));
     const auto& bytes = reader.bytes();
     for (auto _ : state) {
-        kestrin::SettingsBlocks blocks;
+        std::vector<kestrin::SettingsBlock> blocks;
         kestrin::ScanSettingsBlocks(bytes->data(), bytes->size(), 0, blocks);
         benchmark::DoNotOptimize(blocks.data());
     }

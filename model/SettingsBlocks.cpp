@@ -37,7 +37,7 @@ bool IsPlainOpenCellLine(std::string_view line, bool hasTab, std::string_view& o
 }  // namespace
 
 bool ScanSettingsBlocks(const unsigned char* file, std::uint32_t size, std::uint32_t from,
-                        SettingsBlocks& blocks)
+                        std::vector<SettingsBlock>& blocks)
 {
     const unsigned char* scan = file + from;
     const unsigned char* const end = file + size;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "script/HugePageBlock.h"
-
 #include <cstdint>
 #include <vector>
 
@@ -22,14 +20,11 @@ struct SettingsBlock {
     bool cell = false;
 };
 
-// A large file is cut into hundreds of thousands of blocks.
-using SettingsBlocks = std::vector<SettingsBlock, HugePageAllocator<SettingsBlock>>;
-
 // Cuts the lines of the settings file `file` (`size` bytes) from `from`, a
 // line's start, to its end into blocks, in order. False when a line is too
 // long for the reader to accept: the load must then read those lines itself.
 bool ScanSettingsBlocks(const unsigned char* file, std::uint32_t size, std::uint32_t from,
-                        SettingsBlocks& blocks);
+                        std::vector<SettingsBlock>& blocks);
 
 // Where a load may hand the rest of a `size`-byte file to ScanSettingsBlocks:
 // the start of a line near `near`, or 0 when none is close by.

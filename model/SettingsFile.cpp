@@ -90,7 +90,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     // there while this thread takes the blocks. A load that records every
     // line (LoadRecord) reads them in order.
     bool split = false;
-    SettingsBlocks restBlocks;
+    std::vector<SettingsBlock> restBlocks;
     bool restCut = false;  // whether the scan cut all of the rest into blocks
     int restChecked = 0;   // the reader's result for the rest, once checking began
     bool restChecking = false;

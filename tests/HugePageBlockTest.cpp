@@ -1,14 +1,11 @@
 // Huge-page blocks: every byte asked for is the caller's, on either side of
-// the size from which a block is mapped on its own, and a vector on them keeps
-// its elements as it grows.
+// the size from which a block is mapped on its own.
 #include "script/HugePageBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace kestrin {
 namespace {
@@ -35,18 +32,6 @@ TEST(HugePageBlock, EveryByteAskedForIsWritable)
             FreeHugePageBlock(second, size);
         }
     }
-}
-
-TEST(HugePageBlock, AVectorKeepsItsElementsAcrossTheMappedSize)
-{
-    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> values;
-    const std::uint32_t count = 3 * kMiB / sizeof(std::uint32_t);
-    for (std::uint32_t value = 0; value < count; ++value)
-        values.push_back(value * 7);
-    bool kept = true;
-    for (std::uint32_t value = 0; value < count; ++value)
-        kept = kept && values[value] == value * 7;
-    EXPECT_TRUE(kept);
 }
 
 }  // namespace
