@@ -16,6 +16,9 @@ namespace {
 
 constexpr unsigned kSmallestClass = 6;  // 64 bytes
 constexpr unsigned kLargestClass = 20;  // 1 MiB; larger pieces are blocks of their own
+// The first chunk is small and comes from the heap, so that a small table
+// touches no more pages than it fills; the next ones are huge-page blocks.
+constexpr std::size_t kFirstChunkBytes = std::size_t{256} << 10;
 constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
 
 struct HugePageBlockFree {
@@ -28,7 +31,8 @@ struct Pool {
     std::mutex mutex;  // lists are mostly built on one thread, but nothing requires it
     std::array<void*, kLargestClass + 1> freePieces{};  // a list through each piece's first bytes
     std::vector<Chunk> chunks;
-    std::size_t chunkUsed = kChunkBytes;
+    std::size_t chunkBytes = 0;  // of the last chunk
+    std::size_t chunkUsed = 0;
 };
 
 Pool& ThePool()
@@ -59,11 +63,13 @@ void* TakeFreePiece(Pool& pool, unsigned sizeClass)
 
 void* CarvePiece(Pool& pool, std::size_t pieceBytes)
 {
-    if (kChunkBytes - pool.chunkUsed < pieceBytes) {
-        const HugePages pages = pool.chunks.empty() ? HugePages::Withhold : HugePages::Offer;
-        pool.chunks.emplace_back(static_cast<unsigned char*>(AllocateHugePageBlock(kChunkBytes, pages)),
-                                 HugePageBlockFree{kChunkBytes});
-        PoisonPoolBytes(pool.chunks.back().get(), kChunkBytes);
+    if (pool.chunkBytes - pool.chunkUsed < pieceBytes) {
+        const std::size_t chunkBytes =
+            pool.chunks.empty() && pieceBytes <= kFirstChunkBytes ? kFirstChunkBytes : kChunkBytes;
+        pool.chunks.emplace_back(static_cast<unsigned char*>(AllocateHugePageBlock(chunkBytes)),
+                                 HugePageBlockFree{chunkBytes});
+        PoisonPoolBytes(pool.chunks.back().get(), chunkBytes);
+        pool.chunkBytes = chunkBytes;
         pool.chunkUsed = 0;
     }
     void* piece = pool.chunks.back().get() + pool.chunkUsed;
@@ -76,7 +82,7 @@ void* CarvePiece(Pool& pool, std::size_t pieceBytes)
 void* PoolAllocate(std::size_t bytes)
 {
     if (bytes > (std::size_t{1} << kLargestClass))
-        return AllocateHugePageBlock(bytes, HugePages::Offer);
+        return AllocateHugePageBlock(bytes);
     const unsigned sizeClass = SizeClass(bytes);
     const std::size_t pieceBytes = std::size_t{1} << sizeClass;
     Pool& pool = ThePool();

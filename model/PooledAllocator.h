@@ -9,8 +9,9 @@ namespace kestrin {
 // hundreds of cells; carved from huge-page blocks (see HugePageBlock), half a
 // million cells cost a handful of page faults instead of thousands. A freed
 // piece is kept for the next list of its size, and nothing goes back to the
-// system before the program ends. The first block is not offered for huge
-// pages, so that a small table touches no more pages than it fills. Under
+// system before the program ends. The first block is small and not offered
+// for huge pages, so that a small table touches no more pages than it fills.
+// Under
 // AddressSanitizer a free piece, and a piece past the bytes asked for, is
 // poisoned, so that a use after free or an overrun is reported.
 void* PoolAllocate(std::size_t bytes);

@@ -10,12 +10,9 @@ namespace kestrin {
 // README's Performance section has the figures). On Linux a block of 1 MiB or
 // more is mapped on its own, aligned to 2 MiB, and offered to the kernel for
 // huge pages, so that one fault fills 2 MiB; elsewhere, and for smaller
-// blocks, the memory comes from operator new.
-//
-// A block that may stay mostly empty is better without the offer: a huge
-// page is zeroed whole, where only the small pages touched are.
-enum class HugePages { Offer, Withhold };
-void* AllocateHugePageBlock(std::size_t size, HugePages pages);
+// blocks, the memory comes from operator new. A huge page is zeroed whole,
+// so a block that may stay mostly empty is better taken small.
+void* AllocateHugePageBlock(std::size_t size);
 void FreeHugePageBlock(void* block, std::size_t size) noexcept;
 
 }  // namespace kestrin

@@ -37,14 +37,13 @@ void* MapAligned(std::size_t mapped)
 
 }  // namespace
 
-void* AllocateHugePageBlock(std::size_t size, HugePages pages)
+void* AllocateHugePageBlock(std::size_t size)
 {
     if (size < kMappedMinimum)
         return ::operator new(size);
     const std::size_t mapped = MappedSize(size);
     void* block = MapAligned(mapped);
-    if (pages == HugePages::Offer)
-        madvise(block, mapped, MADV_HUGEPAGE);
+    madvise(block, mapped, MADV_HUGEPAGE);
     return block;
 }
 

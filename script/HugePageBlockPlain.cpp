@@ -3,7 +3,7 @@
 namespace kestrin {
 
 // Systems without huge pages on request take the memory as any other.
-void* AllocateHugePageBlock(std::size_t size, HugePages)
+void* AllocateHugePageBlock(std::size_t size)
 {
     return ::operator new(size);
 }
