@@ -1,13 +1,12 @@
 #include "model/PooledAllocator.h"
 
 #include "model/PoolPoisoning.h"
-#include "script/HugePageBlock.h"
+#include "model/HugePageBlock.h"
 
 #include <array>
 #include <bit>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <vector>
 
 namespace kestrin {

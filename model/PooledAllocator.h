@@ -7,13 +7,12 @@ namespace kestrin {
 // Memory for the many small lists of a large table: each material's cells
 // and each material's cell index. A settings file gives every material
 // hundreds of cells; carved from huge-page blocks (see HugePageBlock), half a
-// million cells cost a handful of page faults instead of thousands. A freed
+// million cells cost a few dozen page faults instead of thousands. A freed
 // piece is kept for the next list of its size, and nothing goes back to the
 // system before the program ends. The first block is small and not offered
 // for huge pages, so that a small table touches no more pages than it fills.
-// Under
-// AddressSanitizer a free piece, and a piece past the bytes asked for, is
-// poisoned, so that a use after free or an overrun is reported.
+// Under AddressSanitizer a free piece, and a piece past the bytes asked for,
+// is poisoned, so that a use after free or an overrun is reported.
 void* PoolAllocate(std::size_t bytes);
 void PoolFree(void* piece, std::size_t bytes) noexcept;
 

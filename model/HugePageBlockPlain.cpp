@@ -1,4 +1,4 @@
-#include "script/HugePageBlock.h"
+#include "model/HugePageBlock.h"
 
 namespace kestrin {
 
