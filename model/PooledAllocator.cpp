@@ -1,7 +1,7 @@
 #include "model/PooledAllocator.h"
 
-#include "model/PoolPoisoning.h"
 #include "model/HugePageBlock.h"
+#include "model/PoolPoisoning.h"
 
 #include <array>
 #include <bit>
@@ -29,6 +29,8 @@ using Chunk = std::unique_ptr<unsigned char[], HugePageBlockFree>;
 struct Pool {
     std::mutex mutex;  // lists are mostly built on one thread, but nothing requires it
     std::array<void*, kLargestClass + 1> freePieces{};  // a list through each piece's first bytes
+    // Never given back, but held here: the free lists run through the chunks'
+    // own (poisoned) bytes, where a leak checker does not look for owners.
     std::vector<Chunk> chunks;
     std::size_t chunkBytes = 0;  // of the last chunk
     std::size_t chunkUsed = 0;
