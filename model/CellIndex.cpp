@@ -32,8 +32,11 @@ MaterialCell& CellIndex::FindOrAddCell(std::size_t material, std::int32_t partne
     std::int64_t& highest = highestPartner_[material];
     if (highest == kNotAskedYet) {
         // Files tend to give each material about as many cells as the ones
-        // before it: room for that many spares growing the list step by step.
-        const std::size_t expected = addedCells_ / ++indexedMaterials_ + 1;
+        // before it, and one more for a copy to add: room for that many
+        // spares growing the list step by step. The average leaves this
+        // material out, which has none yet.
+        const std::size_t expected = indexedMaterials_ ? addedCells_ / indexedMaterials_ + 1 : 1;
+        ++indexedMaterials_;
         cells.reserve(cells.size() + expected);
         highest = kNoCells;
         for (const MaterialCell& cell : cells)

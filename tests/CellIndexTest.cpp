@@ -93,5 +93,30 @@ TEST(CellIndex, AgreesWithListOrderScans)
     }
 }
 
+// A file that gives every material its cells in one run, as saves write
+// them: after the first material, each list is asked for once with room
+// for as many cells as the ones before it and one more for a copy to add,
+// so it neither moves while it fills nor holds twice what it needs.
+TEST(CellIndex, ListsFilledInTurnHoldTheirCellsAndOneMore)
+{
+    constexpr std::size_t kCells = 300;
+    std::vector<Material> materials = TableWithCells({{}, {}, {}, {}}, {1, 2, 3, 4});
+    CellIndex index(materials);
+    for (std::size_t owner = 0; owner < materials.size(); ++owner) {
+        const MaterialCell* first = nullptr;
+        for (std::size_t partner = 0; partner < kCells; ++partner) {
+            bool added = false;
+            const MaterialCell& cell = index.FindOrAddCell(owner, static_cast<std::int32_t>(partner), added);
+            ASSERT_TRUE(added);
+            if (partner == 0)
+                first = &cell;
+        }
+        if (owner == 0)
+            continue;
+        EXPECT_EQ(materials[owner].cells.data(), first) << "material " << owner << " moved its list";
+        EXPECT_EQ(materials[owner].cells.capacity(), kCells + 1) << "material " << owner;
+    }
+}
+
 }  // namespace
 }  // namespace kestrin
