@@ -76,7 +76,7 @@ void ScanBlocks(benchmark::State& state, std::string size)
     const auto& bytes = reader.bytes();
     for (auto _ : state) {
         std::vector<kestrin::SettingsBlock> blocks;
-        kestrin::ScanSettingsBlocks(bytes->data(), bytes->size(), 0, blocks);
+        kestrin::ScanSettingsBlocks(bytes->data(), 0, bytes->size(), blocks);
         benchmark::DoNotOptimize(blocks.data());
     }
 }

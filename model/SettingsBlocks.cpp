@@ -36,15 +36,16 @@ bool IsPlainOpenCellLine(std::string_view line, bool hasTab, std::string_view& o
 
 }  // namespace
 
-bool ScanSettingsBlocks(const unsigned char* file, std::uint32_t size, std::uint32_t from,
+bool ScanSettingsBlocks(const unsigned char* file, std::uint32_t from, std::uint32_t to,
                         std::vector<SettingsBlock>& blocks)
 {
     const unsigned char* scan = file + from;
-    const unsigned char* const end = file + size;
-    // Room for more blocks than a file of short cells holds, asked for once:
-    // a block list that grows moves and frees its pages while the load's
-    // other thread runs, which stalls both. Pages never reached cost nothing.
-    blocks.reserve(blocks.size() + (size - from) / kFewestBytesPerCell + 1);
+    const unsigned char* const end = file + to;
+    // Room for more blocks than a stretch of short cells holds, asked for
+    // once: a block list that grows moves and frees its pages while the
+    // load's other thread runs, which stalls both. Pages never reached cost
+    // nothing.
+    blocks.reserve(blocks.size() + (to - from) / kFewestBytesPerCell + 1);
     SettingsBlock open;
     bool isOpen = false;
     const auto close = [&] {

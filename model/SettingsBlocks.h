@@ -20,10 +20,10 @@ struct SettingsBlock {
     bool cell = false;
 };
 
-// Cuts the lines of the settings file `file` (`size` bytes) from `from`, a
-// line's start, to its end into blocks, in order. False when a line is too
-// long for the reader to accept: the load must then read those lines itself.
-bool ScanSettingsBlocks(const unsigned char* file, std::uint32_t size, std::uint32_t from,
+// Cuts the lines of the settings file `file` from offset `from` up to `to`
+// into blocks, appended in order; `from` is a line's start and `to` one too,
+// or the file's end. False when a line is too long for the reader to accept.
+bool ScanSettingsBlocks(const unsigned char* file, std::uint32_t from, std::uint32_t to,
                         std::vector<SettingsBlock>& blocks);
 
 // Where a load may hand the rest of a `size`-byte file to ScanSettingsBlocks:

@@ -12,6 +12,7 @@
 #include "model/SaveFile.h"
 #include "model/SettingsBlocks.h"
 #include "model/SettingsLoadUndo.h"
+#include "model/SettingsRestScan.h"
 #include "script/Diagnostics.h"
 #include "script/FileNameText.h"
 #include "script/ScriptReader.h"
@@ -41,8 +42,9 @@ namespace {
 
 // A settings file at least this large is read by two threads: this one
 // reads it up to the split, a second one cuts the rest into blocks at the
-// same time (ScanSettingsBlocks), and this one then takes the blocks, most of
-// them whole cells. Smaller files are read by this thread alone.
+// same time (SettingsRestScan), and this one then takes the blocks, most of
+// them whole cells, a stretch at a time as they are cut. Smaller files are
+// read by this thread alone.
 constexpr std::uint32_t kSplitFrom = std::uint32_t{8} << 20;
 // Where the split lies, in hundredths of the file: this thread does more
 // for each line than the scan does.
@@ -86,15 +88,12 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     };
 
     // The rest of a large file, past the split, is cut into blocks on a
-    // second thread (the scan holds the bytes while it runs), then checked
-    // there while this thread takes the blocks. A load that records every
-    // line (LoadRecord) reads them in order.
-    bool split = false;
-    std::vector<SettingsBlock> restBlocks;
-    bool restCut = false;  // whether the scan cut all of the rest into blocks
-    int restChecked = 0;   // the reader's result for the rest, once checking began
+    // second thread, and its bytes checked on a third while this thread
+    // takes the blocks. A load that records every line (LoadRecord) reads
+    // them in order.
+    std::optional<SettingsRestScan> restScan;
+    int restChecked = 0;  // the reader's result for the rest, once checking began
     bool restChecking = false;
-    std::jthread restScan;
     std::jthread restCheck;
     // With one core the second thread's work would only be added to this one's.
     if (std::shared_ptr<const FileBytes> bytes = reader.bytes();
@@ -102,15 +101,8 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         const std::uint32_t from =
             SettingsSplitPoint(bytes->data(), bytes->size(), bytes->size() / 100 * kSplitAtPercent);
         if (from != 0) {
-            split = true;
             reader.StopLinesAt(bytes->data() + from);
-            restScan = RunBeside([&restBlocks, &restCut, bytes, from] {
-                try {
-                    restCut = ScanSettingsBlocks(bytes->data(), bytes->size(), from, restBlocks);
-                } catch (const std::exception&) {
-                    restCut = false;  // out of memory: the lines are read here instead
-                }
-            });
+            restScan.emplace(bytes, from);
         }
     }
 
@@ -138,13 +130,23 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
                 undo.NoteFoundCell(materials, owner, target.cell);
         }
     };
+    // Waits for the rest's check, then refuses a line too long there, as
+    // the reader would have: true on a fault.
+    const auto checkedRestFails = [&] {
+        if (restCheck.joinable())
+            restCheck.join();
+        if (restChecked != 0)
+            return true;
+        if (restScan->RestHoldsLineTooLong()) {
+            reader.RefuseLongLine();
+            return true;
+        }
+        return false;
+    };
     // Reads the rest of the file, or waits for its check: true on a fault.
     const auto restFails = [&] {
-        if (restChecking) {
-            if (restCheck.joinable())
-                restCheck.join();
-            return restChecked != 0;
-        }
+        if (restChecking)
+            return checkedRestFails();
         reader.ReadLinesOn();
         while ((read = reader.Next(tokens)) == 1) {
         }
@@ -208,6 +210,32 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         return std::nullopt;
     };
 
+    // A block of the rest: nothing to go on, or the load's result.
+    const auto takeBlock = [&](const SettingsBlock& block) -> std::optional<int> {
+        if (!block.cell)
+            return takeLines(block);
+        openCell(block.ownerId, block.partnerId);
+        if (!current) {
+            lineCount += block.lines;
+            dropped += block.lines;
+            return std::nullopt;
+        }
+        if (current->properties.AppendLoadedLines(*text, block.offset, block.lines, block.bytes, LoadedTextAccess())) {
+            lineCount += block.lines;
+            return std::nullopt;
+        }
+        // A cell that holds properties already takes the lines one by one:
+        // its createCell line as a property, then the others.
+        const std::string_view cellLines = text->FileText(block.offset, block.bytes);
+        const std::string_view line = cellLines.substr(0, cellLines.find('\r'));
+        current->properties.AppendLoaded(*text, kOpenCellKey,
+                                         line.substr(kSettingsLinePrefix.size() + kOpenCellKey.size() + 1),
+                                         LoadedTextAccess(), line);
+        ++lineCount;
+        const auto lineBytes = static_cast<std::uint32_t>(line.size() + 2);
+        return takeLines(SettingsBlock{block.offset + lineBytes, block.bytes - lineBytes});
+    };
+
     // The reader's lines up to its stop, or to the end: nothing to go on, or
     // the load's result.
     const auto readLines = [&]() -> std::optional<int> {
@@ -222,46 +250,22 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
 
     if (const std::optional<int> result = readLines())
         return *result;
-    if (restScan.joinable())
-        restScan.join();
-    if (split && (!restCut || lineCount < kSettingsHeaderLines.size())) {
-        // The scan could not take the rest: it is read here, as a smaller file is.
+    if (restScan && lineCount < kSettingsHeaderLines.size()) {
+        // The first part ends before the header does: the rest is read here,
+        // as a smaller file is.
+        restScan.reset();
         reader.ReadLinesOn();
         if (const std::optional<int> result = readLines())
             return *result;
-    } else if (split) {
+    } else if (restScan) {
         // What is taken of the rest before its check ends is taken back on a fault.
         restChecking = true;
         restCheck = RunBeside([&reader, &restChecked] { restChecked = reader.CheckRest(); });
-        for (const SettingsBlock& block : restBlocks) {
-            if (block.cell) {
-                openCell(block.ownerId, block.partnerId);
-                if (!current) {
-                    lineCount += block.lines;
-                    dropped += block.lines;
-                    continue;
-                }
-                if (current->properties.AppendLoadedLines(*text, block.offset, block.lines, block.bytes,
-                                                          LoadedTextAccess())) {
-                    lineCount += block.lines;
-                    continue;
-                }
-                // A cell that holds properties already takes the lines one by
-                // one: its createCell line as a property, then the others.
-                const std::string_view cellLines = text->FileText(block.offset, block.bytes);
-                const std::string_view line = cellLines.substr(0, cellLines.find('\r'));
-                current->properties.AppendLoaded(*text, kOpenCellKey,
-                                                 line.substr(kSettingsLinePrefix.size() + kOpenCellKey.size() + 1),
-                                                 LoadedTextAccess(), line);
-                ++lineCount;
-                const auto lineBytes = static_cast<std::uint32_t>(line.size() + 2);
-                if (const std::optional<int> result =
-                        takeLines(SettingsBlock{block.offset + lineBytes, block.bytes - lineBytes}))
+        while (restScan->Next() == SettingsRestScan::Stretch::Cut) {
+            for (const SettingsBlock& block : restScan->blocks()) {
+                if (const std::optional<int> result = takeBlock(block))
                     return *result;
-                continue;
             }
-            if (const std::optional<int> result = takeLines(block))
-                return *result;
         }
         if (restFails())
             return unreadable();

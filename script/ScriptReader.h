@@ -67,6 +67,9 @@ public:
     // read without fault (and the fingerprint taken), or -1 after the
     // failure's message, as Next fails.
     int CheckRest();
+    // After CheckRest found the rest sound: fails as Next fails on a line
+    // too long, for a caller that found one in the lines it read otherwise.
+    int RefuseLongLine() { return Fail(Fault::LineLength); }
 
     // The bytes of the line Next last gave.
     std::string_view line() const { return line_; }

@@ -128,6 +128,8 @@ TEST(SettingsLargeFile, ReadByTwoThreadsLoadsAsLineByLine)
         {"a zero byte", std::string("MaterialManager.a 1\0\r\n", 22), "", false},
         {"a createCell without ids, then a zero byte", "MaterialManager.createCell 12\r\n",
          std::string("MaterialManager.a \0", 19), false},
+        {"a createCell without ids, then a line too long", "MaterialManager.createCell 12\r\n",
+         "MaterialManager.a " + std::string(500, 'v') + "\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
