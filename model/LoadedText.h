@@ -80,6 +80,8 @@ public:
 
     // Whether the file's bytes lost a page to another program (see FileBytes).
     bool damaged() const { return file_ && file_->damaged(); }
+    // The file's bytes, which FileText views; none when every text is copied.
+    const FileBytes* file() const { return file_.get(); }
 
 private:
     // A copied text is never longer than a block.

@@ -102,6 +102,8 @@ public:
     // While the list is its file's lines (written with `prefix`): those
     // lines, line ends included, as AppendLines would write them.
     std::optional<std::string_view> VerbatimLines(std::string_view prefix) const;
+    // The loaded bytes those lines lie in.
+    const FileBytes* VerbatimFile() const { return text_ ? text_->file() : nullptr; }
     PropertyView operator[](std::size_t index) const;
     const_iterator begin() const;
     const_iterator end() const;

@@ -82,7 +82,7 @@ bool SafeFileWriter::Open()
     return true;
 }
 
-void SafeFileWriter::Write(std::string_view bytes)
+void SafeFileWriter::Write(std::string_view bytes, const FileBytes* source)
 {
     if (failed_ || handle_ == platform::kNoHandle)
         return;
@@ -100,6 +100,8 @@ void SafeFileWriter::Write(std::string_view bytes)
         written_.Update(step.data(), step.size());
         if (step.size() < kFlushThreshold)
             buffer_.append(step);
+        else if (source && source->sourceFile() != platform::kNoHandle)
+            CopyAll(step, *source);
         else
             WriteAll(step);
         bytes.remove_prefix(step.size());
@@ -182,9 +184,37 @@ void SafeFileWriter::WriteAll(std::string_view bytes)
             failed_ = true;
         } else {
             done += taken;
-            handedOver_ += taken;
         }
     }
+    NoteHandedOver(done);
+}
+
+void SafeFileWriter::CopyAll(std::string_view bytes, const FileBytes& source)
+{
+    const auto offset = static_cast<std::uint64_t>(reinterpret_cast<const unsigned char*>(bytes.data()) - source.data());
+    std::size_t done = 0;
+    while (!failed_ && done < bytes.size()) {
+        if (StepFails(SaveStep::Write)) {
+            failed_ = true;
+            return;
+        }
+        const std::size_t taken =
+            platform::CopySome(source.sourceFile(), offset + done, handle_, bytes.size() - done);
+        if (taken == 0)
+            break;
+        done += taken;
+    }
+    NoteHandedOver(done);
+    // What the system could not copy (another program cut the file short,
+    // or the files lie on systems that do not copy between them) is written
+    // from the loaded bytes, as any other piece.
+    if (!failed_ && done < bytes.size())
+        WriteAll(bytes.substr(done));
+}
+
+void SafeFileWriter::NoteHandedOver(std::size_t bytes)
+{
+    handedOver_ += bytes;
     if (!failed_ && handedOver_ - writeBackFrom_ >= kWriteBackStep) {
         platform::StartWriteBack(handle_, writeBackFrom_, handedOver_ - writeBackFrom_);
         writeBackFrom_ = handedOver_;

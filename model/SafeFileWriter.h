@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/ByteHasher.h"
+#include "script/FileBytes.h"
 #include "script/FileFingerprint.h"
 
 #include <cstdint>
@@ -62,7 +63,11 @@ public:
     // Refuses a target that exists but may not be written, and creates the
     // new file. False when nothing can be written.
     bool Open();
-    void Write(std::string_view bytes);
+    void Write(std::string_view bytes) { Write(bytes, nullptr); }
+    // The same for `bytes` that lie within a file's loaded bytes, `source`:
+    // where that file is open, a large piece goes from it to the new file
+    // without passing through this program's memory on the way out.
+    void Write(std::string_view bytes, const FileBytes* source);
     // Writes out, flushes to disk and replaces the target. False on failure.
     bool Commit() { return Complete() && Replace(); }
     // Everything up to the replace: writes out, flushes to disk and closes
@@ -88,6 +93,8 @@ private:
     void NoteSystemFailure();
     bool FlushBuffer();
     void WriteAll(std::string_view bytes);
+    void CopyAll(std::string_view bytes, const FileBytes& source);
+    void NoteHandedOver(std::size_t bytes);
     void Discard();
 
     std::filesystem::path targetPath_;

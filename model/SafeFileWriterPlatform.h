@@ -50,6 +50,11 @@ NewFile CreateBeside(const std::filesystem::path& path);
 // returns how many it took, 0 on failure.
 std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size);
 
+// The same for bytes of another open file, `source`, from `offset` on: the
+// system copies them from file to file. 0 when it cannot (or the source
+// ends first); the caller then writes them itself.
+std::size_t CopySome(NativeHandle source, std::uint64_t offset, NativeHandle file, std::size_t size);
+
 // Asks the system to start writing the given bytes of the file to disk now,
 // without waiting: a large file then goes to disk while the rest of it is
 // made, and Sync has less left to wait for. Nothing where there is no such call.

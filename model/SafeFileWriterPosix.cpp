@@ -143,6 +143,21 @@ std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size)
     return written > 0 ? static_cast<std::size_t>(written) : 0;
 }
 
+std::size_t CopySome([[maybe_unused]] NativeHandle source, [[maybe_unused]] std::uint64_t offset,
+                     [[maybe_unused]] NativeHandle file, [[maybe_unused]] std::size_t size)
+{
+#if defined(__linux__)
+    auto from = static_cast<off_t>(offset);
+    ssize_t copied = 0;
+    do
+        copied = copy_file_range(static_cast<int>(source), &from, static_cast<int>(file), nullptr, size, 0);
+    while (copied < 0 && errno == EINTR);
+    return copied > 0 ? static_cast<std::size_t>(copied) : 0;
+#else
+    return 0;
+#endif
+}
+
 void StartWriteBack([[maybe_unused]] NativeHandle file, [[maybe_unused]] std::uint64_t offset,
                     [[maybe_unused]] std::uint64_t size)
 {

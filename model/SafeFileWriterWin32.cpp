@@ -136,6 +136,11 @@ std::size_t WriteSome(NativeHandle file, const char* bytes, std::size_t size)
     return written;
 }
 
+std::size_t CopySome(NativeHandle, std::uint64_t, NativeHandle, std::size_t)
+{
+    return 0;  // loaded bytes are read into memory here, never mapped
+}
+
 void StartWriteBack(NativeHandle, std::uint64_t, std::uint64_t)
 {
 }

@@ -290,13 +290,14 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
     std::string lines;
     lines.reserve(piece + 4096);
     std::string_view run;
+    const FileBytes* runFile = nullptr;  // the loaded bytes the run lies in
     const auto writeLines = [&] {
         file.Write(lines);
         written += lines.size();
         lines.clear();
     };
     const auto writeRun = [&] {
-        file.Write(run);
+        file.Write(run, runFile);
         written += run.size();
         run = {};
     };
@@ -307,8 +308,10 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
             if (const std::optional<std::string_view> loaded = cell.properties.VerbatimLines(kSettingsLinePrefix)) {
                 if (!lines.empty())
                     writeLines();
-                if (!run.empty() && run.data() + run.size() != loaded->data())
+                const FileBytes* loadedFile = cell.properties.VerbatimFile();
+                if (!run.empty() && (run.data() + run.size() != loaded->data() || runFile != loadedFile))
                     writeRun();
+                runFile = loadedFile;
                 run = std::string_view(run.empty() ? loaded->data() : run.data(), run.size() + loaded->size());
                 continue;
             }

@@ -31,6 +31,10 @@ public:
     std::uint32_t size() const { return size_; }
     // Whether a page was lost to another program since the bytes were taken.
     bool damaged() const;
+    // The open file that mapped bytes come from, for a copy from file to
+    // file that never passes them through this program's memory; -1 for
+    // bytes read into memory.
+    std::intptr_t sourceFile() const { return sourceFile_; }
 
 private:
     struct Token {};
@@ -46,6 +50,7 @@ private:
     std::uint32_t size_ = 0;
     bool mapped_ = false;
     std::size_t guardSlot_ = 0;  // while mapped: where the page guard knows it
+    std::intptr_t sourceFile_ = -1;
 };
 
 }  // namespace kestrin

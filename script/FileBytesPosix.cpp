@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -127,6 +128,9 @@ std::shared_ptr<const FileBytes> FileBytes::Read(std::FILE* file, std::uint32_t 
     bytes->size_ = size;
     bytes->mapped_ = true;
     bytes->guardSlot_ = slot;
+    // Kept open beside the mapping (which holds the file anyway); without
+    // it, a save writes the bytes from the mapping instead.
+    bytes->sourceFile_ = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
     return bytes;
 }
 
@@ -138,6 +142,8 @@ FileBytes::~FileBytes()
     }
     Unguard(guardSlot_);
     munmap(const_cast<unsigned char*>(data_), size_);
+    if (sourceFile_ >= 0)
+        close(static_cast<int>(sourceFile_));
 }
 
 bool FileBytes::damaged() const

@@ -3,6 +3,7 @@
 #include "model/MaterialDatabase.h"
 #include "model/SafeFileWriter.h"
 #include "script/ByteHasher.h"
+#include "script/FileBytes.h"
 #include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"
 
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,72 @@ TEST(SafeFileWriter, WritesEveryPieceAcrossBlocksAndFingerprintsTheWhole)
     EXPECT_EQ(file.fingerprint().size, expected.size());
     EXPECT_EQ(file.fingerprint().hash, whole.Digest());
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"target.con"});
+}
+
+// Loaded bytes of another file, as a save writes the lines it keeps as they
+// stand: large pieces go from file to file, small ones through the buffer,
+// in any order with other pieces, and the fingerprint is of what was written.
+std::shared_ptr<const FileBytes> LoadBytes(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    const auto bytes = FileBytes::Read(file, static_cast<std::uint32_t>(fs::file_size(path)));
+    std::fclose(file);
+    return bytes;
+}
+
+TEST(SafeFileWriter, PiecesOfALoadedFileAreWrittenAsTheyStand)
+{
+    ScratchFolder folder;
+    std::string source;
+    for (int line = 0; line < 200000; ++line)
+        source += "MaterialManager.friction " + std::to_string(line) + "\r\n";
+    WriteFile("source.con", source);
+    const auto loaded = LoadBytes("source.con");
+    ASSERT_NE(loaded, nullptr);
+    const std::string_view all(reinterpret_cast<const char*>(loaded->data()), loaded->size());
+
+    const std::string_view pieces[] = {all.substr(0, 100), "built line\r\n", all.substr(100, 3 << 20),
+                                       all.substr(5 << 20, 70000), "another\r\n", all.substr(77, 12 << 20)};
+    std::string expected;
+    SafeFileWriter file("target.con");
+    ASSERT_TRUE(file.Open());
+    for (const std::string_view piece : pieces) {
+        file.Write(piece, piece.data() >= all.data() && piece.data() < all.data() + all.size() ? loaded.get() : nullptr);
+        expected += piece;
+    }
+    ASSERT_TRUE(file.Commit());
+
+    EXPECT_TRUE(ReadFile("target.con") == expected);
+    ByteHasher whole;
+    whole.Update(expected.data(), expected.size());
+    EXPECT_EQ(file.fingerprint().size, expected.size());
+    EXPECT_EQ(file.fingerprint().hash, whole.Digest());
+}
+
+// Another program cuts the loaded file short while a save writes from it:
+// what the file no longer has is written from the loaded bytes, which read
+// as zeros there and are marked damaged, so that the save is refused before
+// anything is replaced. Nothing crashes and no piece comes out short.
+TEST(SafeFileWriter, ALoadedFileCutShortWhileWritingLeavesItsBytesDamaged)
+{
+    ScratchFolder folder;
+    const std::string source(6 << 20, 'x');
+    WriteFile("source.con", source);
+    const auto loaded = LoadBytes("source.con");
+    ASSERT_NE(loaded, nullptr);
+    fs::resize_file("source.con", 1 << 20);
+
+    SafeFileWriter file("target.con");
+    ASSERT_TRUE(file.Open());
+    file.Write(std::string_view(reinterpret_cast<const char*>(loaded->data()), loaded->size()), loaded.get());
+    ASSERT_TRUE(file.Commit());
+
+    const std::string written = ReadFile("target.con");
+    ASSERT_EQ(written.size(), source.size());
+    EXPECT_EQ(written.substr(0, 1 << 20), source.substr(0, 1 << 20));
+    EXPECT_EQ(written.find_first_not_of('\0', 1 << 20), std::string::npos);
+    EXPECT_TRUE(loaded->damaged());
 }
 
 TEST(SafeFileWriter, UncommittedWriterLeavesTargetAlone)
