@@ -17,7 +17,6 @@
 #include "script/FileNameText.h"
 #include "script/ScriptReader.h"
 
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>

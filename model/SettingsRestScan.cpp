@@ -42,14 +42,6 @@ SettingsRestScan::SettingsRestScan(std::shared_ptr<const FileBytes> bytes, std::
     }
 }
 
-SettingsRestScan::~SettingsRestScan()
-{
-    if (thread_.joinable()) {
-        thread_.request_stop();
-        thread_.join();
-    }
-}
-
 void SettingsRestScan::ScanAll(const std::stop_token& stop)
 {
     for (Part& part : parts_) {

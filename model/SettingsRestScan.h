@@ -26,7 +26,6 @@ public:
     SettingsRestScan(std::shared_ptr<const FileBytes> bytes, std::uint32_t from);
     SettingsRestScan(const SettingsRestScan&) = delete;
     SettingsRestScan& operator=(const SettingsRestScan&) = delete;
-    ~SettingsRestScan();
 
     // The next stretch, in file order, once it is cut: its blocks are in
     // blocks() until the next call. LineTooLong when the stretch holds a line
@@ -40,7 +39,7 @@ public:
     bool RestHoldsLineTooLong();
 
 private:
-    enum class State : unsigned char { Waiting, Cut, LineTooLong, GaveUp };
+    enum class State : unsigned char { Waiting, Cut, LineTooLong };
     struct Part {
         std::uint32_t from = 0;
         std::uint32_t to = 0;
@@ -64,7 +63,7 @@ private:
     std::vector<SettingsBlock> taken_;
     std::size_t next_ = 0;
     bool lineTooLong_ = false;
-    std::jthread thread_;
+    std::jthread thread_;  // last: asked to stop and joined before the rest goes
 };
 
 }  // namespace kestrin

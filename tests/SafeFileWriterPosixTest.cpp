@@ -4,6 +4,7 @@
 #include "model/SafeFileWriter.h"
 #include "script/ByteHasher.h"
 #include "script/FileBytes.h"
+#include "script/ScriptReader.h"
 #include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"
 
@@ -17,7 +18,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,11 +114,9 @@ TEST(SafeFileWriter, WritesEveryPieceAcrossBlocksAndFingerprintsTheWhole)
 // in any order with other pieces, and the fingerprint is of what was written.
 std::shared_ptr<const FileBytes> LoadBytes(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    EXPECT_NE(file, nullptr);
-    const auto bytes = FileBytes::Read(file, static_cast<std::uint32_t>(fs::file_size(path)));
-    std::fclose(file);
-    return bytes;
+    ScriptLineReader reader;
+    EXPECT_EQ(reader.Open(path), 0);
+    return reader.bytes();
 }
 
 TEST(SafeFileWriter, PiecesOfALoadedFileAreWrittenAsTheyStand)
