@@ -94,6 +94,8 @@ std::optional<OpenFolder> LoadFolder(const CommandLine& command, bool mayWrite)
         if (const std::optional<std::string> line = PendingSaveLine(folder->FinishPendingSave()))
             PrintProgramLine(*line);
         folder->RemoveSaveLeftovers();
+    } else if (const std::optional<std::string> line = PendingSaveLine(folder->InspectPendingSave())) {
+        PrintProgramLine(*line);
     }
     if (const Outcome loaded = folder->Load(); !loaded.done()) {
         ShowOutcome(loaded);

@@ -2,6 +2,7 @@
 
 #include "model/FolderLock.h"
 #include "model/MaterialFileContents.h"
+#include "model/OwnFiles.h"
 #include "model/PendingSave.h"
 #include "model/SafeFileWriter.h"
 #include "model/SaveFile.h"
@@ -101,10 +102,26 @@ Outcome FindChangedFile(const std::filesystem::path& folder, FileFingerprint& de
     return Done();
 }
 
-// The refusals that writing would meet: a file that may not be written, a
-// line the reader would refuse.
+// Something other than Kestrin's own record at the record's name: a save
+// would have to write its record over it or through it, and does neither.
+Outcome FindRecordPlaceTaken(const std::filesystem::path& folder)
+{
+    const std::filesystem::path record = PendingRecordPath(folder);
+    const PlaceHolds holds = WhatIsAt(record);
+    if (holds == PlaceHolds::Nothing)
+        return Done();
+    const std::u8string name = record.filename().u8string();
+    return {Kind::OwnFileInTheWay, std::string(name.begin(), name.end()), 0,
+            holds == PlaceHolds::RegularFile ? "a file that is not a record of a save under way" : DescribePlace(holds),
+            {}};
+}
+
+// The refusals that writing would meet: a file in the place of the pending
+// record, a file that may not be written, a line the reader would refuse.
 Outcome FindUnwritableFile(const std::filesystem::path& folder, const MaterialDatabase& database)
 {
+    if (Outcome taken = FindRecordPlaceTaken(folder); !taken.done())
+        return taken;
     std::string reason;
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
         return WriteFailed(kDefineFileName, reason);
@@ -139,7 +156,7 @@ PairStates StatesOf(const FileFingerprint& defineBefore, const FileFingerprint& 
 Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define, SafeFileWriter& settings,
                     FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                     const std::function<void()>& onLockWait, const SaveHistory* history,
-                    const MaterialDatabase* database)
+                    const MaterialDatabase* database, bool overStuckRecord)
 {
     const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
     if (!lock.held())
@@ -149,13 +166,17 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
     std::optional<std::filesystem::path> entry;
     if (history)
         entry = KeepReplacedPair(*history, folder, StatesOf(defineFingerprint, settingsFingerprint, define, settings));
-    if (std::string reason; !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason)) {
+    // Over a stuck record, that record stays until this save has replaced
+    // both files: a save cut short again leaves the folder still blocked.
+    if (std::string reason;
+        !overStuckRecord && !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason)) {
         DropHistoryEntry(entry);
         return Reported(WriteFailed(kDefineFileName, reason));
     }
 
     if (!define.Replace()) {
-        RemovePendingSave(folder);
+        if (!overStuckRecord)
+            RemovePendingSave(folder);
         DropHistoryEntry(entry);
         return Reported(WriteFailed(kDefineFileName, define.failureReason()));
     }
@@ -164,7 +185,8 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
     // new define file beside the old settings file; after a crash, the next
     // start finishes the pair from the record.
     if (!settings.Replace()) {
-        RemovePendingSave(folder);
+        if (!overStuckRecord)
+            RemovePendingSave(folder);
         return Reported(WriteFailed(kSettingsFileName, settings.failureReason()));
     }
     settingsFingerprint = settings.fingerprint();
@@ -180,7 +202,7 @@ template <typename WriteDefine, typename WriteSettings>
 Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, WriteSettings writeSettings,
                  FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                  const std::function<void()>& onLockWait, const SaveHistory* history,
-                 const MaterialDatabase* database)
+                 const MaterialDatabase* database, bool overStuckRecord = false)
 {
     SafeFileWriter define(MaterialFilePath(folder, kDefineFileName));
     if (auto failed = WriteNewFile(define, kDefineFileName, writeDefine))
@@ -190,8 +212,8 @@ Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, W
         return Reported(std::move(*failed));
     // The lock is taken only now, so that the check that nobody changed the
     // files comes right before the replacements, not before the writing.
-    Outcome saved =
-        ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history, database);
+    Outcome saved = ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history,
+                                database, overStuckRecord);
     if (saved.done() && history)
         TrimHistory(folder);
     return saved;
@@ -241,8 +263,11 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
 Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::filesystem::path& defineSource,
                              const std::filesystem::path& settingsSource, FileFingerprint& defineFingerprint,
                              FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
-                             const SaveHistory* history)
+                             const SaveHistory* history, bool overStuckRecord)
 {
+    if (!overStuckRecord)
+        if (Outcome taken = FindRecordPlaceTaken(folder); !taken.done())
+            return taken;
     std::string reason;
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
         return Reported(WriteFailed(kDefineFileName, reason));
@@ -258,8 +283,8 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::fil
             return nullptr;
         };
     };
-    return SavePair(folder, writer(defineBytes), writer(settingsBytes),
-                    defineFingerprint, settingsFingerprint, onLockWait, history, nullptr);
+    return SavePair(folder, writer(defineBytes), writer(settingsBytes), defineFingerprint, settingsFingerprint,
+                    onLockWait, history, nullptr, overStuckRecord);
 }
 
 void RemoveSaveLeftovers(const std::filesystem::path& folder)

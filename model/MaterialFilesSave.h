@@ -40,11 +40,14 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
 
 // Replaces both files with the bytes of `defineSource` and `settingsSource`
 // as SaveMaterialFiles replaces them (the lock, the check for changes by
-// others, the history), without the checks of the table's lines.
+// others, the history), without the checks of the table's lines. With
+// `overStuckRecord`, the folder holds the record of a save that was cut short
+// and could not be finished: this save writes no record of its own and
+// removes that one once it has replaced both files.
 Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::filesystem::path& defineSource,
                              const std::filesystem::path& settingsSource, FileFingerprint& defineFingerprint,
                              FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
-                             const SaveHistory* history);
+                             const SaveHistory* history, bool overStuckRecord = false);
 
 // Removes what saves of the two files that were killed left in `folder`
 // (see RemoveStaleNewFiles), except the new files a pending record names;

@@ -66,7 +66,20 @@ OpenFolder::OpenFolder(std::filesystem::path folder, DiagnosticSink sink)
 
 Outcome OpenFolder::FinishPendingSave()
 {
-    return kestrin::FinishPendingSave(folder_, lockWaitNotice_);
+    return NotePendingSave(kestrin::FinishPendingSave(folder_, lockWaitNotice_));
+}
+
+Outcome OpenFolder::InspectPendingSave()
+{
+    return NotePendingSave(kestrin::InspectPendingSave(folder_));
+}
+
+Outcome OpenFolder::NotePendingSave(Outcome found)
+{
+    stuckSave_ = found.kind == Kind::PendingSaveStuck;
+    if (stuckSave_)
+        stuckOutcome_ = found;
+    return found;
 }
 
 void OpenFolder::RemoveSaveLeftovers()
@@ -239,12 +252,16 @@ Outcome OpenFolder::SetCellProperty(std::string_view name, std::string_view part
 
 Outcome OpenFolder::PlanSave()
 {
+    if (stuckSave_)
+        return stuckOutcome_;
     const SinkScope scope(sink_);
     return PlanMaterialFilesSave(folder_, table_, defineFingerprint_, settingsFingerprint_);
 }
 
 Outcome OpenFolder::Save()
 {
+    if (stuckSave_)
+        return stuckOutcome_;
     const SinkScope scope(sink_);
     return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_);
 }
@@ -253,7 +270,7 @@ Outcome OpenFolder::Restore(const HistoryEntry& entry)
 {
     const SinkScope scope(sink_);
     return RestoreMaterialFiles(folder_, entry.place / kDefineFileName, entry.place / kSettingsFileName,
-                                defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_);
+                                defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_, stuckSave_);
 }
 
 }  // namespace kestrin

@@ -49,10 +49,15 @@ public:
     void DescribeOperation(std::string operation) { history_.operation = std::move(operation); }
 
     // Finishes or drops a pair save that was killed in the folder (see
-    // kestrin::FinishPendingSave): Done, PendingSaveFinished or
-    // PendingSaveStuck. Faces that may save call it once, before
-    // RemoveSaveLeftovers.
+    // kestrin::FinishPendingSave): Done, PendingSaveFinished,
+    // PendingSaveStuck or PendingRecordIgnored. Faces that may save call it
+    // once, before RemoveSaveLeftovers. After PendingSaveStuck, Save and
+    // PlanSave give that outcome again and write nothing; Restore (an undo)
+    // still runs, and ends the stuck save once it has replaced both files.
     Outcome FinishPendingSave();
+    // The same for a face that does not write: what FinishPendingSave would
+    // find (PendingSaveStuck, PendingRecordIgnored or Done), changing nothing.
+    Outcome InspectPendingSave();
     // Removes what killed saves left in the folder: faces that may save call
     // it once, before Load.
     void RemoveSaveLeftovers();
@@ -109,6 +114,7 @@ public:
 
 private:
     Outcome CheckProperty(bool inCell, std::string_view key, std::string_view value) const;
+    Outcome NotePendingSave(Outcome found);
 
     std::filesystem::path folder_;
     DiagnosticSink sink_;
@@ -117,6 +123,8 @@ private:
     MaterialDatabase table_;
     FileFingerprint defineFingerprint_;
     FileFingerprint settingsFingerprint_;
+    bool stuckSave_ = false;  // a save cut short that could not be finished blocks every save but an undo
+    Outcome stuckOutcome_;
 };
 
 }  // namespace kestrin

@@ -46,7 +46,12 @@ struct Outcome {
         NameTooLongToSave,   // the material `text` has a line the reader would refuse
         // What a killed save left, found at start.
         PendingSaveFinished, // `file` was replaced with the new file a killed save had completed
-        PendingSaveStuck,    // a killed save's new `file` is gone or not what it wrote (`text`); nothing changed
+        PendingSaveStuck,    // a killed save's new `file` is gone or not what it wrote (`text`); nothing changed,
+                             // and only an undo may save until the user decides
+        PendingRecordIgnored, // the file at the pending record's name (`file`) is not a proven record (`text`
+                              // says why); nothing was acted on on its word
+        OwnFileInTheWay,     // `file`, a name Kestrin keeps a file of its own under, holds something else
+                             // (`text` says what); nothing was written
     };
 
     Kind kind = Kind::Done;

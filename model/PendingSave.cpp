@@ -1,94 +1,92 @@
 #include "model/PendingSave.h"
 
 #include "model/FolderLock.h"
-#include "model/MaterialFilesSave.h"
 #include "model/MaterialFileContents.h"
+#include "model/MaterialFilesSave.h"
+#include "model/OwnFiles.h"
 #include "model/SafeFileWriter.h"
+#include "model/SafeFileWriterPlatform.h"
 #include "script/FileFingerprint.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace kestrin {
 
 namespace {
 
-constexpr char kRecordHeader[] = "Kestrin pending save 1";
+constexpr std::string_view kRecordHeader = "Kestrin pending save 1";
+constexpr char kNotARecord[] = "not in the format of a record";
 
-std::filesystem::path Absolute(const std::filesystem::path& path)
+std::filesystem::path InFolder(const std::filesystem::path& folder, const std::filesystem::path& name)
 {
-    std::error_code ignored;
-    return std::filesystem::absolute(path.empty() ? std::filesystem::path(".") : path, ignored).lexically_normal();
+    return folder.empty() || folder == "." ? name : folder / name;
 }
 
-// A new file in the folder is named by its name alone, so that the record
-// holds wherever the folder is reached from; one elsewhere (beside the file
-// a symbolic link points to) by its whole path.
-std::filesystem::path AsRecorded(const std::filesystem::path& folder, const std::filesystem::path& newPath)
+std::string NameText(const std::filesystem::path& path)
 {
-    const std::filesystem::path whole = Absolute(newPath);
-    const bool inFolder = whole.parent_path() == Absolute(MaterialFilePath(folder, kDefineFileName)).parent_path();
-    return inFolder ? whole.filename() : whole;
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
 }
 
-// One line per file: its name, the new file's size and hash, the new file's path (to the line's end).
-std::string RecordLine(const std::filesystem::path& folder, const char* fileName, const PendingFile& file)
+// One line per file: its name, the new file's size and hash, the new file's bare name.
+std::string RecordLine(const char* fileName, const PendingFile& file)
 {
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, " %" PRIu64 " %016" PRIx64 " ", file.size, file.hash);
-    const std::u8string path = AsRecorded(folder, file.newPath).u8string();
-    return fileName + std::string(numbers) + std::string(path.begin(), path.end()) + "\r\n";
+    return fileName + std::string(numbers) + NameText(file.newPath) + "\r\n";
 }
 
-std::optional<PendingFile> ParseRecordLine(const std::filesystem::path& folder, const std::string& line,
-                                           const char* fileName)
+// Takes the text up to the next CR LF off `rest`.
+bool TakeLine(std::string_view& rest, std::string_view& line)
 {
-    std::istringstream in(line);
-    std::string name;
+    const std::size_t end = rest.find("\r\n");
+    if (end == std::string_view::npos)
+        return false;
+    line = rest.substr(0, end);
+    rest.remove_prefix(end + 2);
+    return true;
+}
+
+bool TakeField(std::string_view& rest, std::string_view& field)
+{
+    const std::size_t end = rest.find(' ');
+    field = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    return !field.empty();
+}
+
+// Digits alone, in the given base, that fit 64 bits.
+bool ParseNumber(std::string_view text, int base, std::uint64_t& value)
+{
+    const auto isDigit = [base](char c) {
+        return (c >= '0' && c <= '9') || (base == 16 && c >= 'a' && c <= 'f');
+    };
+    for (const char c : text)
+        if (!isDigit(c))
+            return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<PendingFile> ParseRecordLine(std::string_view line, const char* fileName, std::string& why)
+{
+    std::string_view name, size, hash, newName;
     PendingFile file;
-    in >> name >> file.size >> std::hex >> file.hash;
-    std::string path;
-    if (!in || name != fileName || in.get() != ' ' || !std::getline(in, path))
+    if (!TakeField(line, name) || !TakeField(line, size) || !TakeField(line, hash) || !TakeField(line, newName) ||
+        !line.empty() || name != fileName || !ParseNumber(size, 10, file.size) || hash.size() != 16 ||
+        !ParseNumber(hash, 16, file.hash)) {
+        why = kNotARecord;
         return std::nullopt;
-    if (!path.empty() && path.back() == '\r')
-        path.pop_back();
-    if (path.empty())
+    }
+    file.newPath = std::filesystem::path(std::u8string(newName.begin(), newName.end()));
+    if (!platform::IsNewFileNameOf(file.newPath, fileName)) {
+        why = std::string("it names a file that is not a new ") + fileName + " of Kestrin's";
         return std::nullopt;
-    file.newPath = std::filesystem::path(std::u8string(path.begin(), path.end()));
-    if (file.newPath.is_relative())
-        file.newPath = MaterialFilePath(folder, "") / file.newPath;
+    }
     return file;
-}
-
-// The record, or nullopt when the file is there but cannot be read as one.
-std::optional<PendingSave> ReadRecord(const std::filesystem::path& folder)
-{
-    std::ifstream in(PendingRecordPath(folder), std::ios::binary);
-    std::string header, define, settings;
-    if (!std::getline(in, header) || !std::getline(in, define) || !std::getline(in, settings))
-        return std::nullopt;
-    if (!header.empty() && header.back() == '\r')
-        header.pop_back();
-    std::optional<PendingFile> defineFile = ParseRecordLine(folder, define, kDefineFileName);
-    std::optional<PendingFile> settingsFile = ParseRecordLine(folder, settings, kSettingsFileName);
-    if (header != kRecordHeader || !defineFile || !settingsFile)
-        return std::nullopt;
-    return PendingSave{*defineFile, *settingsFile};
-}
-
-bool Exists(const std::filesystem::path& path)
-{
-    std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
-}
-
-void RemoveFile(const std::filesystem::path& path)
-{
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
 }
 
 bool FileHolds(const std::filesystem::path& path, const PendingFile& expected)
@@ -98,48 +96,144 @@ bool FileHolds(const std::filesystem::path& path, const PendingFile& expected)
     return HashFile(path, size, hash) && size == expected.size && hash == expected.hash;
 }
 
-Outcome Stuck(std::string what, std::string reason = {})
+void RemoveOwnFile(const std::filesystem::path& path)
 {
-    return {Outcome::Kind::PendingSaveStuck, kSettingsFileName, 0, std::move(what), std::move(reason)};
+    if (WhatIsAt(path) == PlaceHolds::RegularFile)
+        platform::Remove(path);
 }
 
-// With the lock held, nothing else is saving: a record means a killed save.
-Outcome FinishRecordedSave(const std::filesystem::path& folder, const PendingSave& pending)
+// What a start finds at the record's name, and what it may do about it.
+struct Finding {
+    enum class State {
+        NoRecord,
+        Ignored,      // not a proven record: nothing is acted on
+        NotReplaced,  // killed before the first replace: drop the new files and the record
+        Completed,    // killed after both replaces: drop the record
+        Finishable,   // killed between them: put the settings file's new file in place
+        Stuck,        // killed between them, and the rest cannot be done
+    };
+    State state = State::NoRecord;
+    Outcome outcome;
+    PendingSave record;
+};
+
+Finding Ignored(const std::filesystem::path& folder, std::string why)
 {
+    return {Finding::State::Ignored,
+            {Outcome::Kind::PendingRecordIgnored, NameText(PendingRecordPath(folder)), 0, std::move(why), {}},
+            {}};
+}
+
+Finding Stuck(const PendingSave& record, std::string what, std::string reason = {})
+{
+    return {Finding::State::Stuck,
+            {Outcome::Kind::PendingSaveStuck, kSettingsFileName, 0, std::move(what), std::move(reason)},
+            record};
+}
+
+// The record, proven, with its new files' places in the folder.
+Finding ReadProvenRecord(const std::filesystem::path& folder)
+{
+    const OwnFileText text = ReadOwnFile(PendingRecordPath(folder), kPendingRecordLimit);
+    if (text.result == OwnFileText::Result::Missing)
+        return {};
+    if (text.result == OwnFileText::Result::Refused)
+        return Ignored(folder, text.why);
+    std::string why;
+    std::optional<PendingSave> record = ParsePendingRecord(text.bytes, why);
+    if (!record)
+        return Ignored(folder, why);
+    for (PendingFile* file : {&record->define, &record->settings}) {
+        file->newPath = InFolder(folder, file->newPath);
+        if (const PlaceHolds holds = WhatIsAt(file->newPath);
+            holds != PlaceHolds::Nothing && holds != PlaceHolds::RegularFile)
+            return Ignored(folder, std::string("a file it names is ") + DescribePlace(holds));
+    }
+    return {Finding::State::NoRecord, {}, *record};
+}
+
+// With the lock held, nothing else is saving: a proven record means a killed save.
+Finding Assess(const std::filesystem::path& folder)
+{
+    Finding found = ReadProvenRecord(folder);
+    if (found.state == Finding::State::Ignored || found.record.define.newPath.empty())
+        return found;
+    const PendingSave& record = found.record;
     // A rename takes the new file's name away in the same step that puts it
     // in place: while it is there, the define file is the old one.
-    if (Exists(pending.define.newPath)) {
-        RemoveFile(pending.define.newPath);
-        RemoveFile(pending.settings.newPath);
+    if (WhatIsAt(record.define.newPath) == PlaceHolds::RegularFile)
+        return {Finding::State::NotReplaced, {}, record};
+    const std::filesystem::path settings = MaterialFilePath(folder, kSettingsFileName);
+    if (FileHolds(settings, record.settings))
+        return {Finding::State::Completed, {}, record};
+    if (WhatIsAt(record.settings.newPath) == PlaceHolds::Nothing)
+        return Stuck(record, "missing");
+    if (!FileHolds(record.settings.newPath, record.settings))
+        return Stuck(record, "changed");
+    // What the settings file's link leads to lies outside the folder.
+    if (WhatIsAt(settings) == PlaceHolds::Link)
+        return Stuck(record, "not replaced", DescribePlace(PlaceHolds::Link));
+    return {Finding::State::Finishable, {}, record};
+}
+
+Outcome Act(const std::filesystem::path& folder, const Finding& found)
+{
+    switch (found.state) {
+    case Finding::State::NoRecord:
+        return Done();
+    case Finding::State::Ignored:
+    case Finding::State::Stuck:
+        return found.outcome;
+    case Finding::State::NotReplaced:
+        RemoveOwnFile(found.record.define.newPath);
+        RemoveOwnFile(found.record.settings.newPath);
         RemovePendingSave(folder);
         return Done();
+    case Finding::State::Completed:
+        RemovePendingSave(folder);
+        return Done();
+    case Finding::State::Finishable:
+        break;
     }
     const std::filesystem::path settings = MaterialFilePath(folder, kSettingsFileName);
-    if (FileHolds(settings, pending.settings)) {
-        RemovePendingSave(folder);
-        return Done();
-    }
-    if (!Exists(pending.settings.newPath))
-        return Stuck("missing");
-    if (!FileHolds(pending.settings.newPath, pending.settings))
-        return Stuck("changed");
-    if (std::string reason; !ReplaceWith(pending.settings.newPath, settings, reason))
-        return Stuck("not replaced", std::move(reason));
+    if (std::string reason; !ReplaceWith(found.record.settings.newPath, settings, reason))
+        return Stuck(found.record, "not replaced", std::move(reason)).outcome;
     RemovePendingSave(folder);
     return {Outcome::Kind::PendingSaveFinished, kSettingsFileName, 0, {}, {}};
 }
 
 }  // namespace
 
+std::string FormatPendingRecord(const PendingSave& pending)
+{
+    return std::string(kRecordHeader) + "\r\n" + RecordLine(kDefineFileName, pending.define) +
+           RecordLine(kSettingsFileName, pending.settings);
+}
+
+std::optional<PendingSave> ParsePendingRecord(std::string_view bytes, std::string& why)
+{
+    std::string_view header, define, settings;
+    if (bytes.size() > kPendingRecordLimit || !TakeLine(bytes, header) || header != kRecordHeader ||
+        !TakeLine(bytes, define) || !TakeLine(bytes, settings) || !bytes.empty()) {
+        why = kNotARecord;
+        return std::nullopt;
+    }
+    std::optional<PendingFile> defineFile = ParseRecordLine(define, kDefineFileName, why);
+    if (!defineFile)
+        return std::nullopt;
+    std::optional<PendingFile> settingsFile = ParseRecordLine(settings, kSettingsFileName, why);
+    if (!settingsFile)
+        return std::nullopt;
+    return PendingSave{*defineFile, *settingsFile};
+}
+
 bool WritePendingSave(const std::filesystem::path& folder, const PendingSave& pending, std::string& reason)
 {
     const std::filesystem::path path = PendingRecordPath(folder);
     SafeFileWriter record(path);
     if (record.Open()) {
-        record.Write(std::string(kRecordHeader) + "\r\n");
-        record.Write(RecordLine(folder, kDefineFileName, pending.define));
-        record.Write(RecordLine(folder, kSettingsFileName, pending.settings));
-        if (record.Commit()) {
+        record.Write(FormatPendingRecord(pending));
+        if (record.Complete() && record.PlaceNew()) {
             HidePendingRecord(path);
             return true;
         }
@@ -150,34 +244,35 @@ bool WritePendingSave(const std::filesystem::path& folder, const PendingSave& pe
 
 void RemovePendingSave(const std::filesystem::path& folder)
 {
-    RemoveFile(PendingRecordPath(folder));
+    RemoveOwnFile(PendingRecordPath(folder));
 }
 
 std::vector<std::filesystem::path> FilesNamedByPendingSave(const std::filesystem::path& folder)
 {
-    const std::filesystem::path recordPath = PendingRecordPath(folder);
-    if (!Exists(recordPath))
+    const Finding found = ReadProvenRecord(folder);
+    if (found.record.define.newPath.empty())
         return {};
-    const std::optional<PendingSave> pending = ReadRecord(folder);
-    if (!pending)
-        return {};
-    return {pending->define.newPath, pending->settings.newPath};
+    return {found.record.define.newPath, found.record.settings.newPath};
 }
 
 Outcome FinishPendingSave(const std::filesystem::path& folder, const std::function<void()>& onWaiting)
 {
-    const std::filesystem::path recordPath = PendingRecordPath(folder);
-    if (!Exists(recordPath))
+    if (WhatIsAt(PendingRecordPath(folder)) == PlaceHolds::Nothing)
         return Done();
     const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onWaiting);
     if (!lock.held())
-        return Stuck("locked", lock.failureReason());
-    if (!Exists(recordPath))
-        return Done();  // the save that held the lock finished
-    const std::optional<PendingSave> pending = ReadRecord(folder);
-    if (!pending)
-        return Stuck("unreadable");
-    return FinishRecordedSave(folder, *pending);
+        return Stuck({}, "locked", lock.failureReason()).outcome;
+    return Act(folder, Assess(folder));  // no record any more: the save that held the lock finished
+}
+
+Outcome InspectPendingSave(const std::filesystem::path& folder)
+{
+    if (WhatIsAt(PendingRecordPath(folder)) == PlaceHolds::Nothing)
+        return Done();
+    const Finding found = Assess(folder);
+    if (found.state == Finding::State::Ignored || found.state == Finding::State::Stuck)
+        return found.outcome;
+    return Done();
 }
 
 }  // namespace kestrin

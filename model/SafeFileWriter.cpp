@@ -39,7 +39,8 @@ bool SaveStepFails(SaveStep step, const std::filesystem::path& target)
 
 void RemoveStaleNewFiles(const std::filesystem::path& targetPath, const std::vector<std::filesystem::path>& keep)
 {
-    platform::RemoveNewFilesOlderThan(platform::FileToReplace(targetPath), kStaleAfterSeconds, keep);
+    // Only beside the target's own name: what a link leads to lies outside the folder.
+    platform::RemoveNewFilesOlderThan(targetPath, kStaleAfterSeconds, keep);
 }
 
 bool TargetMayBeWritten(const std::filesystem::path& targetPath, std::string& reason)
@@ -136,13 +137,24 @@ bool SafeFileWriter::Complete()
 
 bool SafeFileWriter::Replace()
 {
+    return PutInPlace(platform::Replace, replacePath_);
+}
+
+bool SafeFileWriter::PlaceNew()
+{
+    return PutInPlace(platform::PlaceNew, targetPath_);
+}
+
+bool SafeFileWriter::PutInPlace(bool (*put)(const std::filesystem::path&, const std::filesystem::path&),
+                                const std::filesystem::path& where)
+{
     if (!completed_)
         return false;
     if (StepFails(SaveStep::Replace)) {
         Discard();
         return false;
     }
-    if (!platform::Replace(newPath_, replacePath_)) {
+    if (!put(newPath_, where)) {
         NoteSystemFailure();
         Discard();
         return false;

@@ -26,9 +26,10 @@ void SetSaveFaultHook(SaveFaultHook hook);
 // True when the fault hook makes `step` of saving `target` fail.
 bool SaveStepFails(SaveStep step, const std::filesystem::path& target);
 
-// Removes what saves of `targetPath` that were killed left behind: their new
-// files, once nobody has written to them for ten minutes, except those in
-// `keep`. Quietly.
+// Removes what saves of `targetPath` that were killed left behind in its
+// folder: their new files, once nobody has written to them for ten minutes,
+// except those in `keep` (the folder's files, named by their names).
+// Quietly; never through a link, never outside the folder.
 void RemoveStaleNewFiles(const std::filesystem::path& targetPath, const std::vector<std::filesystem::path>& keep = {});
 
 // False when a save of `targetPath` would be refused before writing: the
@@ -77,6 +78,10 @@ public:
     // Puts the completed new file in the target's place. False on failure
     // (also when Complete did not succeed), and the new file is gone.
     bool Replace();
+    // Puts the completed new file at the target's name where nothing stands
+    // there, for a file of Kestrin's own: never over another file, never
+    // through a link. False on failure, and the new file is gone.
+    bool PlaceNew();
     // The target as written, once Replace succeeded.
     const FileFingerprint& fingerprint() const { return fingerprint_; }
     // The new file, from Open until Replace puts it in the target's place.
@@ -90,6 +95,8 @@ public:
 
 private:
     bool StepFails(SaveStep step) const;
+    bool PutInPlace(bool (*put)(const std::filesystem::path&, const std::filesystem::path&),
+                    const std::filesystem::path& where);
     void NoteSystemFailure();
     bool FlushBuffer();
     void WriteAll(std::string_view bytes);

@@ -70,6 +70,15 @@ bool Replace(const std::filesystem::path& newPath, const std::filesystem::path& 
 
 void Remove(const std::filesystem::path& path);
 
+// Puts the closed new file at `path` only where nothing stands: never over
+// another file and never through a link. False, with the system's reason,
+// when anything is there.
+bool PlaceNew(const std::filesystem::path& newPath, const std::filesystem::path& path);
+
+// Whether the bare name `entry` is one that CreateBeside gives a new file
+// beside a target named `targetName`.
+bool IsNewFileNameOf(const std::filesystem::path& entry, const std::filesystem::path& targetName);
+
 // Removes the new files that CreateBeside made beside `path` and that were
 // last written more than `seconds` ago: what a save that was killed left.
 // The files in `keep` and everything else stay.

@@ -190,6 +190,30 @@ void Remove(const std::filesystem::path& path)
     unlink(path.c_str());
 }
 
+bool PlaceNew(const std::filesystem::path& newPath, const std::filesystem::path& path)
+{
+#if defined(__linux__)
+    if (renameat2(AT_FDCWD, newPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        SyncFolder(FolderOf(path));
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // Where the file system cannot rename without replacing, a second name
+    // made by link() is as exclusive.
+    if (link(newPath.c_str(), path.c_str()) != 0)
+        return false;
+    unlink(newPath.c_str());
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
+bool IsNewFileNameOf(const std::filesystem::path& entry, const std::filesystem::path& targetName)
+{
+    return IsNewFileName(entry.native(), NewFilePrefix(targetName.native()));
+}
+
 void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds,
                              const std::vector<std::filesystem::path>& keep)
 {
@@ -203,7 +227,9 @@ void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t sec
         if (!IsNewFileName(entry->d_name, prefix))
             continue;
         const std::filesystem::path entryPath = folder / entry->d_name;
-        if (std::find(keep.begin(), keep.end(), entryPath) != keep.end())
+        // Every file kept lies in this folder: its name tells it.
+        const auto named = [&](const std::filesystem::path& kept) { return kept.filename() == entry->d_name; };
+        if (std::any_of(keep.begin(), keep.end(), named))
             continue;
         struct stat info {};
         if (lstat(entryPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime > seconds)

@@ -185,6 +185,17 @@ void Remove(const std::filesystem::path& path)
     DeleteFileW(path.c_str());
 }
 
+bool PlaceNew(const std::filesystem::path& newPath, const std::filesystem::path& path)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where anything stands.
+    return MoveFileExW(newPath.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool IsNewFileNameOf(const std::filesystem::path& entry, const std::filesystem::path& targetName)
+{
+    return IsNewFileName(entry.native(), targetName.native());
+}
+
 void RemoveNewFilesOlderThan(const std::filesystem::path& path, std::int64_t seconds,
                              const std::vector<std::filesystem::path>& keep)
 {

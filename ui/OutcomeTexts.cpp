@@ -1,6 +1,7 @@
 #include "ui/OutcomeTexts.h"
 
 #include "model/MaterialDatabase.h"
+#include "model/PendingSave.h"
 #include "ui/DialogTexts.h"
 
 #include <string_view>
@@ -13,6 +14,22 @@ std::string FormatText(const char* format, const char* conversion, const std::st
     text.replace(text.find(conversion), 2, argument);
     return text;
 }
+
+namespace {
+
+std::string RecordName()
+{
+    const std::u8string name = PendingRecordPath({}).filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+std::string WaysOutOfAStuckSave()
+{
+    return "\"kestrin-cli undo\" puts back the pair as it was before that save; removing " + RecordName() +
+           " keeps the files as they are.";
+}
+
+}  // namespace
 
 std::optional<std::string> DialogErrorText(const Outcome& outcome)
 {
@@ -44,6 +61,14 @@ std::optional<std::string> DialogErrorText(const Outcome& outcome)
         return defineFile ? texts::kSaveDefineFailed : texts::kSaveSettingsFailed;
     case Kind::NameTooLongToSave:
         return FormatText(texts::kNameTooLongToSaveFormat, "%s", outcome.text);
+    case Kind::PendingSaveStuck:
+        return "ERROR! A save in this folder was cut short and could not be finished: " +
+               std::string(kDefineFileName) + " may hold its saved version beside the old " + kSettingsFileName +
+               ".\nNothing was saved. " + WaysOutOfAStuckSave() + "\n";
+    case Kind::OwnFileInTheWay:
+        return "ERROR! Nothing was saved: " + outcome.file + " is " + outcome.text +
+               ", and Kestrin keeps the record of a save under way under that name.\n"
+               "Move it out of the folder, then save again.\n";
     default:
         return std::nullopt;
     }
@@ -61,9 +86,7 @@ std::string StuckText(const Outcome& outcome)
         return "the saved version of " + file + " is not what the save wrote";
     if (outcome.text == "not replaced")
         return file + " could not be replaced (" + outcome.reason + ")";
-    if (outcome.text == "locked")
-        return "the folder could not be locked (" + outcome.reason + ")";
-    return "its record cannot be read";
+    return "the folder could not be locked (" + outcome.reason + ")";
 }
 
 }  // namespace
@@ -75,7 +98,10 @@ std::optional<std::string> PendingSaveLine(const Outcome& outcome)
     if (outcome.kind == Outcome::Kind::PendingSaveStuck)
         return "a save that was cut short could not be finished: " + StuckText(outcome) +
                "; nothing was changed, and " + std::string(kDefineFileName) +
-               " may hold the saved version beside the old " + outcome.file;
+               " may hold the saved version beside the old " + outcome.file + ". " + WaysOutOfAStuckSave() +
+               " Until then nothing is saved here";
+    if (outcome.kind == Outcome::Kind::PendingRecordIgnored)
+        return outcome.file + " is not a record of a save of this folder (" + outcome.text + "): left as it is";
     return std::nullopt;
 }
 

@@ -214,6 +214,40 @@ TEST_F(PendingSaveTest, ARecordItCannotFinishChangesNothing)
     }
 }
 
+// Until the user decides, no save writes over the mixed pair: only an undo,
+// which puts back a whole pair and then ends the stuck save.
+TEST_F(PendingSaveTest, ARecordItCannotFinishBlocksEverySaveButAnUndo)
+{
+    KillBetweenTheReplacements(folder.path());
+    fs::remove(SettingsNewFile(folder.path()));
+    const Pair mixed = PairIn(folder.path());
+    const std::string record = ReadFile(PendingRecordPath(folder.path()));
+
+    OpenFolder open(folder.path(), [](std::string_view) {});
+    ASSERT_EQ(open.FinishPendingSave().kind, Kind::PendingSaveStuck);
+    ASSERT_TRUE(open.Load().done());
+    ASSERT_TRUE(open.SetProperty("Wood", "friction", "0.5").done());
+    EXPECT_EQ(open.PlanSave().kind, Kind::PendingSaveStuck);
+    EXPECT_EQ(open.Save().kind, Kind::PendingSaveStuck);
+    EXPECT_EQ(PairIn(folder.path()), mixed);
+    EXPECT_EQ(ReadFile(PendingRecordPath(folder.path())), record);
+
+    // A start that does not write finds the same, and changes nothing.
+    OpenFolder reader(folder.path(), [](std::string_view) {});
+    EXPECT_EQ(reader.InspectPendingSave().kind, Kind::PendingSaveStuck);
+    EXPECT_EQ(ReadFile(PendingRecordPath(folder.path())), record);
+
+    TemporaryFolder kept;
+    test::WriteFile(kept.path() / kDefineFileName, oldPair.define);
+    test::WriteFile(kept.path() / kSettingsFileName, oldPair.settings);
+    HistoryEntry entry;
+    entry.place = kept.path();
+    EXPECT_TRUE(open.Restore(entry).done());
+    EXPECT_EQ(PairIn(folder.path()), oldPair);
+    EXPECT_FALSE(fs::exists(PendingRecordPath(folder.path())));
+    EXPECT_TRUE(Start().done());
+}
+
 TEST_F(PendingSaveTest, TheRecordIsHiddenAndHoldsNoPathOutsideTheFolder)
 {
     KillBetweenTheReplacements(folder.path());
