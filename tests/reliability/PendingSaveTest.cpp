@@ -248,6 +248,38 @@ TEST_F(PendingSaveTest, ARecordItCannotFinishBlocksEverySaveButAnUndo)
     EXPECT_TRUE(Start().done());
 }
 
+TEST_F(PendingSaveTest, TheDialogSaysWhatAStuckSaveLeftAndRefusesToSave)
+{
+    KillBetweenTheReplacements(folder.path());
+    fs::remove(SettingsNewFile(folder.path()));
+    const Pair mixed = PairIn(folder.path());
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    test::CapturedDiagnostics quiet;
+    ::testing::internal::CaptureStderr();
+    std::vector<test::ShownBox> boxes;
+    {
+        test::ScriptedDialog scripted;
+        boxes = scripted.Copy("Wood", "Oak");
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    fs::current_path(previous);
+    EXPECT_EQ(said,
+              "kestrin: a save that was cut short could not be finished: the saved version of "
+              "MaterialManagerSettings.con is gone; nothing was changed, and MaterialManagerDefine.con may hold the "
+              "saved version beside the old MaterialManagerSettings.con. \"kestrin-cli undo\" puts back the pair as "
+              "it was before that save; removing .MaterialManager.kestrin-pending keeps the files as they are. Until "
+              "then nothing is saved here\n");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], test::ErrorBox("ERROR! A save in this folder was cut short and could not be finished: "
+                                       "MaterialManagerDefine.con may hold its saved version beside the old "
+                                       "MaterialManagerSettings.con.\nNothing was saved. \"kestrin-cli undo\" puts "
+                                       "back the pair as it was before that save; removing "
+                                       ".MaterialManager.kestrin-pending keeps the files as they are.\n"));
+    EXPECT_EQ(PairIn(folder.path()), mixed);
+    EXPECT_TRUE(fs::exists(PendingRecordPath(folder.path())));
+}
+
 TEST_F(PendingSaveTest, TheRecordIsHiddenAndHoldsNoPathOutsideTheFolder)
 {
     KillBetweenTheReplacements(folder.path());
