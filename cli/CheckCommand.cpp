@@ -23,6 +23,7 @@ std::string Summary(const std::vector<Finding>& findings)
 
 int RunCheck(const CommandLine& command)
 {
+    SayWhatACutSaveLeft(CommandFolder(command));
     const std::vector<Finding> findings = CheckFiles(CommandFolder(command));
     std::string report;
     if (!command.quiet) {

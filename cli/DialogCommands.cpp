@@ -93,6 +93,7 @@ int RunShow(const CommandLine& command)
 {
     // Only the material goes to standard output; the loaders' lines matter
     // only when a load fails.
+    SayWhatACutSaveLeft(CommandFolder(command));
     std::string diagnostics;
     OpenFolder folder(CommandFolder(command), [&diagnostics](std::string_view text) { diagnostics.append(text); });
     if (const Outcome loaded = folder.Load(); !loaded.done()) {

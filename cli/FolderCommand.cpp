@@ -1,5 +1,6 @@
 #include "cli/FolderCommand.h"
 
+#include "model/PendingSave.h"
 #include "model/Quoted.h"
 #include "cli/OperationLine.h"
 #include "cli/PlatformText.h"
@@ -76,6 +77,12 @@ bool ShowSaveFailure(const Outcome& outcome)
     if (const std::optional<std::string> reason = FailureReasonLine(outcome))
         PrintProgramLine(*reason);
     return false;
+}
+
+void SayWhatACutSaveLeft(const std::filesystem::path& folder)
+{
+    if (const std::optional<std::string> line = PendingSaveLine(InspectPendingSave(folder)))
+        PrintProgramLine(*line);
 }
 
 std::filesystem::path CommandFolder(const CommandLine& command)

@@ -17,6 +17,10 @@ namespace kestrin {
 
 // One line of kestrin-cli's own on standard error, after what standard output holds.
 void PrintProgramLine(const std::string& line);
+// For a command that does not write: one line when the folder holds a save
+// cut short that blocks saving, or a file at the pending record's name that
+// is not one (see InspectPendingSave).
+void SayWhatACutSaveLeft(const std::filesystem::path& folder);
 
 // The folder that -C names, or the working directory.
 std::filesystem::path CommandFolder(const CommandLine& command);

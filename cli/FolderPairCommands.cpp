@@ -35,6 +35,7 @@ bool ImportOne(OpenFolder& folder, const OpenFolder& other, const std::optional<
 
 int RunDiff(const CommandLine& command)
 {
+    SayWhatACutSaveLeft(CommandFolder(command));
     const std::optional<OpenFolder> folder =
         LoadQuietly(CommandFolder(command), command.folder.empty() ? "." : command.folder);
     if (!folder)
