@@ -8,8 +8,10 @@
 #include "ui/DialogTexts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,28 +35,39 @@ std::string LocalTime(std::int64_t nanoseconds)
     return text;
 }
 
-// The entries of the command's folder, or nullopt after the line that says history is off.
-std::optional<std::vector<HistoryEntry>> FolderHistory(const CommandLine& command)
+// The store's folder of the command's folder, or nullopt after the line that says history is off.
+std::optional<std::filesystem::path> FolderStore(const CommandLine& command)
 {
     const std::optional<std::filesystem::path> store = HistoryFolderFor(CommandFolder(command));
-    if (!store) {
+    if (!store)
         PrintProgramLine(kHistoryOff);
-        return std::nullopt;
-    }
-    return ReadHistory(*store);
+    return store;
 }
 
+// N as its decimal value (leading zeros read as in arithmetic), 1 without
+// one; a number too large for the type reads as the largest, an entry that
+// no history holds. The command line let only digits with one not 0 through.
 std::size_t UndoCount(const CommandLine& command)
 {
-    return command.operands.empty() ? 1 : std::stoul(command.operands[0].substr(0, 9));
+    if (command.operands.empty())
+        return 1;
+    const std::string& digits = command.operands[0];
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<std::size_t>::max();
+    return error == std::errc() && end == digits.data() + digits.size() ? count : 0;
 }
 
-// True when both files hold what the latest entry says Kestrin wrote.
+// True when both files hold what the latest entry says Kestrin wrote, or
+// what its save left when it was cut short between its two replaces (the
+// new define file beside the old settings file).
 bool FilesAreLastWritten(const std::filesystem::path& folder, const HistoryEntry& latest)
 {
     const std::optional<FileState> define = ReadFileState(folder / kDefineFileName);
     const std::optional<FileState> settings = ReadFileState(folder / kSettingsFileName);
-    return define && settings && *define == latest.defineAfter && *settings == latest.settingsAfter;
+    return define && settings && *define == latest.defineAfter &&
+           (*settings == latest.settingsAfter || *settings == latest.settingsBefore);
 }
 
 // What the restore would change: the kept pair loaded as a table and
@@ -80,12 +93,13 @@ bool SummarizeRestore(const OpenFolder& folder, const HistoryEntry& entry)
 
 int RunHistory(const CommandLine& command)
 {
-    const std::optional<std::vector<HistoryEntry>> entries = FolderHistory(command);
-    if (!entries)
+    const std::optional<std::filesystem::path> store = FolderStore(command);
+    if (!store)
         return kExitFailure;
+    const std::vector<HistoryEntry> entries = ReadHistory(*store);
     std::string out;
-    for (std::size_t i = 0; i < entries->size(); ++i) {
-        const HistoryEntry& entry = (*entries)[i];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const HistoryEntry& entry = entries[i];
         out += std::to_string(i + 1) + "  " + LocalTime(entry.time) + "  " + entry.program + "  " + entry.operation +
                "\n";
     }
@@ -95,26 +109,34 @@ int RunHistory(const CommandLine& command)
 
 int RunUndo(const CommandLine& command)
 {
-    const std::optional<std::vector<HistoryEntry>> entries = FolderHistory(command);
-    if (!entries)
+    const std::optional<std::filesystem::path> store = FolderStore(command);
+    if (!store)
         return kExitFailure;
-    const std::size_t count = UndoCount(command);
-    if (count > entries->size()) {
-        PrintProgramLine("the history of this folder holds " + std::to_string(entries->size()) +
-                         " saves; nothing was written");
-        return kExitFailure;
-    }
+    // Loaded first: a start that may save settles what a killed save left in the history.
     std::optional<OpenFolder> folder = LoadFolder(command, !command.dryRun);
     if (!folder)
         return kExitFailure;
-    if (!command.force && !FilesAreLastWritten(folder->folder(), entries->front())) {
+    const std::vector<HistoryEntry> entries = ReadHistory(*store);
+    const std::size_t count = UndoCount(command);
+    if (count == 0 || count > entries.size()) {
+        PrintProgramLine("the history of this folder holds " + std::to_string(entries.size()) +
+                         " saves; nothing was written");
+        return kExitFailure;
+    }
+    if (!command.force && !FilesAreLastWritten(folder->folder(), entries.front())) {
         PrintProgramLine(kNotLastWritten);
         return kExitFailure;
     }
-    const HistoryEntry& entry = (*entries)[count - 1];
+    const HistoryEntry& entry = entries[count - 1];
+    KeptPair kept;
+    if (std::string problem; !ReadKeptPair(entry, kept, problem)) {
+        PrintProgramLine("the history entry " + entry.place.string() + " is damaged: " + problem +
+                         "; nothing was written");
+        return kExitFailure;
+    }
     if (command.dryRun)
         return SummarizeRestore(*folder, entry) ? kExitSuccess : kExitFailure;
-    if (const Outcome restored = folder->Restore(entry); !restored.done()) {
+    if (const Outcome restored = folder->Restore(kept); !restored.done()) {
         return ShowSaveFailure(restored) ? kExitSuccess : kExitFailure;
     }
     ShowBox(texts::kSuccessCaption, kUndoSucceeded);

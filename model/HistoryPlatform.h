@@ -3,9 +3,11 @@
 // The system's parts of the history store: HistoryPlatformPosix.cpp and
 // HistoryPlatformWin32.cpp define them.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kestrin::platform {
 
@@ -16,9 +18,19 @@ std::optional<std::filesystem::path> EnvironmentPath(const char* name);
 // (Linux) or Kestrin\history in the local application data (Windows).
 std::optional<std::filesystem::path> DefaultHistoryRoot();
 
-// Makes `to` hold the bytes of `from` for good: a hard link when `from` has
-// no other link and both lie on one file system, else a copy. False with
-// `reason` when neither could be made.
+// Makes `to` hold the bytes of the file that `from` leads to (through a
+// symbolic link if `from` is one, never the link itself) for good: a hard
+// link to that file when it has no other link and both lie on one file
+// system, else a copy. False with `reason` when neither could be made.
 bool KeepFileAs(const std::filesystem::path& from, const std::filesystem::path& to, std::string& reason);
+
+// Creates the file `path`, which must not exist yet (not even as a link),
+// holding `bytes`. False with the system's reason.
+bool CreateFileWith(const std::filesystem::path& path, std::string_view bytes, std::string& reason);
+
+// The bytes of the regular file at `path`, opened without following a link.
+// False with `reason` for a link, anything but a regular file, a file of more
+// than `limit` bytes, or a failed read.
+bool ReadRegularFile(const std::filesystem::path& path, std::uint64_t limit, std::string& bytes, std::string& reason);
 
 }  // namespace kestrin::platform

@@ -10,9 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <limits>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace kestrin {
 
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kRecordName[] = "record";
-constexpr char kNewEntryPrefix[] = ".new-";
+constexpr char kMakingPrefix[] = ".making-";
 constexpr std::size_t kDefaultKeep = 20;
 // Long enough to recognise the folder, short enough for every file system.
 constexpr std::size_t kNamePathLength = 80;
@@ -60,94 +61,72 @@ std::int64_t NowNanoseconds()
         .count();
 }
 
-std::string StateLine(const char* key, const FileState& state)
-{
-    return std::string(key) + " " + std::to_string(state.size) + " " + Hex(state.hash) + "\n";
-}
-
-std::string RecordText(const HistoryEntry& entry)
-{
-    return "time " + std::to_string(entry.time) + "\n" + "program " + entry.program + "\n" + "operation " +
-           entry.operation + "\n" + StateLine("define-before", entry.defineBefore) +
-           StateLine("settings-before", entry.settingsBefore) + StateLine("define-after", entry.defineAfter) +
-           StateLine("settings-after", entry.settingsAfter);
-}
-
-bool ParseState(std::istringstream& words, FileState& state)
-{
-    std::string hash;
-    if (!(words >> state.size >> hash))
-        return false;
-    const auto [end, error] = std::from_chars(hash.data(), hash.data() + hash.size(), state.hash, 16);
-    return error == std::errc() && end == hash.data() + hash.size();
-}
-
-// The record's lines; false when one of them is missing or unreadable.
-bool ParseRecord(std::istream& in, HistoryEntry& entry)
-{
-    int found = 0;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t blank = line.find(' ');
-        const std::string key = line.substr(0, blank);
-        const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-        std::istringstream words(rest);
-        bool read = true;
-        if (key == "time")
-            read = static_cast<bool>(words >> entry.time);
-        else if (key == "program")
-            entry.program = rest;
-        else if (key == "operation")
-            entry.operation = rest;
-        else if (key == "define-before")
-            read = ParseState(words, entry.defineBefore);
-        else if (key == "settings-before")
-            read = ParseState(words, entry.settingsBefore);
-        else if (key == "define-after")
-            read = ParseState(words, entry.defineAfter);
-        else if (key == "settings-after")
-            read = ParseState(words, entry.settingsAfter);
-        else
-            continue;
-        if (!read)
-            return false;
-        ++found;
-    }
-    return found == 7;
-}
-
-bool WriteRecord(const fs::path& path, const HistoryEntry& entry, std::string& reason)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << RecordText(entry);
-    out.flush();
-    if (!out) {
-        reason = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
-
 std::string Failure(const std::string& what, const fs::path& path, const std::error_code& error)
 {
     return what + " " + path.string() + ": " + error.message();
 }
 
-bool IsEntryName(const std::string& name)
+// The time an entry's name gives: decimal digits as the store writes them
+// (no sign, no leading zero), after `prefix`.
+std::optional<std::int64_t> EntryTime(const fs::path& place, std::string_view prefix = {})
 {
-    return !name.empty() && name[0] != '.';
+    const std::string name = place.filename().string();
+    if (!name.starts_with(prefix))
+        return std::nullopt;
+    const std::string_view digits = std::string_view(name).substr(prefix.size());
+    std::int64_t time = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), time);
+    if (error != std::errc() || end != digits.data() + digits.size() || std::to_string(time) != digits)
+        return std::nullopt;
+    return time;
 }
 
-// The entry folders of `history`, oldest first (their names are times).
-std::vector<fs::path> EntryFolders(const fs::path& history)
+bool IsFolderItself(const fs::path& path)
 {
-    std::vector<fs::path> folders;
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::directory;
+}
+
+// The folders of `history` whose names are entry names after `prefix`,
+// oldest first.
+std::vector<fs::path> FoldersNamed(const fs::path& history, std::string_view prefix)
+{
+    std::vector<std::pair<std::int64_t, fs::path>> found;
     std::error_code error;
     for (fs::directory_iterator it(history, error), end; !error && it != end; it.increment(error)) {
-        if (IsEntryName(it->path().filename().string()))
-            folders.push_back(it->path());
+        const std::optional<std::int64_t> time = EntryTime(it->path(), prefix);
+        if (time && IsFolderItself(it->path()))
+            found.emplace_back(*time, it->path());
     }
-    std::sort(folders.begin(), folders.end());
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> folders;
+    for (auto& [time, folder] : found)
+        folders.push_back(std::move(folder));
     return folders;
+}
+
+// The published entries of `history`, oldest first.
+std::vector<fs::path> EntryFolders(const fs::path& history)
+{
+    return FoldersNamed(history, {});
+}
+
+// The kept file `name` of `place`, proven to hold `recorded`.
+bool ReadKeptFile(const fs::path& place, const char* name, const FileState& recorded, std::string& bytes,
+                  std::string& problem)
+{
+    std::string reason;
+    if (!platform::ReadRegularFile(place / name, std::numeric_limits<std::uint64_t>::max(), bytes, reason)) {
+        problem = std::string(name) + ": " + reason;
+        return false;
+    }
+    ByteHasher hasher;
+    hasher.Update(bytes.data(), bytes.size());
+    if (FileState{bytes.size(), hasher.Digest()} != recorded) {
+        problem = std::string(name) + ": not the bytes its record names";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -196,25 +175,45 @@ bool KeepHistoryEntry(const fs::path& history, const fs::path& folder, HistoryEn
         return false;
     }
     entry.time = NowNanoseconds();
-    const std::string name = std::to_string(entry.time);
-    const fs::path building = history / (kNewEntryPrefix + name);
-    if (!fs::create_directory(building, error)) {
-        reason = Failure("cannot create", building, error);
+    entry.place = history / (kMakingPrefix + std::to_string(entry.time));
+    if (!fs::create_directory(entry.place, error)) {
+        reason = Failure("cannot create", entry.place, error);
         return false;
     }
-    const bool kept = platform::KeepFileAs(folder / kDefineFileName, building / kDefineFileName, reason) &&
-                      platform::KeepFileAs(folder / kSettingsFileName, building / kSettingsFileName, reason) &&
-                      WriteRecord(building / kRecordName, entry, reason);
-    entry.place = history / name;
-    if (kept)
-        fs::rename(building, entry.place, error);
-    if (!kept || error) {
-        if (kept)
-            reason = Failure("cannot rename", building, error);
-        fs::remove_all(building, error);
-        return false;
-    }
-    return true;
+    const bool kept = platform::KeepFileAs(folder / kDefineFileName, entry.place / kDefineFileName, reason) &&
+                      platform::KeepFileAs(folder / kSettingsFileName, entry.place / kSettingsFileName, reason) &&
+                      platform::CreateFileWith(entry.place / kRecordName, HistoryRecordText(entry), reason);
+    if (!kept)
+        fs::remove_all(entry.place, error);
+    return kept;
+}
+
+bool PublishHistoryEntry(const fs::path& making)
+{
+    const std::optional<std::int64_t> time = EntryTime(making, kMakingPrefix);
+    std::error_code error;
+    if (time)
+        fs::rename(making, making.parent_path() / std::to_string(*time), error);
+    return time && !error;
+}
+
+std::vector<fs::path> EntriesInMaking(const fs::path& history)
+{
+    return FoldersNamed(history, kMakingPrefix);
+}
+
+std::optional<HistoryEntry> ReadHistoryRecord(const fs::path& place)
+{
+    std::string bytes;
+    std::string reason;
+    if (!platform::ReadRegularFile(place / kRecordName, kHistoryRecordSizeLimit, bytes, reason))
+        return std::nullopt;
+    std::optional<HistoryEntry> entry = ParseHistoryRecord(bytes);
+    const std::optional<std::int64_t> named = EntryTime(place);
+    if (!entry || (named && *named != entry->time))
+        return std::nullopt;
+    entry->place = place;
+    return entry;
 }
 
 std::vector<HistoryEntry> ReadHistory(const fs::path& history)
@@ -222,11 +221,8 @@ std::vector<HistoryEntry> ReadHistory(const fs::path& history)
     std::vector<HistoryEntry> entries;
     const std::vector<fs::path> folders = EntryFolders(history);
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        std::ifstream in(*it / kRecordName, std::ios::binary);
-        HistoryEntry entry;
-        entry.place = *it;
-        if (in && ParseRecord(in, entry))
-            entries.push_back(std::move(entry));
+        if (std::optional<HistoryEntry> entry = ReadHistoryRecord(*it))
+            entries.push_back(std::move(*entry));
     }
     return entries;
 }
@@ -237,6 +233,12 @@ void PruneHistory(const fs::path& history, std::size_t keep)
     std::error_code error;
     for (std::size_t i = 0; i + keep < folders.size(); ++i)
         fs::remove_all(folders[i], error);
+}
+
+bool ReadKeptPair(const HistoryEntry& entry, KeptPair& kept, std::string& problem)
+{
+    return ReadKeptFile(entry.place, kDefineFileName, entry.defineBefore, kept.define, problem) &&
+           ReadKeptFile(entry.place, kSettingsFileName, entry.settingsBefore, kept.settings, problem);
 }
 
 }  // namespace kestrin

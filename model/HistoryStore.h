@@ -1,31 +1,14 @@
 #pragma once
 
+#include "model/HistoryRecord.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kestrin {
-
-// The size and hash (ByteHasher) of one material file's bytes.
-struct FileState {
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;
-
-    bool operator==(const FileState&) const = default;
-};
-
-// One save as the history keeps it: the two files it replaced, in `place`,
-// and the record of the save.
-struct HistoryEntry {
-    std::filesystem::path place;  // the entry's folder in the store
-    std::int64_t time = 0;        // seconds since 1970, UTC
-    std::string program;
-    std::string operation;
-    FileState defineBefore, settingsBefore, defineAfter, settingsAfter;
-};
 
 // The store's folder for the mod folder `folder`: the store (KESTRIN_HISTORY_DIR,
 // or the system's place for per-user state) and in it a folder named from
@@ -36,18 +19,49 @@ std::optional<std::filesystem::path> HistoryFolderFor(const std::filesystem::pat
 // How many entries a folder's history keeps: KESTRIN_HISTORY_KEEP, or 20.
 std::size_t HistoryKeepCount();
 
-// Puts the two material files of `folder` into a new entry of `history`
-// with the record of `entry` (its `place` is filled in): hard links where
-// they can be made, else copies. False with `reason` when no entry was made;
+// An entry is made under a name that no listing shows (".making-TIME"),
+// and takes its own name (TIME, the nanoseconds of `time`) only once its save
+// replaced the first file: from then on the history lists it.
+
+// Puts the bytes of the two material files of `folder` (never a link: what
+// a link leads to) into a new entry in making in `history`, with the record
+// of `entry` (its `place` and `time` are filled in): hard links where they
+// can be made, else copies. False with `reason` when no entry was made;
 // nothing is left half made.
 bool KeepHistoryEntry(const std::filesystem::path& history, const std::filesystem::path& folder, HistoryEntry& entry,
                       std::string& reason);
 
-// The entries of `history` whose record reads, newest first.
+// Gives the entry in making at `making` its own name. False when it is not
+// one or cannot be renamed.
+bool PublishHistoryEntry(const std::filesystem::path& making);
+
+// The entries in making of `history`: folders (not links) whose names are
+// the ones KeepHistoryEntry makes.
+std::vector<std::filesystem::path> EntriesInMaking(const std::filesystem::path& history);
+
+// The record of the entry folder `place`, read without following a link and
+// proven (ParseHistoryRecord), its time the one the folder's name says when
+// it has its own name; nullopt when it is not one.
+std::optional<HistoryEntry> ReadHistoryRecord(const std::filesystem::path& place);
+
+// The entries of `history` with their own names and a record that proves
+// true, newest first.
 std::vector<HistoryEntry> ReadHistory(const std::filesystem::path& history);
 
 // Removes all but the newest `keep` entries.
 void PruneHistory(const std::filesystem::path& history, std::size_t keep);
+
+// The two files an entry kept, read whole.
+struct KeptPair {
+    std::string define;
+    std::string settings;
+};
+
+// Reads both kept files of `entry`, regular files opened without following
+// a link, and proves them against the sizes and hashes of the record's
+// "before" states. False with `problem` ("MaterialManagerDefine.con: not the
+// bytes its record names") when either is not as recorded.
+bool ReadKeptPair(const HistoryEntry& entry, KeptPair& kept, std::string& problem);
 
 // The state of the file at `path`, or nullopt when it cannot be read.
 std::optional<FileState> ReadFileState(const std::filesystem::path& path);

@@ -9,9 +9,7 @@
 #include "model/SaveHistory.h"
 #include "model/StorableProperty.h"
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -181,6 +179,7 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
         return Reported(WriteFailed(kDefineFileName, define.failureReason()));
     }
     defineFingerprint = define.fingerprint();
+    PublishReplacedPair(entry);
     // Only a crash or a folder that vanished can stop the save here, with the
     // new define file beside the old settings file; after a crash, the next
     // start finishes the pair from the record.
@@ -219,14 +218,6 @@ Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, W
     return saved;
 }
 
-// The whole of the file at `path`; false when it cannot be read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.good() || in.eof();
-}
-
 }  // namespace
 
 std::filesystem::path MaterialFilePath(const std::filesystem::path& folder, const char* fileName)
@@ -260,8 +251,8 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
         settingsFingerprint, onLockWait, history, &database);
 }
 
-Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::filesystem::path& defineSource,
-                             const std::filesystem::path& settingsSource, FileFingerprint& defineFingerprint,
+Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::string& defineBytes,
+                             const std::string& settingsBytes, FileFingerprint& defineFingerprint,
                              FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
                              const SaveHistory* history, bool overStuckRecord)
 {
@@ -273,10 +264,6 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::fil
         return Reported(WriteFailed(kDefineFileName, reason));
     if (!TargetMayBeWritten(MaterialFilePath(folder, kSettingsFileName), reason))
         return Reported(WriteFailed(kSettingsFileName, reason));
-    std::string defineBytes;
-    std::string settingsBytes;
-    if (!ReadWholeFile(defineSource, defineBytes) || !ReadWholeFile(settingsSource, settingsBytes))
-        return Reported(WriteFailed(kDefineFileName, "the kept files cannot be read"));
     auto writer = [](const std::string& bytes) {
         return [&bytes](SafeFileWriter& file) -> const Material* {
             file.Write(bytes);
@@ -293,6 +280,7 @@ void RemoveSaveLeftovers(const std::filesystem::path& folder)
     RemoveStaleNewFiles(MaterialFilePath(folder, kDefineFileName), pending);
     RemoveStaleNewFiles(MaterialFilePath(folder, kSettingsFileName), pending);
     RemoveStaleNewFiles(PendingRecordPath(folder));
+    SettleHistoryInMaking(folder);
 }
 
 }  // namespace kestrin

@@ -33,24 +33,26 @@ Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const Materia
 // WriteFailed (with the system's reason) or NameTooLongToSave naming the
 // file; a failure of the last replace leaves the new define file beside the
 // old settings file. With `history`, the replaced pair goes into the
-// folder's history first (SaveHistory.h). The fingerprints are those of the files as written.
+// folder's history first, and the history lists it once the define file is
+// replaced (SaveHistory.h). The fingerprints are those of the files as written.
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
                           FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                           const std::function<void()>& onLockWait = {}, const SaveHistory* history = nullptr);
 
-// Replaces both files with the bytes of `defineSource` and `settingsSource`
-// as SaveMaterialFiles replaces them (the lock, the check for changes by
+// Replaces both files with `defineBytes` and `settingsBytes` as
+// SaveMaterialFiles replaces them (the lock, the check for changes by
 // others, the history), without the checks of the table's lines. With
 // `overStuckRecord`, the folder holds the record of a save that was cut short
 // and could not be finished: this save writes no record of its own and
 // removes that one once it has replaced both files.
-Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::filesystem::path& defineSource,
-                             const std::filesystem::path& settingsSource, FileFingerprint& defineFingerprint,
+Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::string& defineBytes,
+                             const std::string& settingsBytes, FileFingerprint& defineFingerprint,
                              FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
                              const SaveHistory* history, bool overStuckRecord = false);
 
 // Removes what saves of the two files that were killed left in `folder`
-// (see RemoveStaleNewFiles), except the new files a pending record names;
+// (see RemoveStaleNewFiles), except the new files a pending record names,
+// and settles the history entries they left in making (SettleHistoryInMaking);
 // run at start, after FinishPendingSave, before the files are read.
 void RemoveSaveLeftovers(const std::filesystem::path& folder);
 

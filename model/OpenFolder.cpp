@@ -266,11 +266,11 @@ Outcome OpenFolder::Save()
     return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_);
 }
 
-Outcome OpenFolder::Restore(const HistoryEntry& entry)
+Outcome OpenFolder::Restore(const KeptPair& kept)
 {
     const SinkScope scope(sink_);
-    return RestoreMaterialFiles(folder_, entry.place / kDefineFileName, entry.place / kSettingsFileName,
-                                defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_, stuckSave_);
+    return RestoreMaterialFiles(folder_, kept.define, kept.settings, defineFingerprint_, settingsFingerprint_,
+                                lockWaitNotice_, &history_, stuckSave_);
 }
 
 }  // namespace kestrin

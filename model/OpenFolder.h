@@ -108,9 +108,9 @@ public:
     std::size_t LinesASaveDrops() const { return table_.LinesASaveDrops(); }
     // Saves both files as a pair (see SaveMaterialFiles).
     Outcome Save();
-    // Puts back the pair that the history entry kept, as one pair save
-    // (see RestoreMaterialFiles); the table is not loaded again.
-    Outcome Restore(const HistoryEntry& entry);
+    // Puts back the pair that a history entry kept (proven by ReadKeptPair),
+    // as one pair save (see RestoreMaterialFiles); the table is not loaded again.
+    Outcome Restore(const KeptPair& kept);
 
 private:
     Outcome CheckProperty(bool inCell, std::string_view key, std::string_view value) const;

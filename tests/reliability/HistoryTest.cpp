@@ -1,13 +1,20 @@
 // The history a pair save keeps: an entry only for a save that replaced
-// something, and a store folder per mod folder that a person recognises.
+// something, a store folder per mod folder that a person recognises, and
+// records and kept files proven before they are believed.
 #include "model/HistoryStore.h"
+#include "model/MaterialFilesSave.h"
 #include "model/OpenFolder.h"
 #include "model/SafeFileWriter.h"
+#include "model/SaveHistory.h"
+#include "script/ByteHasher.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kestrin {
 namespace {
@@ -25,6 +32,13 @@ public:
     }
     ~ScratchStore() { setenv("KESTRIN_HISTORY_DIR", previous_.c_str(), 1); }
     std::size_t EntriesOf(const std::filesystem::path& folder) const { return ReadHistory(*HistoryFolderFor(folder)).size(); }
+    // Every folder in the store's folder for `folder`, listed or not.
+    std::size_t FoldersOf(const std::filesystem::path& folder) const
+    {
+        std::error_code error;
+        const std::filesystem::directory_iterator it(*HistoryFolderFor(folder), error);
+        return error ? 0 : static_cast<std::size_t>(std::distance(it, std::filesystem::directory_iterator()));
+    }
 
 private:
     std::string previous_;
@@ -59,6 +73,217 @@ TEST(History, FailedSaveKeepsAnEntryOnlyOnceTheDefineFileWasReplaced)
         EXPECT_FALSE(SaveFailingAt(c.failingFile).done());
         EXPECT_EQ(store.EntriesOf("."), c.entries) << c.failingFile;
     }
+}
+
+std::uint64_t ByteHash(const std::string& bytes)
+{
+    ByteHasher hasher;
+    hasher.Update(bytes.data(), bytes.size());
+    return hasher.Digest();
+}
+
+// A set on the example files, saved in a child process that is killed at
+// the replace of `file`, as a crash or a kill -9 would stop it.
+void SaveKilledAt(const char* file)
+{
+    test::CopyExamplesInto(".");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        OpenFolder folder(".", [](std::string_view) {});
+        if (!folder.Load().done() || !folder.SetProperty("Glass", "friction", "0.5").done())
+            _exit(2);
+        SetSaveFaultHook([file](SaveStep step, const std::filesystem::path& target) {
+            if (step == SaveStep::Replace && target.filename() == file)
+                _exit(0);
+            return false;
+        });
+        folder.Save();
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// What a start that may save does first.
+void StartThatMaySave()
+{
+    OpenFolder folder(".", [](std::string_view) {});
+    folder.FinishPendingSave();
+    folder.RemoveSaveLeftovers();
+}
+
+TEST(History, KilledSaveIsListedOnlyOnceItsFirstReplaceHappened)
+{
+    struct Case {
+        const char* killedAt;
+        std::size_t listed;
+    };
+    for (const Case c : {Case{kDefineFileName, 0}, Case{kSettingsFileName, 1}}) {
+        ScratchFolder scratch;
+        ScratchStore store;
+        CapturedDiagnostics quiet;
+        const std::string define = test::ReadFile(KESTRIN_EXAMPLES_DIR "/" + std::string(kDefineFileName));
+        SaveKilledAt(c.killedAt);
+        EXPECT_EQ(store.EntriesOf("."), c.listed) << c.killedAt;
+        StartThatMaySave();
+        EXPECT_EQ(store.EntriesOf("."), c.listed) << c.killedAt;
+        EXPECT_EQ(store.FoldersOf("."), c.listed) << c.killedAt << ": an entry in making was left";
+        if (c.listed == 0) {
+            EXPECT_EQ(test::ReadFile(kDefineFileName), define);
+        }
+    }
+}
+
+// An entry in making that a save killed right after its first replace, before
+// the entry took its name: the next start lists it when the files show the
+// replace, and removes it when they do not.
+TEST(History, StartSettlesAnEntryInMakingByWhatTheFilesHold)
+{
+    for (const bool defineReplaced : {false, true}) {
+        ScratchFolder scratch;
+        ScratchStore store;
+        test::CopyExamplesInto(".");
+        const std::string newDefine = test::ReadFile(kDefineFileName) + "Material.friction 0.5\r\n";
+        PairStates states;
+        states.defineBefore = *ReadFileState(kDefineFileName);
+        states.settingsBefore = states.settingsAfter = *ReadFileState(kSettingsFileName);
+        states.defineAfter = {newDefine.size(), ByteHash(newDefine)};
+        ASSERT_TRUE(KeepReplacedPair(SaveHistory{"test", "set", {}}, ".", states));
+        EXPECT_EQ(store.EntriesOf("."), 0u);
+        if (defineReplaced)
+            test::WriteFile(kDefineFileName, newDefine);
+        StartThatMaySave();
+        EXPECT_EQ(store.EntriesOf("."), defineReplaced ? 1u : 0u);
+        EXPECT_EQ(store.FoldersOf("."), defineReplaced ? 1u : 0u);
+    }
+}
+
+// After a save that stopped between its replaces, the settings file in the
+// folder is still the file the entry kept; writing it in place changes the
+// entry too, and the entry is no longer what its record says.
+TEST(History, KeptFileChangedThroughAnotherNameIsRefused)
+{
+    ScratchFolder scratch;
+    ScratchStore store;
+    CapturedDiagnostics quiet;
+    EXPECT_FALSE(SaveFailingAt(kSettingsFileName).done());
+    const std::vector<HistoryEntry> entries = ReadHistory(*HistoryFolderFor("."));
+    ASSERT_EQ(entries.size(), 1u);
+    KeptPair kept;
+    std::string problem;
+    EXPECT_TRUE(ReadKeptPair(entries[0], kept, problem)) << problem;
+    {
+        std::fstream inPlace(kSettingsFileName, std::ios::in | std::ios::out | std::ios::binary);
+        inPlace.write("X", 1);
+    }
+    EXPECT_FALSE(ReadKeptPair(entries[0], kept, problem));
+    EXPECT_EQ(problem, std::string(kSettingsFileName) + ": not the bytes its record names");
+}
+
+HistoryEntry SampleEntry()
+{
+    HistoryEntry entry;
+    entry.time = 1797411976433347327;
+    entry.program = "kestrin-cli";
+    entry.operation = "copy \"Glass\" -> \"Glass Thick\"";
+    entry.defineBefore = {1234, 0x0123456789abcdefull};
+    entry.settingsBefore = {0, 0};
+    entry.defineAfter = {18446744073709551615ull, 0xffffffffffffffffull};
+    entry.settingsAfter = {99, 0xa};
+    return entry;
+}
+
+TEST(HistoryRecord, ReadsBackWhatItWrites)
+{
+    const std::string text = HistoryRecordText(SampleEntry());
+    EXPECT_EQ(text, "time 1797411976433347327\nprogram kestrin-cli\noperation copy \"Glass\" -> \"Glass Thick\"\n"
+                    "define-before 1234 0123456789abcdef\nsettings-before 0 0000000000000000\n"
+                    "define-after 18446744073709551615 ffffffffffffffff\nsettings-after 99 000000000000000a\n");
+    const std::optional<HistoryEntry> read = ParseHistoryRecord(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(HistoryRecordText(*read), text);
+    EXPECT_EQ(read->defineAfter, SampleEntry().defineAfter);
+}
+
+TEST(HistoryRecord, WritesEveryOperationAsOneLineThatReadsBack)
+{
+    HistoryEntry entry = SampleEntry();
+    entry.operation = "set \"Glass\" name A\r\nB" + std::string(5000, 'x');
+    const std::string text = HistoryRecordText(entry);
+    EXPECT_LE(text.size(), kHistoryRecordSizeLimit);
+    const std::optional<HistoryEntry> read = ParseHistoryRecord(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->operation.size(), kHistoryRecordTextLimit);
+    EXPECT_TRUE(read->operation.starts_with("set \"Glass\" name A  Bxxx"));
+}
+
+TEST(HistoryRecord, RefusesAnythingButItsExactFormat)
+{
+    const std::string good = HistoryRecordText(SampleEntry());
+    auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"no last line end", good.substr(0, good.size() - 1)},
+        {"a line more", good + "extra 1\n"},
+        {"a blank line more", good + "\n"},
+        {"bytes before", " " + good},
+        {"CR LF line ends", replaced("\nprogram", "\r\nprogram")},
+        {"a line missing", replaced("program kestrin-cli\n", "")},
+        {"lines swapped", replaced("program kestrin-cli\noperation", "operation kestrin-cli\nprogram")},
+        {"a key without its blank", replaced("\nprogram kestrin-cli", "\nprogramkestrin-cli")},
+        {"an unknown key", replaced("settings-after", "settings-later")},
+        {"a negative time", replaced("time 1", "time -1")},
+        {"a signed time", replaced("time 1", "time +1")},
+        {"a time with a leading zero", replaced("time 1", "time 01")},
+        {"a time too large", replaced("time 1797411976433347327", "time 9223372036854775808")},
+        {"a size with a leading zero", replaced("define-before 1234", "define-before 01234")},
+        {"a size too large", replaced("18446744073709551615", "18446744073709551616")},
+        {"a size in hex", replaced("define-before 1234", "define-before 0x12")},
+        {"a hash in capitals", replaced("0123456789abcdef", "0123456789ABCDEF")},
+        {"a short hash", replaced("0123456789abcdef", "123456789abcdef")},
+        {"a long hash", replaced("0123456789abcdef", "00123456789abcdef")},
+        {"two blanks", replaced("define-before 1234 ", "define-before 1234  ")},
+        {"a hash missing", replaced("settings-after 99 000000000000000a", "settings-after 99")},
+        {"a CR in the operation", replaced("Glass Thick", "Glass\rThick")},
+        {"an operation too long", replaced("Glass Thick", std::string(kHistoryRecordTextLimit, 'x'))},
+        {"too long", good + std::string(kHistoryRecordSizeLimit, 'x')},
+        {"a zero byte", replaced("time 1", std::string("time \0" "1", 7))},
+    };
+    for (const auto& [what, text] : cases)
+        EXPECT_FALSE(ParseHistoryRecord(text)) << what;
+}
+
+// Only folders with the store's own names and a record that proves true are
+// listed; nothing is read through a link.
+TEST(History, ListsOnlyEntriesItsNamesAndRecordsProve)
+{
+    ScratchFolder scratch;
+    ScratchStore store;
+    CapturedDiagnostics quiet;
+    test::CopyExamplesInto(".");
+    OpenFolder folder(".", [](std::string_view) {});
+    ASSERT_TRUE(folder.Load().done());
+    ASSERT_TRUE(folder.SetProperty("Glass", "friction", "0.5").done());
+    ASSERT_TRUE(folder.Save().done());
+    const std::filesystem::path history = *HistoryFolderFor(".");
+    const std::vector<HistoryEntry> entries = ReadHistory(history);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::filesystem::path good = entries[0].place;
+    const std::string name = good.filename().string();
+    std::filesystem::create_directory_symlink(good, history / std::to_string(entries[0].time + 1));
+    std::filesystem::copy(good, history / ("0" + name));
+    std::filesystem::copy(good, history / std::to_string(entries[0].time + 2));  // the record names another time
+    std::filesystem::copy(good, history / ("+" + name.substr(1)));
+    const std::filesystem::path linkedRecord = history / std::to_string(entries[0].time + 3);
+    std::filesystem::create_directory(linkedRecord);
+    std::filesystem::create_symlink(good / "record", linkedRecord / "record");
+    ASSERT_EQ(ReadHistory(history).size(), 1u);
+    EXPECT_EQ(ReadHistory(history)[0].place, good);
 }
 
 TEST(History, StoreFolderIsNamedFromThePathAndKeepsPathsApart)

@@ -2,7 +2,8 @@
 # The history that every save keeps, and undo: each edit undone byte for
 # byte, undo twice and undo N, the refusal after a hand edit, a store that
 # cannot be written, retention, two programs saving at once, a store on
-# another file system.
+# another file system, a full store, linked files kept as their bytes, the
+# refusal of a damaged entry, every reading of N.
 #   history.sh KESTRIN_CLI EXAMPLES [RUNNER...]
 # With a RUNNER (wine), kestrin-cli.exe runs through it, and only a copy and
 # its undo are checked.
@@ -90,6 +91,43 @@ same_as first || fail "undo 3 is not the pair before the third latest save"
 status=0; kc undo 9 >/dev/null 2>"$work/err" || status=$?
 [[ $status == 1 ]] || fail "undo past the history: exit $status"
 
+case_name="N read as a decimal number"
+fresh
+snapshot before
+kc set Glass friction 0.5 >/dev/null 2>&1
+snapshot saved
+# What each N gives: 0 restored, 1 no such entry, 2 a usage error; never a crash.
+while IFS=: read -r n want; do
+  for mode in --dry-run ""; do
+    case_name="undo $mode '$n'"
+    status=0; kc undo $mode -- "$n" >/dev/null 2>"$work/err" || status=$?
+    [[ $status == "$want" ]] || fail "exit $status, not $want: $(cat "$work/err")"
+    [[ $want == 0 && -z $mode ]] || same_as saved || fail "the files changed"
+  done
+  if [[ $want == 0 ]]; then
+    same_as before || fail "not the pair before the save"
+    kc undo >/dev/null 2>&1 || fail "the redo failed"
+  fi
+done <<'CASES'
+0000000001:0
+01:0
+9:1
+00000000000000000000000000009:1
+18446744073709551617:1
+4294967297:1
+99999999999999999999999999999999999999:1
+0:2
+00:2
+-1:2
++1:2
+ 1:2
+1 :2
+:2
+1x:2
+0x1:2
+1.0:2
+CASES
+
 case_name="refused after a hand edit"
 fresh
 snapshot before
@@ -102,6 +140,58 @@ grep -qF 'kestrin-cli: the files are not the ones the latest save wrote' "$work/
 same_as edited || fail "a refused undo wrote"
 kc undo --force >/dev/null 2>&1 || fail "--force failed"
 same_as before || fail "--force did not restore the pair before the save"
+
+# An entry's files whose bytes are not the ones its record names: each
+# damage refused by undo, with --force and with --dry-run, naming the entry
+# and the file, nothing written.
+damages=(
+  'echo garbage >"$entry/MaterialManagerDefine.con"'
+  'printf X | dd of="$entry/MaterialManagerSettings.con" conv=notrunc 2>/dev/null'
+  'rm "$entry/MaterialManagerDefine.con"; ln -s "$work/before/MaterialManagerDefine.con" "$entry/MaterialManagerDefine.con"'
+  'rm "$entry/MaterialManagerSettings.con"'
+)
+for damage in "${damages[@]}"; do
+  for mode in "" --force --dry-run; do
+    case_name="a damaged entry ($damage) $mode"
+    fresh
+    snapshot before
+    kc set Glass friction 0.5 >/dev/null 2>&1
+    snapshot saved
+    entry=$(find "$work/store" -mindepth 2 -maxdepth 2 -type d -name '[0-9]*')
+    file=$(grep -oE 'MaterialManager[A-Za-z]+\.con' <<<"$damage" | head -1)
+    eval "$damage"
+    status=0; kc undo $mode >"$work/out" 2>"$work/err" || status=$?
+    [[ $status == 1 ]] || fail "exit $status, not 1"
+    grep -qF "$(basename "$entry")" "$work/err" || fail "the entry is not named: $(cat "$work/err")"
+    grep -qF "$file" "$work/err" || fail "the file is not named: $(cat "$work/err")"
+    same_as saved || fail "a refused undo wrote"
+  done
+done
+
+# A material file that is a symbolic link (absolute or relative): the entry
+# keeps the bytes it leads to, and undo puts them back through the link.
+for file in MaterialManagerDefine.con MaterialManagerSettings.con; do
+  for kind in absolute relative; do
+    case_name="$kind link as $file"
+    fresh
+    rm -rf "$work/real"; mkdir "$work/real"
+    mv "$work/f/$file" "$work/real/$file"
+    target="$work/real/$file"
+    [[ $kind == absolute ]] || target="../real/$file"
+    ln -s "$target" "$work/f/$file"
+    snapshot before
+    cp "$work/real/$file" "$work/real-before"
+    kc copy --create Wood Oak >/dev/null 2>&1 || fail "the copy failed"
+    cmp -s "$work/real/$file" "$work/real-before" && fail "the copy did not write through the link"
+    kept=$(find "$work/store" -name "$file")
+    [[ -f $kept && ! -L $kept ]] || fail "the entry holds no file of its own: $(ls -l "$kept")"
+    cmp -s "$kept" "$work/real-before" || fail "the entry does not hold the old bytes"
+    kc undo >/dev/null 2>"$work/err" || fail "undo failed: $(cat "$work/err")"
+    [[ -L "$work/f/$file" ]] || fail "the link was not kept"
+    cmp -s "$work/real/$file" "$work/real-before" || fail "undo did not put back the old bytes"
+    same_as before || fail "the files are not as before"
+  done
+done
 
 case_name="an unwritable store"
 fresh
@@ -169,6 +259,23 @@ if [[ "${KESTRIN_HISTORY_NAMESPACE:-}" == private ]] && mkdir -p "$work/other" &
   cmp -s "$kept" "$work/before/MaterialManagerDefine.con" || fail "the copy in the store differs"
   KESTRIN_HISTORY_DIR="$work/other/store" kc undo >/dev/null 2>&1 || fail "undo failed"
   same_as before || fail "the files are not as before"
+  umount "$work/other"
+else
+  echo "SKIP ($case_name): no tmpfs can be mounted here"
+fi
+
+case_name="a full store"
+if [[ "${KESTRIN_HISTORY_NAMESPACE:-}" == private ]] && mount -t tmpfs -o size=1m tmpfs "$work/other" 2>/dev/null; then
+  fresh
+  "$here/generate-materials.sh" "$work/f" 300 2
+  mkdir "$work/other/store"
+  # Room for a part of the first kept file only: a write fails halfway.
+  dd if=/dev/zero of="$work/other/filler" bs=1k count=1008 2>/dev/null
+  KESTRIN_HISTORY_DIR="$work/other/store" kc set "Generated 00001" friction 0.5 >/dev/null 2>"$work/err" ||
+    fail "the save failed: $(cat "$work/err")"
+  grep -qE '^kestrin-cli: the save went on, but no history was kept: .*No space left on device$' "$work/err" ||
+    fail "$(cat "$work/err")"
+  [[ -z $(find "$work/other/store" -mindepth 2) ]] || fail "a half-made entry was left: $(find "$work/other/store")"
 else
   echo "SKIP ($case_name): no tmpfs can be mounted here"
 fi
