@@ -100,14 +100,16 @@ constexpr std::array kCommands = {
                 "Compares the table of this folder with the one in the folder OTHER and prints\n"
                 "one line per difference, sorted as the dialog sorts names. Materials match by\n"
                 "name, cells by the names of their two materials, properties by key, all\n"
-                "without regard to the case of A-Z:\n"
+                "without regard to the case of A-Z; materials of one name pair in table order:\n"
                 "  NAME: only here            NAME / PARTNER: only here\n"
                 "  NAME: only there           NAME / PARTNER: only there\n"
-                "  NAME: id HERE -> THERE     NAME / PARTNER: cells: N -> M\n"
-                "  NAME: KEY: HERE -> THERE   NAME / PARTNER: KEY: HERE -> THERE\n"
-                "A missing property shows as (none). Lines that are no material or cell are\n"
-                "not compared (see check). Exit status 0 when the tables are equal, 1 when\n"
-                "they differ or a folder cannot be loaded. Nothing is written.\n"},
+                "  NAME: id HERE -> THERE     NAME / PARTNER: KEY: HERE -> THERE\n"
+                "  NAME: KEY: HERE -> THERE\n"
+                "A missing property shows as (none); a key given more than once shows all its\n"
+                "values in order, joined by \", \". Names are this folder's where it has the\n"
+                "material. Lines that are no material or cell are not compared (see check).\n"
+                "Exit status 0 when the tables are equal, 1 when they differ or a folder\n"
+                "cannot be loaded. Nothing is written.\n"},
     CommandForm{"import", Action::Import, kImportOptions, Operands::FolderAndNames,
                 "import [--create] [--dry-run] [--] OTHER SOURCE [DESTINATION]",
                 "bring a material from another folder's files into this one, then save",

@@ -1,18 +1,25 @@
 #include "model/TableDiff.h"
 
 #include "model/CaseFold.h"
+#include "model/MaterialFileFormat.h"
 #include "model/MaterialIndex.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
 
 namespace kestrin {
 
 namespace {
 
 constexpr std::string_view kMissing = "(none)";
+constexpr std::string_view kValueSeparator = ", ";
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+using Lists = std::span<const PropertyList* const>;
 
 struct DiffLine {
     std::string_view name;
@@ -22,13 +29,18 @@ struct DiffLine {
 
 std::string_view NameOf(const Material& material)
 {
-    return material.properties.GetValue("name").value_or("");
+    return material.properties.GetValue(kQuotedKey).value_or("");
+}
+
+bool IsSkipped(std::string_view key, std::string_view skipped)
+{
+    return !skipped.empty() && EqualsNoCase(key, skipped);
 }
 
 // Whether two lists hold the same keys in the same order with the same
-// values, `skipped`'s aside: then no key's first value differs. Most lists
-// of two related tables are so, and this is much cheaper than looking up
-// each key.
+// values, `skipped`'s aside: then no key's values differ. Most lists of two
+// related tables are so, and this is much cheaper than gathering each key's
+// values.
 bool SameInOrder(const PropertyList& here, const PropertyList& there, std::string_view skipped)
 {
     if (here.size() != there.size())
@@ -36,78 +48,129 @@ bool SameInOrder(const PropertyList& here, const PropertyList& there, std::strin
     for (std::size_t i = 0; i < here.size(); ++i) {
         const PropertyView a = here[i];
         const PropertyView b = there[i];
-        if (a.key != b.key || (a.value != b.value && !EqualsNoCase(a.key, skipped)))
+        if (a.key != b.key || (a.value != b.value && !IsSkipped(a.key, skipped)))
             return false;
     }
     return true;
 }
 
-// Whether the property at `place` is the first of its key, the one lookups see.
-bool FirstOfKey(const PropertyList& properties, std::size_t place)
+// One key with all its values in the order given.
+struct KeyValues {
+    std::string_view key;    // as first given
+    std::size_t firstPlace;  // where first given
+    std::vector<std::string_view> values;
+};
+
+// The keys of `lists` read one after the other, `skipped` aside, sorted
+// without regard to case.
+std::vector<KeyValues> ValuesByKey(Lists lists, std::string_view skipped)
 {
-    for (std::size_t i = 0; i < place; ++i) {
-        if (EqualsNoCase(properties[i].key, properties[place].key))
-            return false;
+    std::vector<PropertyView> properties;
+    for (const PropertyList* list : lists) {
+        for (const PropertyView property : *list) {
+            if (!IsSkipped(property.key, skipped))
+                properties.push_back(property);
+        }
     }
-    return true;
+    std::vector<std::size_t> places(properties.size());
+    std::iota(places.begin(), places.end(), std::size_t{0});
+    std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) {
+        return CompareNoCase(properties[a].key, properties[b].key) < 0;
+    });
+    std::vector<KeyValues> keys;
+    for (const std::size_t place : places) {
+        const PropertyView property = properties[place];
+        if (keys.empty() || !EqualsNoCase(keys.back().key, property.key))
+            keys.push_back({property.key, place, {}});
+        keys.back().values.push_back(property.value);
+    }
+    return keys;
+}
+
+// A key's values as a diff line shows them: joined, or "(none)".
+std::string ShownValues(const KeyValues* key)
+{
+    if (!key)
+        return std::string(kMissing);
+    std::string shown;
+    for (const std::string_view value : key->values)
+        shown.append(shown.empty() ? "" : kValueSeparator).append(value);
+    return shown;
 }
 
 // One table with its index, and for each of its materials the place of its
-// namesake in the other table (kNone without one, or when it is not the
-// first of its name and so never found).
+// counterpart in the other table, or kNone. Materials of one name (A-Z case
+// aside) pair in table order: the first with the first, the second with the
+// second; one left over and one without a name have none.
 struct IndexedTable {
     const MaterialDatabase& table;
     MaterialIndex index;
-    std::vector<std::size_t> namesakes;
+    std::vector<std::size_t> firstsOfNames;  // the first material of each name, in table order
+    std::vector<std::size_t> nextOfName;     // the next material of the same name, or kNone
+    std::vector<std::size_t> counterparts;
 
-    explicit IndexedTable(const MaterialDatabase& compared) : table(compared), index(compared) {}
-
-    bool FoundByName(std::size_t place) const
+    explicit IndexedTable(const MaterialDatabase& compared)
+        : table(compared), index(compared), nextOfName(compared.materials.size(), kNone),
+          counterparts(compared.materials.size(), kNone)
     {
-        const Material& material = table.materials[place];
-        return material.properties.GetValue("name") && index.FindByName(NameOf(material)) == place;
-    }
-
-    void MatchWith(const IndexedTable& other)
-    {
-        namesakes.assign(table.materials.size(), kNone);
+        std::vector<std::size_t> lastOfName(table.materials.size(), kNone);
         for (std::size_t i = 0; i < table.materials.size(); ++i) {
-            if (FoundByName(i))
-                namesakes[i] = other.index.FindByName(NameOf(table.materials[i])).value_or(kNone);
+            if (!Named(i))
+                continue;
+            const std::size_t first = *index.FindByName(NameOf(table.materials[i]));
+            if (first == i)
+                firstsOfNames.push_back(i);
+            else
+                nextOfName[lastOfName[first]] = i;
+            lastOfName[first] = i;
         }
     }
+
+    bool Named(std::size_t place) const { return table.materials[place].properties.GetValue(kQuotedKey).has_value(); }
 
     // The named partner of a cell, as the table's first material with its id.
     std::optional<std::size_t> Partner(const MaterialCell& cell) const
     {
         const std::optional<std::size_t> partner = index.FindById(cell.partnerId);
-        if (!partner || !table.materials[*partner].properties.GetValue("name"))
+        if (!partner || !Named(*partner))
             return std::nullopt;
         return partner;
     }
 };
 
+// Pairs the materials of each name of `here` with those of `there`, in table order.
+void PairMaterials(IndexedTable& here, IndexedTable& there)
+{
+    for (const std::size_t first : here.firstsOfNames) {
+        std::size_t a = first;
+        std::size_t b = there.index.FindByName(NameOf(here.table.materials[first])).value_or(kNone);
+        for (; a != kNone && b != kNone; a = here.nextOfName[a], b = there.nextOfName[b]) {
+            here.counterparts[a] = b;
+            there.counterparts[b] = a;
+        }
+    }
+}
+
 class Differ {
 public:
     Differ(const MaterialDatabase& here, const MaterialDatabase& there) : here_(here), there_(there)
     {
-        here_.MatchWith(there_);
-        there_.MatchWith(here_);
+        PairMaterials(here_, there_);
     }
 
     std::vector<DiffLine> Run()
     {
         for (std::size_t i = 0; i < here_.table.materials.size(); ++i) {
-            if (!here_.FoundByName(i))
+            if (!here_.Named(i))
                 continue;
             const Material& material = here_.table.materials[i];
-            if (here_.namesakes[i] == kNone)
+            if (here_.counterparts[i] == kNone)
                 Add(NameOf(material), {}, "only here");
             else
-                CompareMaterials(material, there_.table.materials[here_.namesakes[i]]);
+                CompareMaterials(material, there_.table.materials[here_.counterparts[i]]);
         }
         for (std::size_t i = 0; i < there_.table.materials.size(); ++i) {
-            if (there_.FoundByName(i) && there_.namesakes[i] == kNone)
+            if (there_.Named(i) && there_.counterparts[i] == kNone)
                 Add(NameOf(there_.table.materials[i]), {}, "only there");
         }
         return std::move(lines_);
@@ -122,30 +185,31 @@ private:
         lines_.push_back({name, partner, text.append(": ").append(what)});
     }
 
-    void CompareProperties(std::string_view name, std::string_view partner, const PropertyList& here,
-                           const PropertyList& there, std::string_view skipped)
+    // Each key's values in order; lines in the order of here's keys, then
+    // of the keys only there.
+    void CompareProperties(std::string_view name, std::string_view partner, Lists here, Lists there,
+                           std::string_view skipped)
     {
-        if (SameInOrder(here, there, skipped))
+        if (here.size() == 1 && there.size() == 1 && SameInOrder(*here[0], *there[0], skipped))
             return;
-        const auto compared = [&](const PropertyList& list, std::size_t place) {
-            return !EqualsNoCase(list[place].key, skipped) && FirstOfKey(list, place);
-        };
-        const auto addChange = [&](std::string_view key, std::string_view before, std::string_view after) {
-            Add(name, partner, std::string(key) + ": " + std::string(before) + " -> " + std::string(after));
-        };
-        for (std::size_t i = 0; i < here.size(); ++i) {
-            const PropertyView property = here[i];
-            if (!compared(here, i))
+        const std::vector<KeyValues> before = ValuesByKey(here, skipped);
+        const std::vector<KeyValues> after = ValuesByKey(there, skipped);
+        std::vector<std::pair<std::pair<bool, std::size_t>, std::string>> changes;  // (only there, place), text
+        auto b = before.begin();
+        auto a = after.begin();
+        while (b != before.end() || a != after.end()) {
+            const int order = b == before.end() ? 1 : (a == after.end() ? -1 : CompareNoCase(b->key, a->key));
+            const KeyValues* was = order <= 0 ? &*b++ : nullptr;
+            const KeyValues* is = order >= 0 ? &*a++ : nullptr;
+            if (was && is && was->values == is->values)
                 continue;
-            const std::optional<std::string_view> other = there.GetValue(property.key);
-            if (other != property.value)
-                addChange(property.key, property.value, other.value_or(kMissing));
+            const std::string_view key = was ? was->key : is->key;
+            changes.emplace_back(std::pair(!was, was ? was->firstPlace : is->firstPlace),
+                                 std::string(key) + ": " + ShownValues(was) + " -> " + ShownValues(is));
         }
-        for (std::size_t i = 0; i < there.size(); ++i) {
-            const PropertyView property = there[i];
-            if (compared(there, i) && !here.GetValue(property.key))
-                addChange(property.key, kMissing, property.value);
-        }
+        std::sort(changes.begin(), changes.end());
+        for (auto& change : changes)
+            Add(name, partner, std::move(change.second));
     }
 
     void CompareMaterials(const Material& here, const Material& there)
@@ -153,21 +217,22 @@ private:
         const std::string_view name = NameOf(here);
         if (here.id != there.id)
             Add(name, {}, "id " + std::to_string(here.id) + " -> " + std::to_string(there.id));
-        CompareProperties(name, {}, here.properties, there.properties, here.id != there.id ? "active" : "");
+        const PropertyList* const hereList = &here.properties;
+        const PropertyList* const thereList = &there.properties;
+        CompareProperties(name, {}, {&hereList, 1}, {&thereList, 1}, here.id != there.id ? kOpenMaterialKey : "");
         CompareCells(here, there);
     }
 
-    // The cells of one material for one partner on one side: how many, and the first.
-    struct PairCells {
-        std::size_t count = 0;
-        const MaterialCell* first = nullptr;
+    // The property lists of one material's cells for one partner, in order;
+    // a load reads them as one cell, its keys given again after each
+    // createCell.
+    using PairCells = std::vector<const PropertyList*>;
 
-        void Add(const MaterialCell& cell) { first = count++ == 0 ? &cell : first; }
-    };
-
-    // Cells match by partner: here's partner by the place of its namesake
-    // in `there`, there's by its own place. The pairs are counted in two
-    // lists by that place, cleared again for the next material.
+    // Cells match by partner: here's partner by the place of its
+    // counterpart in `there`, there's by its own place. The pairs are
+    // gathered in two lists by that place, cleared again (keeping their
+    // room) for the next material. Partners are named by this folder's
+    // names where it has them.
     void CompareCells(const Material& here, const Material& there)
     {
         const std::string_view name = NameOf(here);
@@ -178,41 +243,45 @@ private:
             const std::optional<std::size_t> partner = here_.Partner(cell);
             if (!partner)
                 continue;
-            const std::size_t namesake = here_.namesakes[*partner];
-            if (namesake == kNone) {
+            const std::size_t counterpart = here_.counterparts[*partner];
+            if (counterpart == kNone) {
                 Add(name, NameOf(here_.table.materials[*partner]), "only here");
                 continue;
             }
-            if (hereCells_[namesake].count == 0)
-                order.emplace_back(namesake, NameOf(here_.table.materials[*partner]));
-            hereCells_[namesake].Add(cell);
+            if (hereCells_[counterpart].empty())
+                order.emplace_back(counterpart, NameOf(here_.table.materials[*partner]));
+            hereCells_[counterpart].push_back(&cell.properties);
         }
         for (const MaterialCell& cell : there.cells) {
             if (const std::optional<std::size_t> partner = there_.Partner(cell))
-                thereCells_[*partner].Add(cell);
+                thereCells_[*partner].push_back(&cell.properties);
         }
         for (const auto& [partner, partnerName] : order)
             ComparePair(name, partnerName, hereCells_[partner], thereCells_[partner]);
         for (const MaterialCell& cell : there.cells) {
             const std::optional<std::size_t> partner = there_.Partner(cell);
-            if (partner && hereCells_[*partner].count == 0 && thereCells_[*partner].count > 0)
-                Add(name, NameOf(there_.table.materials[*partner]), "only there");
+            if (partner && hereCells_[*partner].empty() && !thereCells_[*partner].empty())
+                Add(name, NameHere(*partner), "only there");
             if (partner)
-                thereCells_[*partner] = {};
+                thereCells_[*partner].clear();
         }
         for (const auto& [partner, partnerName] : order)
-            hereCells_[partner] = {};
+            hereCells_[partner].clear();
+    }
+
+    // The name of there's material at `place` as this folder names it.
+    std::string_view NameHere(std::size_t place) const
+    {
+        const std::size_t counterpart = there_.counterparts[place];
+        return NameOf(counterpart == kNone ? there_.table.materials[place] : here_.table.materials[counterpart]);
     }
 
     void ComparePair(std::string_view name, std::string_view partnerName, const PairCells& here, const PairCells& there)
     {
-        if (there.count == 0) {
+        if (there.empty())
             Add(name, partnerName, "only here");
-            return;
-        }
-        if (here.count != there.count)
-            Add(name, partnerName, "cells: " + std::to_string(here.count) + " -> " + std::to_string(there.count));
-        CompareProperties(name, partnerName, here.first->properties, there.first->properties, "createCell");
+        else
+            CompareProperties(name, partnerName, here, there, kOpenCellKey);
     }
 
     IndexedTable here_;

@@ -517,6 +517,17 @@ check "a second import replaces the cells rather than doubling them" 1 \
 run -C "$work/here" check --quiet
 check "a second import: check finds nothing" 0 "$status"
 
+# diff through the files: a second createCell for a pair gives its keys
+# again, and a second material of a name has its own line.
+fresh "$work/dup-here"
+fresh "$work/dup-there"
+printf 'MaterialManager.createCell 0 1\r\nMaterialManager.friction 2\r\n' >>"$work/dup-there/MaterialManagerSettings.con"
+printf '\r\nMaterial.active 7\r\nMaterial.name "GLASS"\r\n' >>"$work/dup-there/MaterialManagerDefine.con"
+run -C "$work/dup-here" diff "$work/dup-there"
+check "diff: a key given again by a second createCell, a second material of a name" \
+  "1 Default / Concrete: friction: 0.72 -> 0.72, 2
+GLASS: only there" "$status $out"
+
 # Refusals: the box, status 1, nothing written in either folder.
 import_refusal() {  # import_refusal WHAT LINE ARGS...: LINE is the box's text
   local what=$1 line=$2
