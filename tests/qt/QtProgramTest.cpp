@@ -5,6 +5,7 @@
 // native chooser shows, and it is worked as a user works it: the path typed,
 // Enter pressed, or Cancel.
 #include "tests/qt/QtTestSupport.h"
+#include "tests/reliability/HostileRecords.h"
 #include "ui/StartTexts.h"
 #include "ui/SystemFolders.h"
 #include "ui/qt/QtProgram.h"
@@ -15,10 +16,15 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 using kestrin::QtDialogWindow;
 using kestrin::RunQtProgram;
 using kestrin::SystemFolders;
+using kestrin::kDefineFileName;
+using kestrin::kSettingsFileName;
 using namespace kestrin::test;
 namespace fs = std::filesystem;
 
@@ -89,6 +95,29 @@ void PressCancel(QFileDialog& chooser)
 
 void DoNothing(QFileDialog&) {}
 
+// Sends what the program writes on standard error to a file while it lives.
+class StandardErrorToFile {
+public:
+    explicit StandardErrorToFile(const fs::path& file) : saved_(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
+    }
+    ~StandardErrorToFile()
+    {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StandardErrorToFile(const StandardErrorToFile&) = delete;
+    StandardErrorToFile& operator=(const StandardErrorToFile&) = delete;
+
+private:
+    int saved_;
+};
+
 }  // namespace
 
 class QtProgramTest : public QObject {
@@ -100,6 +129,7 @@ private slots:
     void folderWithTheDefineFileOpensWithoutAsking();
     void argumentOpensItsFolderWithoutAsking();
     void badArgumentShowsOneBoxAndNothingElse();
+    void craftedPendingRecordIsLeftAsItIs();
 };
 
 void QtProgramTest::withoutFilesTheChosenFolderIsOpened()
@@ -171,6 +201,51 @@ void QtProgramTest::badArgumentShowsOneBoxAndNothingElse()
     QCOMPARE(box.defaultButton, QMessageBox::Ok);
     QVERIFY(fs::equivalent(fs::current_path(), mods.path()));
     QCOMPARE(FilesIn(mods.path()), before);
+}
+
+// A mod folder from anyone, with a crafted file at the pending record's
+// name: the program's start, which may repair, acts on none of them.
+void QtProgramTest::craftedPendingRecordIsLeftAsItIs()
+{
+    for (const HostileRecord& record : HostileRecords()) {
+        TemporaryFolder root;
+        const HostileScene scene{root.path() / "mod", root.path() / "outside"};
+        fs::create_directories(scene.folder);
+        fs::create_directories(scene.outside / "sibling");
+        CopyExamplesInto(scene.folder);
+        CopyExamplesInto(scene.outside / "sibling");
+        WriteFile(scene.outside / "victimA", "a file of the user's\n");
+        WriteFile(scene.outside / "victimB", "another file of the user's\n");
+        record.plant(scene);
+        const std::vector<std::string> outsideBefore = FolderEntries(scene.outside);
+        const std::string victims = ReadFile(scene.outside / "victimA") + ReadFile(scene.outside / "victimB") +
+                                    ReadFile(scene.outside / "sibling" / kSettingsFileName);
+        const std::vector<std::string> entriesBefore = FolderEntries(scene.folder);
+        const std::string pairBefore = ReadFile(scene.folder / kDefineFileName) +
+                                       ReadFile(scene.folder / kSettingsFileName);
+        ScratchFolder startedIn;
+        SeenRun run(DoNothing);
+
+        std::string said;
+        int status = 0;
+        {
+            const StandardErrorToFile captured(root.path() / "said");
+            status = run.Run({scene.folder.string()});
+        }
+        said = ReadFile(root.path() / "said");
+
+        QVERIFY2(status == 0, record.name);
+        QVERIFY2(run.dialogShown(), record.name);
+        QCOMPARE(FolderEntries(scene.outside), outsideBefore);
+        QCOMPARE(ReadFile(scene.outside / "victimA") + ReadFile(scene.outside / "victimB") +
+                     ReadFile(scene.outside / "sibling" / kSettingsFileName),
+                 victims);
+        QCOMPARE(FolderEntries(scene.folder), entriesBefore);
+        QCOMPARE(ReadFile(scene.folder / kDefineFileName) + ReadFile(scene.folder / kSettingsFileName), pairBefore);
+        const std::string line = std::string("kestrin: .MaterialManager.kestrin-pending is not a record of a save of "
+                                             "this folder (") + record.why + "): left as it is\n";
+        QVERIFY2(said.find(line) != std::string::npos, (std::string(record.name) + ": " + said).c_str());
+    }
 }
 
 QTEST_MAIN(QtProgramTest)
