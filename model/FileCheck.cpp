@@ -10,10 +10,9 @@
 #include "model/Quoted.h"
 #include "model/StorableName.h"
 #include "script/Diagnostics.h"
+#include "script/FileHandle.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -69,14 +68,6 @@ struct SavedFile {
     std::vector<std::string_view> lines;  // without their ends
     std::vector<std::size_t> listStarts;  // the line of each list's first property, in table order
 };
-
-std::optional<std::string> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Whether bytes lay out their lines otherwise than a save does: a
 // byte-order mark, a line end other than CR LF, blanks before a line or on
@@ -407,7 +398,7 @@ void CheckDefineFile(const std::filesystem::path& path, const std::vector<Materi
             define.Explain(line.target.material, line.target.property);
     }
     AddAmbiguities(materials, define);
-    define.Compare(std::string(kDefineLinePrefix) + std::string(kOpenMaterialKey), ReadBytes(path));
+    define.Compare(std::string(kDefineLinePrefix) + std::string(kOpenMaterialKey), ReadRegularFile(path));
 }
 
 void CheckSettingsFile(const std::filesystem::path& path, std::vector<Material>& materials,
@@ -426,7 +417,7 @@ void CheckSettingsFile(const std::filesystem::path& path, std::vector<Material>&
 
     FileComparison settings(kSettingsFileName, kSettingsLinePrefix, record, saved, firstCellLists, findings);
     settings.PlaceLines();
-    settings.Compare(std::string(kOpenCellKey), ReadBytes(path));
+    settings.Compare(std::string(kOpenCellKey), ReadRegularFile(path));
 }
 
 }  // namespace

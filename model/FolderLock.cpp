@@ -36,7 +36,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, const std::function<
     const Clock::time_point start = Clock::now();
     bool told = false;
     for (;;) {
-        switch (platform::TryLockFolder(folder, handle_, reason_)) {
+        switch (platform::TryLockFolder(folder, handle_, file_, reason_)) {
         case platform::LockAttempt::Taken:
             held_ = true;
             return;

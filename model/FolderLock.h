@@ -37,14 +37,19 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     // False when the lock could not be taken: a folder that cannot be
-    // opened, or another program that kept it too long.
+    // opened, something else in the place of the lock file (Windows; at
+    // once, without a wait), or another program that kept it too long.
     bool held() const { return held_; }
     // Why it is not held, as the user reads it.
     const std::string& failureReason() const { return reason_; }
+    // The file of the folder that is in the way, or empty when the reason
+    // is about the folder or another program.
+    const std::string& failedFile() const { return file_; }
 
 private:
     std::intptr_t handle_;  // a descriptor on POSIX, a HANDLE on Windows
     bool held_ = false;
+    std::string file_;
     std::string reason_;
 };
 

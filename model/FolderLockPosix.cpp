@@ -15,7 +15,8 @@ namespace kestrin::platform {
 // process and vanish when any descriptor of the file is closed, and an
 // exclusive fcntl lock needs a descriptor open for writing, which a folder
 // cannot have.
-LockAttempt TryLockFolder(const std::filesystem::path& folder, std::intptr_t& handle, std::string& reason)
+LockAttempt TryLockFolder(const std::filesystem::path& folder, std::intptr_t& handle, std::string&,
+                          std::string& reason)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {

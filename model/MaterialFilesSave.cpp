@@ -158,7 +158,8 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
 {
     const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
     if (!lock.held())
-        return Reported(WriteFailed(kDefineFileName, lock.failureReason()));
+        return Reported(WriteFailed(lock.failedFile().empty() ? kDefineFileName : lock.failedFile().c_str(),
+                                    lock.failureReason()));
     if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint, database); !changed.done())
         return changed;
     std::optional<std::filesystem::path> entry;

@@ -261,7 +261,9 @@ Outcome FinishPendingSave(const std::filesystem::path& folder, const std::functi
         return Done();
     const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onWaiting);
     if (!lock.held())
-        return Stuck({}, "locked", lock.failureReason()).outcome;
+        return Stuck({}, "locked",
+                     lock.failedFile().empty() ? lock.failureReason() : lock.failedFile() + ": " + lock.failureReason())
+            .outcome;
     return Act(folder, Assess(folder));  // no record any more: the save that held the lock finished
 }
 

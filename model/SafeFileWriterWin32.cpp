@@ -1,5 +1,7 @@
 #include "model/SafeFileWriterPlatform.h"
 
+#include "script/HeldFileWaitWin32.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -45,27 +47,6 @@ bool IsNewFileName(std::wstring_view entry, std::wstring_view name)
     const std::wstring_view unique = entry.substr(prefix.size(), entry.size() - prefix.size() - end.size());
     const std::size_t dash = unique.find(L'-');
     return dash != std::wstring_view::npos && AllDigits(unique.substr(0, dash)) && AllDigits(unique.substr(dash + 1));
-}
-
-// Another program that holds a file open without letting others delete it
-// (the C library opens files to read them so) stops its replace until it
-// lets go. Most let go soon: another Kestrin loading the file, a virus
-// scanner, a search indexer. `attempt` is tried again for this long while
-// it fails with the error such a holder gives.
-constexpr int kHeldRetries = 100;
-constexpr DWORD kHeldRetryMilliseconds = 20;
-
-template <typename Attempt>
-bool RetryWhileHeld(Attempt attempt)
-{
-    for (int retry = 0;; ++retry) {
-        if (attempt())
-            return true;
-        const DWORD error = GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || retry == kHeldRetries)
-            return false;
-        Sleep(kHeldRetryMilliseconds);
-    }
 }
 
 std::uint64_t AsCount(const FILETIME& time)

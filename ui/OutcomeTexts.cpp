@@ -57,8 +57,9 @@ std::optional<std::string> DialogErrorText(const Outcome& outcome)
     // Saving over a file that another program changed would throw its work away.
     case Kind::ChangedByOthers:
         return FormatText(texts::kChangedByOtherFormat, "%s", outcome.file);
+    // A save refused at the folder's lock file is shown as the define file's, the first of the pair.
     case Kind::WriteFailed:
-        return defineFile ? texts::kSaveDefineFailed : texts::kSaveSettingsFailed;
+        return outcome.file == kSettingsFileName ? texts::kSaveSettingsFailed : texts::kSaveDefineFailed;
     case Kind::NameTooLongToSave:
         return FormatText(texts::kNameTooLongToSaveFormat, "%s", outcome.text);
     case Kind::PendingSaveStuck:

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+#include <optional>
 #include <thread>
 
 namespace kestrin {
@@ -19,24 +16,20 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Kind = Outcome::Kind;
 
-// Holds the folder's lock as another Kestrin's save would: flock on its own
-// open of the folder (a lock of another open conflicts, even in one process).
+// Holds the folder's lock as another Kestrin's save does, with a FolderLock
+// of its own: on POSIX flock on its own open of the folder (a lock of
+// another open conflicts, even in one process), on Windows the lock file
+// open without sharing.
 class OtherProgramsLock {
 public:
-    explicit OtherProgramsLock(const fs::path& folder) : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY))
+    explicit OtherProgramsLock(const fs::path& folder) : lock_(std::in_place, folder)
     {
-        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+        EXPECT_TRUE(lock_->held());
     }
-    ~OtherProgramsLock() { Release(); }
-    void Release()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = -1;
-    }
+    void Release() { lock_.reset(); }
 
 private:
-    int fd_;
+    std::optional<FolderLock> lock_;
 };
 
 class FolderLockWaitTest : public ::testing::Test {
@@ -77,6 +70,7 @@ TEST_F(FolderLockWaitTest, ALockHeldTooLongFailsTheSaveAndChangesNothing)
     EXPECT_EQ(saved.file, kDefineFileName);
     EXPECT_EQ(saved.reason, "another program is still saving in this folder");
     EXPECT_EQ(notices, 1);
+    other.Release();  // on Windows its lock file is one of the folder's entries
     EXPECT_EQ(test::ReadFile(folder.path() / kDefineFileName), define);
     EXPECT_EQ(test::ReadFile(folder.path() / kSettingsFileName), settings);
     EXPECT_EQ(test::FolderEntries(folder.path()), before);

@@ -34,7 +34,7 @@ copy_onto() {  # copy_onto DESTINATION: runs in the folder, leaves out/err/statu
     echo 0 >"$out.status" || echo $? >"$out.status"
 }
 
-rounds=0 both=0 refused=0 silent=0
+rounds=0 both=0 refused=0
 deadline=$(( $(date +%s) + budget ))
 while (( rounds < 3 || $(date +%s) < deadline )); do
   rounds=$((rounds + 1))
@@ -42,26 +42,6 @@ while (( rounds < 3 || $(date +%s) < deadline )); do
   copy_onto "First Kestrin" &
   copy_onto "Second Kestrin" &
   wait
-  # Under an emulator loaded with other tests, a program has ended with
-  # status 1 for no reason of Kestrin's (before printing anything; after the
-  # question; with its define file unreadable while the other replaced it):
-  # not yet explained. Such a round is shown and repeated, 3 times at most;
-  # a fourth fails the test.
-  if (( ${#runner[@]} > 0 && silent < 3 )); then
-    repeat=false
-    for destination in "First Kestrin" "Second Kestrin"; do
-      if [[ $(cat "$work/$destination.status") != 0 ]] &&
-         ! grep -q "was changed by another program since Kestrin loaded it" "$work/$destination.err"; then
-        repeat=true
-        echo "two-kestrins: round $rounds: \"$destination\" failed under the emulator; the round is repeated:"
-        cat "$work/$destination.out" "$work/$destination.err"
-      fi
-    done
-    if $repeat; then
-      silent=$((silent + 1))
-      continue
-    fi
-  fi
   saved=0
   for destination in "First Kestrin" "Second Kestrin"; do
     status=$(cat "$work/$destination.status")
