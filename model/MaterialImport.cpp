@@ -55,6 +55,8 @@ public:
         return place ? &other_.materials[*place] : nullptr;
     }
 
+    // Where `material` of `other` (none for an id no material has) lands
+    // here in a cell it shares with the source.
     Counterpart Of(const Material* material) const
     {
         const std::optional<std::string_view> name = material ? material->properties.GetValue("name") : std::nullopt;
