@@ -44,6 +44,10 @@ std::optional<std::string> EditErrorText(const Outcome& outcome)
                "Name another mod's folder, or use \"kestrin-cli copy\".\n";
     case Kind::SourceNotInOther:
         return "ERROR! No material of the other folder is named \"" + outcome.text + "\".\n";
+    case Kind::FileOfOther:
+        return "ERROR! This folder's " + outcome.file + " is the other folder's " + outcome.text +
+               " under another path (a link, or the same file): a save here could change the other folder, "
+               "which an import only reads.\nNothing was written; give this folder a copy of the file of its own.\n";
     case Kind::NameOrIdKey:
         return kNameOrIdKey;
     case Kind::CellIdsKey:

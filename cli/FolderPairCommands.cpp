@@ -31,6 +31,16 @@ bool ImportOne(OpenFolder& folder, const OpenFolder& other, const std::optional<
     return imported.done() || ShowOutcome(imported);
 }
 
+// The destination when the command names none: the source's name as the
+// other folder stores it, or as typed when no material there has it (the
+// import then refuses it).
+std::optional<std::string> DefaultDestination(const OpenFolder& other, const std::optional<std::string>& source)
+{
+    const Material* material = source ? other.table().FindMaterialByName(*source) : nullptr;
+    const std::optional<std::string_view> stored = material ? material->properties.GetValue("name") : std::nullopt;
+    return stored ? std::optional<std::string>(*stored) : source;
+}
+
 }  // namespace
 
 int RunDiff(const CommandLine& command)
@@ -61,7 +71,8 @@ int RunImport(const CommandLine& command)
     if (!other)
         return kExitFailure;
     const std::optional<std::string> source = TypedName(operands[1]);
-    const std::optional<std::string> destination = TypedName(operands.size() > 2 ? operands[2] : operands[1]);
+    const std::optional<std::string> destination =
+        operands.size() > 2 ? TypedName(operands[2]) : DefaultDestination(*other, source);
     const std::optional<MaterialDatabase> before = command.dryRun ? std::optional(folder->table()) : std::nullopt;
     if (!ImportOne(*folder, *other, source, destination, command.createAnswer))
         return kExitFailure;

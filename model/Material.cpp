@@ -1,5 +1,7 @@
 #include "model/Material.h"
 
+#include "model/MaterialFileFormat.h"
+
 namespace kestrin {
 
 Material::Material(const Material& other, LoadedTextAccess access) : id(other.id), properties(other.properties, access)
@@ -18,6 +20,12 @@ MaterialCell& Material::FindOrAddCell(std::int32_t partnerId)
     MaterialCell& cell = cells.emplace_back();
     cell.partnerId = partnerId;
     return cell;
+}
+
+void CopyCellFor(const MaterialCell& cell, std::int32_t ownerId, MaterialCell& copy)
+{
+    cell.properties.CopyTo(copy.properties);
+    copy.properties.SetRepeatedValues(kOpenCellKey, CellIds(ownerId, copy.partnerId).text());
 }
 
 }  // namespace kestrin

@@ -30,4 +30,11 @@ struct Material {
     MaterialCell& FindOrAddCell(std::int32_t partnerId);
 };
 
+// Makes `copy`, whose partnerId is set, a copy of `cell` for the pair of
+// `ownerId` and that partner. A cell whose file held a second createCell for
+// its pair keeps that line among its properties; in the copy the line names
+// the new pair too: the save rewrites only the first, and the next load
+// would move the lines after it into the old pair's cell.
+void CopyCellFor(const MaterialCell& cell, std::int32_t ownerId, MaterialCell& copy);
+
 }  // namespace kestrin

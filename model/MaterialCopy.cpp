@@ -10,16 +10,6 @@ namespace kestrin {
 
 namespace {
 
-// A cell whose file held a second createCell for its pair keeps that line
-// among its properties. Copied to another pair, the line must name the new
-// pair too: the save rewrites only the first, and the next load would move
-// the lines after it into the old pair's cell.
-void CopyCellFor(const MaterialCell& cell, std::int32_t ownerId, MaterialCell& copy)
-{
-    cell.properties.CopyTo(copy.properties);
-    copy.properties.SetRepeatedValues(kOpenCellKey, CellIds(ownerId, copy.partnerId).text());
-}
-
 // Every material other than the destination's id gains a cell for the
 // destination wherever it has one for the source, after its other cells and
 // in the order of the cells for the source. A material that gains such cells

@@ -69,8 +69,11 @@ public:
     // Makes the destination (created when missing and `createMissing`, with
     // the source's id if it is free) a copy of the material `sourceName` of
     // `other`: its properties, its cells for the partners' namesakes here,
-    // and the cells for it that their holders' namesakes here hold. Prints
-    // the new id and every cell left out for want of a namesake: 0, or -1.
+    // and the cells for it that their holders' namesakes here hold. Only the
+    // first material of `other` of a name has a namesake, and only the
+    // source's cell with itself gives the destination's with itself, so no
+    // pair gets two cells. Prints the new id and every cell left out, with
+    // why: 0, or -1.
     int ImportMaterial(const MaterialDatabase& other, std::string_view sourceName, std::string_view destinationName,
                        bool createMissing);
 

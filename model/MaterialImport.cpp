@@ -3,6 +3,7 @@
 #include "model/MaterialIndex.h"
 #include "script/Diagnostics.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -17,13 +18,35 @@ std::string Label(const Material* material, std::int32_t id)
     return name ? std::string(*name) : "id " + std::to_string(id);
 }
 
-// One table's materials seen from another: which material here is named as
-// a material of `other`.
+// Why an imported cell is left out.
+constexpr char kNoNamesake[] = "no material of that name here";
+constexpr char kNotFirstOfItsName[] = "another material of that name comes first in the other folder";
+// Only the source's cell with itself becomes the destination's with itself.
+constexpr char kNamesakeIsDestination[] = "its namesake here is the destination";
+
+void PrintLeftOut(const std::string& owner, const std::string& partner, const char* reason)
+{
+    PrintDiagnostic(" left out: the cell of %s for %s (%s)\n", owner.c_str(), partner.c_str(), reason);
+}
+
+// Where a material of the other table, not the source, lands here: the place
+// of its namesake, or why the cells it shares with the source are left out.
+struct Counterpart {
+    std::optional<std::size_t> place;
+    const char* leftOut = nullptr;
+};
+
+// One table's materials seen from another, for the import onto the material
+// at `destination` here: a material of `other` has a namesake here only when
+// its name finds it there (the dialog's rule: the first of a name, A-Z
+// folded), and no cell of the source with another material lands on the
+// destination's pair with itself.
 class Namesakes {
 public:
-    Namesakes(const MaterialDatabase& here, const MaterialDatabase& other) : other_(other), hereIndex_(here), otherIndex_(other) {}
-
-    const MaterialIndex& other() const { return otherIndex_; }
+    Namesakes(const MaterialDatabase& here, const MaterialDatabase& other, std::size_t destination)
+        : other_(other), hereIndex_(here), otherIndex_(other), destination_(destination)
+    {
+    }
 
     // The first material of `other` with `id`, or none.
     const Material* OtherById(std::int32_t id) const
@@ -32,17 +55,28 @@ public:
         return place ? &other_.materials[*place] : nullptr;
     }
 
-    // The place here of the material named as `material` of `other`, or none.
-    std::optional<std::size_t> Of(const Material* material) const
+    // Where `material` of `other` (none for an id no material has) lands
+    // here in a cell it shares with the source.
+    Counterpart Of(const Material* material) const
     {
         const std::optional<std::string_view> name = material ? material->properties.GetValue("name") : std::nullopt;
-        return name ? hereIndex_.FindByName(*name) : std::nullopt;
+        if (!name)
+            return {std::nullopt, kNoNamesake};
+        if (otherIndex_.FindByName(*name) != static_cast<std::size_t>(material - other_.materials.data()))
+            return {std::nullopt, kNotFirstOfItsName};
+        const std::optional<std::size_t> place = hereIndex_.FindByName(*name);
+        if (!place)
+            return {std::nullopt, kNoNamesake};
+        if (*place == destination_)
+            return {std::nullopt, kNamesakeIsDestination};
+        return {place, nullptr};
     }
 
 private:
     const MaterialDatabase& other_;
     MaterialIndex hereIndex_;
     MaterialIndex otherIndex_;
+    std::size_t destination_;
 };
 
 using Cells = decltype(Material::cells);
@@ -53,17 +87,22 @@ Cells CellsForNamesakes(const Material& source, const Material& destination, con
                         const Namesakes& namesakes, const std::string& sourceName)
 {
     Cells cells;
+    const auto copyFor = [&](const MaterialCell& cell, std::int32_t partnerId) {
+        MaterialCell& copy = cells.emplace_back();
+        copy.partnerId = partnerId;
+        CopyCellFor(cell, destination.id, copy);
+    };
     for (const MaterialCell& cell : source.cells) {
-        const Material* partner = namesakes.OtherById(cell.partnerId);
-        const std::optional<std::size_t> namesake = namesakes.Of(partner);
-        if (cell.partnerId != source.id && !namesake) {
-            PrintDiagnostic(" left out: the cell of %s for %s (no material of that name here)\n", sourceName.c_str(),
-                            Label(partner, cell.partnerId).c_str());
+        if (cell.partnerId == source.id) {
+            copyFor(cell, destination.id);
             continue;
         }
-        MaterialCell& copy = cells.emplace_back();
-        copy.partnerId = cell.partnerId == source.id ? destination.id : materials[*namesake].id;
-        cell.properties.CopyTo(copy.properties);
+        const Material* partner = namesakes.OtherById(cell.partnerId);
+        const Counterpart namesake = namesakes.Of(partner);
+        if (namesake.leftOut)
+            PrintLeftOut(sourceName, Label(partner, cell.partnerId), namesake.leftOut);
+        else
+            copyFor(cell, materials[*namesake.place].id);
     }
     return cells;
 }
@@ -73,32 +112,25 @@ Cells CellsForNamesakes(const Material& source, const Material& destination, con
 void CellsOfHolders(const MaterialDatabase& other, const Material& source, std::vector<Material>& materials,
                     const Material& destination, const Namesakes& namesakes, const std::string& sourceName)
 {
+    const auto isForSource = [&](const MaterialCell& cell) { return cell.partnerId == source.id; };
     std::vector<MaterialCell> gained;
-    for (std::size_t place = 0; place < other.materials.size(); ++place) {
-        const Material& holder = other.materials[place];
-        if (&holder == &source)
+    for (const Material& holder : other.materials) {
+        if (&holder == &source || std::none_of(holder.cells.begin(), holder.cells.end(), isForSource))
             continue;
+        const Counterpart namesake = namesakes.Of(&holder);
+        if (namesake.leftOut) {
+            PrintLeftOut(Label(&holder, holder.id), sourceName, namesake.leftOut);
+            continue;
+        }
+        Material& receiver = materials[*namesake.place];
         gained.clear();
         for (const MaterialCell& cell : holder.cells) {
-            if (cell.partnerId != source.id)
+            if (!isForSource(cell))
                 continue;
             MaterialCell& twin = gained.emplace_back();
             twin.partnerId = destination.id;
-            cell.properties.CopyTo(twin.properties);
+            CopyCellFor(cell, receiver.id, twin);
         }
-        const std::optional<std::string_view> name = holder.properties.GetValue("name");
-        // A second material of a name is never found by it: its cells stay behind.
-        if (gained.empty() || (name && namesakes.other().FindByName(*name) != place))
-            continue;
-        const std::optional<std::size_t> namesake = namesakes.Of(&holder);
-        if (!namesake) {
-            PrintDiagnostic(" left out: the cell of %s for %s (no material of that name here)\n",
-                            Label(&holder, holder.id).c_str(), sourceName.c_str());
-            continue;
-        }
-        Material& receiver = materials[*namesake];
-        if (&receiver == &destination)
-            continue;  // its cell with itself came with the source's own cells
         std::erase_if(receiver.cells, [&](const MaterialCell& cell) { return cell.partnerId == destination.id; });
         for (MaterialCell& twin : gained)
             receiver.cells.push_back(std::move(twin));
@@ -143,7 +175,7 @@ int MaterialDatabase::ImportMaterial(const MaterialDatabase& other, std::string_
     destinationMaterial->properties.SetValue("name", ownName);
     destinationMaterial->properties.SetValue("active", std::to_string(destinationMaterial->id));
 
-    const Namesakes namesakes(*this, other);
+    const Namesakes namesakes(*this, other, static_cast<std::size_t>(destinationMaterial - materials.data()));
     destinationMaterial->cells = CellsForNamesakes(*sourceMaterial, *destinationMaterial, materials, namesakes, source);
     CellsOfHolders(other, *sourceMaterial, materials, *destinationMaterial, namesakes, source);
     return 0;

@@ -40,6 +40,21 @@ private:
     std::optional<ScopedDiagnosticSink> scoped_;
 };
 
+// The first file of `folder` that is a file of `other` under another path
+// (a link to it, a hard link, the same file reached another way), as the
+// outcome that refuses it; Done when there is none.
+Outcome FileOfOtherFolder(const std::filesystem::path& folder, const std::filesystem::path& other)
+{
+    for (const char* name : {kDefineFileName, kSettingsFileName}) {
+        for (const char* otherName : {kDefineFileName, kSettingsFileName}) {
+            std::error_code unknown;
+            if (std::filesystem::equivalent(folder / name, other / otherName, unknown))
+                return {Kind::FileOfOther, name, 0, otherName, {}};
+        }
+    }
+    return Done();
+}
+
 }  // namespace
 
 Outcome NameRefusal(std::string_view name, Kind emptyKind)
@@ -136,6 +151,8 @@ Outcome OpenFolder::CheckImport(const OpenFolder& other, std::string_view source
     std::error_code unknown;
     if (std::filesystem::equivalent(folder_, other.folder_, unknown))
         return Refused(Kind::SameFolder);
+    if (Outcome shared = FileOfOtherFolder(folder_, other.folder_); !shared.done())
+        return shared;
     if (source.empty())
         return Refused(Kind::NoSource);
     if (Outcome refusal = NameRefusal(destination, Kind::NoDestination); !refusal.done())

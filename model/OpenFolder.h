@@ -78,8 +78,9 @@ public:
     // The import's checks, short of changing anything: Done when the import
     // of `source` from `other` onto `destination` can run as it is,
     // DestinationMissing when the destination would have to be created
-    // first, or the refusal (SameFolder, NoSource, the destination name's,
-    // SourceNotInOther).
+    // first, or the refusal (SameFolder, FileOfOther, NoSource, the
+    // destination name's, SourceNotInOther). OTHER is only read: a file of
+    // this folder that is OTHER's under another path refuses the import.
     Outcome CheckImport(const OpenFolder& other, std::string_view source, std::string_view destination) const;
     // Checks, creates a missing destination when `createMissing` (else the
     // import fails on it with the model's line), and imports the source (see

@@ -31,6 +31,7 @@ struct Outcome {
         // An import from another folder.
         SameFolder,          // the other folder is this folder
         SourceNotInOther,    // no material of the other folder has the import's source name `text`
+        FileOfOther,         // this folder's `file` is the other folder's file `text` under another path (a link, a hard link)
         // A property to set.
         NameOrIdKey,         // "name" or "active", which set does not change
         CellIdsKey,          // a cell's "createCell", which every save writes

@@ -36,6 +36,50 @@ MaterialDatabase OtherTable(int zincId)
     return other;
 }
 
+// A hand-made other folder: each material with its cells (partner id, tag).
+struct OtherMaterial {
+    int id;
+    const char* name;
+    CellList cells;
+};
+
+MaterialDatabase TableOf(const std::vector<OtherMaterial>& materials)
+{
+    MaterialDatabase table;
+    for (const OtherMaterial& described : materials) {
+        Material& material = AddMaterial(table, described.id, described.name);
+        for (const auto& [partnerId, tag] : described.cells)
+            AddCell(material, partnerId, tag);
+    }
+    return table;
+}
+
+// The lines of `text` that begin with `start`, each with its line end.
+std::string LinesStartingWith(const std::string& text, const std::string& start)
+{
+    std::string lines;
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size() - 1) + 1;
+        if (text.compare(begin, start.size(), start) == 0)
+            lines.append(text, begin, end - begin);
+        begin = end;
+    }
+    return lines;
+}
+
+// The values of a cell's createCell lines after its first, which a save
+// writes as they are.
+std::vector<std::string> LaterCellIds(const MaterialCell& cell)
+{
+    std::vector<std::string> ids;
+    for (const PropertyView property : cell.properties) {
+        if (property.key == "createCell")
+            ids.emplace_back(property.value);
+    }
+    ids.erase(ids.begin());
+    return ids;
+}
+
 class MaterialImportTest : public ::testing::Test {
 protected:
     void SetUp() override { test::AddStoneTable(here); }
@@ -112,6 +156,73 @@ TEST_F(MaterialImportTest, AfterTheSameEditsAndAnImportTheTablesAreEqual)
     ASSERT_EQ(here.ImportMaterial(there, "Zinc", "Zinc", true), 0);
     EXPECT_EQ(here.materials.back().id, 9);
     EXPECT_EQ(DiffTables(here, there), std::vector<std::string>{});
+}
+
+TEST_F(MaterialImportTest, NamesEqualAsideFromCaseGiveOnePairOneCellAndALineForEachCellLeftOut)
+{
+    const std::string secondOfName = "another material of that name comes first in the other folder)\n";
+    const std::string isDestination = "its namesake here is the destination)\n";
+    const CellList alphaBefore{{1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}};
+    struct NamesakeCase {
+        const char* what;
+        std::vector<OtherMaterial> other;
+        const char* destination;
+        CellList destinationCells;
+        CellList alphaCells;  // here's Alpha (4) afterwards
+        std::string leftOut;
+    };
+    const NamesakeCase cases[] = {
+        {"partners Alpha and ALPHA: the first is the namesake",
+         {{30, "Zinc", {{41, "Z-A2"}, {40, "Z-A"}}}, {40, "Alpha", {}}, {41, "ALPHA", {}}},
+         "Zinc",
+         {{4, "Z-A"}},
+         alphaBefore,
+         " left out: the cell of Zinc for ALPHA (" + secondOfName},
+        {"holders Alpha and ALPHA: the second's cell for the source is left out with a line",
+         {{30, "Zinc", {}}, {41, "ALPHA", {{30, "A2-Z"}}}, {40, "Alpha", {{30, "A-Z"}}}},
+         "Zinc",
+         {},
+         {{1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}, {30, "A2-Z"}},
+         " left out: the cell of Alpha for Zinc (" + secondOfName},
+        {"a second material of the source's name, with cells both ways",
+         {{30, "Zinc", {{31, "Z-Z2"}, {30, "Z-Z"}}}, {31, "ZINC", {{30, "Z2-Z"}}}},
+         "Zinc",
+         {{30, "Z-Z"}},
+         alphaBefore,
+         " left out: the cell of Zinc for ZINC (" + secondOfName + " left out: the cell of ZINC for Zinc (" +
+             secondOfName},
+        {"the source's cells for itself and for the destination's namesake there",
+         {{30, "Zinc", {{50, "Z-D"}, {30, "Z-Z"}}}, {50, "Dest", {{30, "D-Z"}}}},
+         "Dest",
+         {{20, "Z-Z"}},
+         alphaBefore,
+         " left out: the cell of Zinc for Dest (" + isDestination + " left out: the cell of Dest for Zinc (" +
+             isDestination},
+    };
+    for (const NamesakeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MaterialDatabase table = here;
+        diagnostics.clear();
+        ASSERT_EQ(table.ImportMaterial(TableOf(c.other), "Zinc", c.destination, true), 0);
+        EXPECT_EQ(Cells(*table.FindMaterialByName(c.destination)), c.destinationCells);
+        EXPECT_EQ(Cells(table.materials[1]), c.alphaCells);
+        EXPECT_EQ(LinesStartingWith(diagnostics.text(), " left out:"), c.leftOut);
+    }
+}
+
+TEST_F(MaterialImportTest, ACopiedCellsLaterCreateCellLinesNameTheNewPair)
+{
+    // Zinc's cell for Alpha and Alpha's for Zinc each held a second createCell line.
+    MaterialDatabase other = TableOf({{30, "Zinc", {}}, {40, "Alpha", {}}});
+    for (auto [owner, partnerId] : {std::pair(&other.materials[0], 40), std::pair(&other.materials[1], 30)}) {
+        AddCell(*owner, partnerId, "first");
+        const std::string ids = std::to_string(owner->id) + " " + std::to_string(partnerId);
+        owner->cells.back().properties.SetValue("createCell", ids, true);
+        owner->cells.back().properties.SetValue("damageMod", "9.9", true);
+    }
+    ASSERT_EQ(here.ImportMaterial(other, "Zinc", "Dest", false), 0);
+    EXPECT_EQ(LaterCellIds(here.materials[3].cells[0]), std::vector<std::string>{"20 4"});
+    EXPECT_EQ(LaterCellIds(here.materials[1].cells.back()), std::vector<std::string>{"4 20"});
 }
 
 TEST_F(MaterialImportTest, AMissingDestinationWithoutCreateOrAMissingSourceChangesNothing)

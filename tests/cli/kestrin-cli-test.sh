@@ -546,6 +546,43 @@ import_refusal "SOURCE missing there" 'ERROR! No material of the other folder is
 import_refusal "an empty SOURCE" "ERROR! Please choose a source material name and try again." "$work/there" "" Oak
 import_refusal "a destination name with a quote" 'ERROR! A material name cannot contain double quotes or line breaks.' "$work/there" Wood 'Oa"k'
 
+# A file of this folder that is OTHER's under another path: a save here could
+# change OTHER (a save writes through a symbolic link), so import refuses.
+for how in "ln -s" "ln"; do
+  for file in MaterialManagerDefine.con MaterialManagerSettings.con; do
+    mv "$work/here/$file" "$work/kept.con"
+    $how "$work/there/$file" "$work/here/$file"
+    import_refusal "this folder's $file is OTHER's ($how)" "ERROR! This folder's $file is the other folder's $file\
+ under another path (a link, or the same file): a save here could change the other folder, which an import only reads." \
+      "$work/there" Crystal
+    rm "$work/here/$file"
+    mv "$work/kept.con" "$work/here/$file"
+  done
+done
+
+# Import's namesakes and pairs, on a fresh copy of the examples.
+fresh "$work/here"
+run -C "$work/here" import --create "$work/there" crystal
+check "import without DESTINATION: SOURCE's name as OTHER stores it, in every line" \
+  "0 ImportMaterial( crystal, Crystal )
+ new material Crystal: id 7, the lowest free (id 4 is taken here)" "$status $(sed -n 2,3p <<<"$out")"
+run -C "$work/here" list
+check "import without DESTINATION: the new material is named as in OTHER" 1 "$(grep -cx Crystal <<<"$out")"
+# OTHER's Wood has one cell for Glass whose file gave the pair a second createCell.
+mkdir -p "$work/twin"
+printf 'Material.active 1\r\nMaterial.name "Wood"\r\n\r\nMaterial.active 5\r\nMaterial.name "Glass"\r\n' \
+  >"$work/twin/MaterialManagerDefine.con"
+printf 'Run ImpactSounds.con\r\nRun MaterialManagerdefine.con\r\n\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
+  "MaterialManager.createCell 1 5" "MaterialManager.friction 0.1" \
+  "MaterialManager.createCell 1 5" "MaterialManager.damageMod 9.9" >"$work/twin/MaterialManagerSettings.con"
+fresh "$work/here"
+run -C "$work/here" import --create "$work/twin" Wood Oak
+check "import of a cell with a second createCell: both name the new pair" "0 2 1" \
+  "$status $(grep -c 'createCell 7 5' "$work/here/MaterialManagerSettings.con") \
+$(grep -c 'createCell 1 5' "$work/here/MaterialManagerSettings.con")"
+run -C "$work/here" check --quiet
+check "import of a cell with a second createCell: check finds nothing" 0 "$status"
+
 run -C "$work/here" diff "$work/nowhere"
 check "diff with an OTHER that cannot be loaded: its load error" "1 kestrin-cli: cannot load the files in $work/nowhere
 ERROR!
