@@ -102,12 +102,22 @@ Outcome FindChangedFile(const std::filesystem::path& folder, FileFingerprint& de
 
 // Something other than Kestrin's own record at the record's name: a save
 // would have to write its record over it or through it, and does neither.
-Outcome FindRecordPlaceTaken(const std::filesystem::path& folder)
+// Before the lock, a proven record may be that of another Kestrin's save
+// under way, which the lock waits for; under the lock, anything there is in
+// the way.
+Outcome FindRecordPlaceTaken(const std::filesystem::path& folder, bool lockHeld)
 {
     const std::filesystem::path record = PendingRecordPath(folder);
     const PlaceHolds holds = WhatIsAt(record);
     if (holds == PlaceHolds::Nothing)
         return Done();
+    if (holds == PlaceHolds::RegularFile && !lockHeld) {
+        const OwnFileText text = ReadOwnFile(record, kPendingRecordLimit);
+        std::string why;
+        if (text.result == OwnFileText::Result::Missing ||
+            (text.result == OwnFileText::Result::Read && ParsePendingRecord(text.bytes, why)))
+            return Done();
+    }
     const std::u8string name = record.filename().u8string();
     return {Kind::OwnFileInTheWay, std::string(name.begin(), name.end()), 0,
             holds == PlaceHolds::RegularFile ? "a file that is not a record of a save under way" : DescribePlace(holds),
@@ -118,7 +128,7 @@ Outcome FindRecordPlaceTaken(const std::filesystem::path& folder)
 // record, a file that may not be written, a line the reader would refuse.
 Outcome FindUnwritableFile(const std::filesystem::path& folder, const MaterialDatabase& database)
 {
-    if (Outcome taken = FindRecordPlaceTaken(folder); !taken.done())
+    if (Outcome taken = FindRecordPlaceTaken(folder, false); !taken.done())
         return taken;
     std::string reason;
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
@@ -162,6 +172,9 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
                                     lock.failureReason()));
     if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint, database); !changed.done())
         return changed;
+    if (!overStuckRecord)
+        if (Outcome taken = FindRecordPlaceTaken(folder, true); !taken.done())
+            return taken;
     std::optional<std::filesystem::path> entry;
     if (history)
         entry = KeepReplacedPair(*history, folder, StatesOf(defineFingerprint, settingsFingerprint, define, settings));
@@ -258,7 +271,7 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::str
                              const SaveHistory* history, bool overStuckRecord)
 {
     if (!overStuckRecord)
-        if (Outcome taken = FindRecordPlaceTaken(folder); !taken.done())
+        if (Outcome taken = FindRecordPlaceTaken(folder, false); !taken.done())
             return taken;
     std::string reason;
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
