@@ -58,9 +58,12 @@ bool TakeField(std::string_view& rest, std::string_view& field)
     return !field.empty();
 }
 
-// Digits alone, in the given base, that fit 64 bits.
+// Digits alone, in the given base, that fit 64 bits; a decimal number
+// without the leading zeros a save never writes.
 bool ParseNumber(std::string_view text, int base, std::uint64_t& value)
 {
+    if (base == 10 && text.size() > 1 && text.front() == '0')
+        return false;
     const auto isDigit = [base](char c) {
         return (c >= '0' && c <= '9') || (base == 16 && c >= 'a' && c <= 'f');
     };
