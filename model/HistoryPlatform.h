@@ -28,9 +28,4 @@ bool KeepFileAs(const std::filesystem::path& from, const std::filesystem::path& 
 // holding `bytes`. False with the system's reason.
 bool CreateFileWith(const std::filesystem::path& path, std::string_view bytes, std::string& reason);
 
-// The bytes of the regular file at `path`, opened without following a link.
-// False with `reason` for a link, anything but a regular file, a file of more
-// than `limit` bytes, or a failed read.
-bool ReadRegularFile(const std::filesystem::path& path, std::uint64_t limit, std::string& bytes, std::string& reason);
-
 }  // namespace kestrin::platform

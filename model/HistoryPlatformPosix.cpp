@@ -141,35 +141,4 @@ bool CreateFileWith(const std::filesystem::path& path, std::string_view bytes, s
     return true;
 }
 
-bool ReadRegularFile(const std::filesystem::path& path, std::uint64_t limit, std::string& bytes, std::string& reason)
-{
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0) {
-        reason = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
-        return false;
-    }
-    if (static_cast<std::uint64_t>(status.st_size) > limit) {
-        reason = "larger than " + std::to_string(limit) + " bytes";
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            reason = count < 0 ? std::strerror(errno) : "shorter than its size";
-            return false;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
 }  // namespace kestrin::platform

@@ -107,39 +107,4 @@ bool CreateFileWith(const std::filesystem::path& path, std::string_view bytes, s
     return true;
 }
 
-bool ReadRegularFile(const std::filesystem::path& path, std::uint64_t limit, std::string& bytes, std::string& reason)
-{
-    const FileHandle file(OpenItself(path, GENERIC_READ));
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!file.open() || !GetFileInformationByHandle(file.get(), &information)) {
-        reason = LastErrorText();
-        return false;
-    }
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        reason = "a symbolic link";
-        return false;
-    }
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(file.get()) != FILE_TYPE_DISK) {
-        reason = "not a regular file";
-        return false;
-    }
-    const std::uint64_t size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
-    if (size > limit) {
-        reason = "larger than " + std::to_string(limit) + " bytes";
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        DWORD count = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, want, &count, nullptr) || count == 0) {
-            reason = count == 0 ? "shorter than its size" : LastErrorText();
-            return false;
-        }
-        done += count;
-    }
-    return true;
-}
-
 }  // namespace kestrin::platform

@@ -2,6 +2,7 @@
 
 #include "model/HistoryPlatform.h"
 #include "model/MaterialDatabase.h"
+#include "model/OwnFiles.h"
 #include "script/ByteHasher.h"
 #include "script/FileFingerprint.h"
 
@@ -115,11 +116,12 @@ std::vector<fs::path> EntryFolders(const fs::path& history)
 bool ReadKeptFile(const fs::path& place, const char* name, const FileState& recorded, std::string& bytes,
                   std::string& problem)
 {
-    std::string reason;
-    if (!platform::ReadRegularFile(place / name, std::numeric_limits<std::uint64_t>::max(), bytes, reason)) {
-        problem = std::string(name) + ": " + reason;
+    OwnFileText kept = ReadOwnFile(place / name, std::numeric_limits<std::size_t>::max() - 1);
+    if (kept.result != OwnFileText::Result::Read) {
+        problem = std::string(name) + ": " + (kept.result == OwnFileText::Result::Missing ? "missing" : kept.why);
         return false;
     }
+    bytes = std::move(kept.bytes);
     ByteHasher hasher;
     hasher.Update(bytes.data(), bytes.size());
     if (FileState{bytes.size(), hasher.Digest()} != recorded) {
@@ -204,11 +206,10 @@ std::vector<fs::path> EntriesInMaking(const fs::path& history)
 
 std::optional<HistoryEntry> ReadHistoryRecord(const fs::path& place)
 {
-    std::string bytes;
-    std::string reason;
-    if (!platform::ReadRegularFile(place / kRecordName, kHistoryRecordSizeLimit, bytes, reason))
+    const OwnFileText record = ReadOwnFile(place / kRecordName, kHistoryRecordSizeLimit);
+    if (record.result != OwnFileText::Result::Read)
         return std::nullopt;
-    std::optional<HistoryEntry> entry = ParseHistoryRecord(bytes);
+    std::optional<HistoryEntry> entry = ParseHistoryRecord(record.bytes);
     const std::optional<std::int64_t> named = EntryTime(place);
     if (!entry || (named && *named != entry->time))
         return std::nullopt;

@@ -40,8 +40,8 @@ struct OwnFileText {
 };
 
 // Reads the regular file at `path`, never through a link and never waiting
-// for a writer (a FIFO in its place is refused at once), taking at most
-// `limit` bytes: a larger file is refused unread.
+// for a writer (a FIFO in its place is refused at once). A file of more than
+// `limit` bytes is refused unread, one that grows while it is read refused.
 OwnFileText ReadOwnFile(const std::filesystem::path& path, std::size_t limit);
 
 }  // namespace kestrin

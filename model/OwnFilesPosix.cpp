@@ -69,9 +69,11 @@ OwnFileText ReadOwnFile(const std::filesystem::path& path, std::size_t limit)
         return Refused(std::strerror(errno));
     if (!S_ISREG(info.st_mode))
         return Refused(DescribePlace(KindOf(info.st_mode)));
-    if (static_cast<std::uint64_t>(info.st_size) > limit)
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > limit)
         return Refused("larger than " + std::to_string(limit) + " bytes");
-    OwnFileText text{OwnFileText::Result::Read, std::string(limit + 1, '\0'), {}};
+    // One byte more than its size: a file that grows while it is read fills it.
+    OwnFileText text{OwnFileText::Result::Read, std::string(static_cast<std::size_t>(size) + 1, '\0'), {}};
     std::size_t taken = 0;
     while (taken < text.bytes.size()) {
         const ssize_t got = read(file.get(), text.bytes.data() + taken, text.bytes.size() - taken);
@@ -83,8 +85,8 @@ OwnFileText ReadOwnFile(const std::filesystem::path& path, std::size_t limit)
             break;
         taken += static_cast<std::size_t>(got);
     }
-    if (taken > limit)  // it grew while we read it
-        return Refused("larger than " + std::to_string(limit) + " bytes");
+    if (taken > size)
+        return Refused("changed while it was read");
     text.bytes.resize(taken);
     return text;
 }

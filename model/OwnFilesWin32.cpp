@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace kestrin {
 
 namespace {
@@ -81,19 +83,20 @@ OwnFileText ReadOwnFile(const std::filesystem::path& path, std::size_t limit)
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     if (size > limit)
         return Refused("larger than " + std::to_string(limit) + " bytes");
-    OwnFileText text{OwnFileText::Result::Read, std::string(limit + 1, '\0'), {}};
+    // One byte more than its size: a file that grows while it is read fills it.
+    OwnFileText text{OwnFileText::Result::Read, std::string(static_cast<std::size_t>(size) + 1, '\0'), {}};
     std::size_t taken = 0;
     while (taken < text.bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(text.bytes.size() - taken, 1 << 20));
         DWORD got = 0;
-        if (!ReadFile(file.get(), text.bytes.data() + taken, static_cast<DWORD>(text.bytes.size() - taken), &got,
-                      nullptr))
+        if (!ReadFile(file.get(), text.bytes.data() + taken, want, &got, nullptr))
             return Refused(platform::LastErrorText());
         if (got == 0)
             break;
         taken += got;
     }
-    if (taken > limit)
-        return Refused("larger than " + std::to_string(limit) + " bytes");
+    if (taken > size)
+        return Refused("changed while it was read");
     text.bytes.resize(taken);
     return text;
 }
