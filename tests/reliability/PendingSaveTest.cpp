@@ -237,12 +237,7 @@ TEST_F(PendingSaveTest, ARecordItCannotFinishBlocksEverySaveButAnUndo)
     EXPECT_EQ(reader.InspectPendingSave().kind, Kind::PendingSaveStuck);
     EXPECT_EQ(ReadFile(PendingRecordPath(folder.path())), record);
 
-    TemporaryFolder kept;
-    test::WriteFile(kept.path() / kDefineFileName, oldPair.define);
-    test::WriteFile(kept.path() / kSettingsFileName, oldPair.settings);
-    HistoryEntry entry;
-    entry.place = kept.path();
-    EXPECT_TRUE(open.Restore(entry).done());
+    EXPECT_TRUE(open.Restore(KeptPair{oldPair.define, oldPair.settings}).done());
     EXPECT_EQ(PairIn(folder.path()), oldPair);
     EXPECT_FALSE(fs::exists(PendingRecordPath(folder.path())));
     EXPECT_TRUE(Start().done());
