@@ -102,10 +102,17 @@ Outcome FindChangedFile(const std::filesystem::path& folder, FileFingerprint& de
 
 // Something other than Kestrin's own record at the record's name: a save
 // would have to write its record over it or through it, and does neither.
-Outcome FindRecordPlaceTaken(const std::filesystem::path& folder)
+// A file there may be the record of another Kestrin's save under way, which
+// holds the folder's lock until it has removed its record: that save is
+// waited for (`onLockWait` as FolderLock takes it) before the file is judged.
+Outcome FindRecordPlaceTaken(const std::filesystem::path& folder, const std::function<void()>& onLockWait)
 {
     const std::filesystem::path record = PendingRecordPath(folder);
-    const PlaceHolds holds = WhatIsAt(record);
+    PlaceHolds holds = WhatIsAt(record);
+    if (holds == PlaceHolds::RegularFile) {
+        const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
+        holds = WhatIsAt(record);
+    }
     if (holds == PlaceHolds::Nothing)
         return Done();
     const std::u8string name = record.filename().u8string();
@@ -116,9 +123,10 @@ Outcome FindRecordPlaceTaken(const std::filesystem::path& folder)
 
 // The refusals that writing would meet: a file in the place of the pending
 // record, a file that may not be written, a line the reader would refuse.
-Outcome FindUnwritableFile(const std::filesystem::path& folder, const MaterialDatabase& database)
+Outcome FindUnwritableFile(const std::filesystem::path& folder, const MaterialDatabase& database,
+                           const std::function<void()>& onLockWait)
 {
-    if (Outcome taken = FindRecordPlaceTaken(folder); !taken.done())
+    if (Outcome taken = FindRecordPlaceTaken(folder, onLockWait); !taken.done())
         return taken;
     std::string reason;
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
@@ -233,7 +241,7 @@ Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const Materia
 {
     if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint, &database); !changed.done())
         return changed;
-    return Reported(FindUnwritableFile(folder, database));
+    return Reported(FindUnwritableFile(folder, database, {}));
 }
 
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
@@ -243,7 +251,7 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
     // A table that holds bytes another program cut off is not written out at all.
     if (const char* damaged = database.DamagedFile())
         return Failed(Kind::ChangedByOthers, damaged);
-    if (Outcome refused = Reported(FindUnwritableFile(folder, database)); !refused.done())
+    if (Outcome refused = Reported(FindUnwritableFile(folder, database, onLockWait)); !refused.done())
         return refused;
 
     return SavePair(
@@ -258,7 +266,7 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::str
                              const SaveHistory* history, bool overStuckRecord)
 {
     if (!overStuckRecord)
-        if (Outcome taken = FindRecordPlaceTaken(folder); !taken.done())
+        if (Outcome taken = FindRecordPlaceTaken(folder, onLockWait); !taken.done())
             return taken;
     std::string reason;
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
