@@ -209,13 +209,7 @@ void QtProgramTest::craftedPendingRecordIsLeftAsItIs()
 {
     for (const HostileRecord& record : HostileRecords()) {
         TemporaryFolder root;
-        const HostileScene scene{root.path() / "mod", root.path() / "outside"};
-        fs::create_directories(scene.folder);
-        fs::create_directories(scene.outside / "sibling");
-        CopyExamplesInto(scene.folder);
-        CopyExamplesInto(scene.outside / "sibling");
-        WriteFile(scene.outside / "victimA", "a file of the user's\n");
-        WriteFile(scene.outside / "victimB", "another file of the user's\n");
+        const HostileScene scene = MakeHostileScene(root.path() / "mod", root.path() / "outside");
         record.plant(scene);
         const std::vector<std::string> outsideBefore = FolderEntries(scene.outside);
         const std::string victims = ReadFile(scene.outside / "victimA") + ReadFile(scene.outside / "victimB") +

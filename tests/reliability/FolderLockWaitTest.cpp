@@ -1,11 +1,15 @@
 // A save that meets another program's lock on the folder says so after a
 // while, and gives up later as a failed save that changed nothing.
 #include "model/FolderLock.h"
+#include "model/MaterialFilesSave.h"
 #include "model/OpenFolder.h"
+#include "model/PendingSave.h"
+#include "model/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -101,6 +105,55 @@ TEST_F(FolderLockWaitTest, AShortWaitSaysNothing)
     EXPECT_TRUE(open.Save().done());
     releaser.join();
     EXPECT_EQ(notices, 0);
+}
+
+// Another Kestrin's save between its record and its replaces, as it runs
+// under its lock: new files complete beside both targets, its record in place.
+class OtherProgramsSave {
+public:
+    explicit OtherProgramsSave(const fs::path& folder) : folder_(folder), lock_(folder)
+    {
+        for (const char* name : {kDefineFileName, kSettingsFileName}) {
+            files_.push_back(std::make_unique<SafeFileWriter>(folder / name));
+            EXPECT_TRUE(files_.back()->Open());
+            files_.back()->Write(test::ReadFile(folder / name) + "rem saved by the other one\r\n");
+            EXPECT_TRUE(files_.back()->Complete());
+        }
+        const auto waiting = [](const SafeFileWriter& file) {
+            return PendingFile{file.newPath(), file.writtenSize(), file.writtenHash()};
+        };
+        std::string reason;
+        EXPECT_TRUE(WritePendingSave(folder, {waiting(*files_[0]), waiting(*files_[1])}, reason)) << reason;
+    }
+    void Finish()
+    {
+        for (const std::unique_ptr<SafeFileWriter>& file : files_)
+            EXPECT_TRUE(file->Replace());
+        RemovePendingSave(folder_);
+        lock_.Release();
+    }
+
+private:
+    fs::path folder_;
+    OtherProgramsLock lock_;
+    std::vector<std::unique_ptr<SafeFileWriter>> files_;
+};
+
+// The record of a save under way is that save's, not a file in the way: a
+// save here waits for the other one as for its lock, then finds its files.
+TEST_F(FolderLockWaitTest, ASaveUnderWayIsWaitedForThoughItsRecordIsThere)
+{
+    SetFolderLockWaitsForTesting({100ms, 10s});
+    OtherProgramsSave other(folder.path());
+    std::thread finisher([&] {
+        std::this_thread::sleep_for(300ms);
+        other.Finish();
+    });
+    const Outcome saved = open.Save();
+    finisher.join();
+    EXPECT_EQ(saved.kind, Kind::ChangedByOthers);
+    EXPECT_EQ(saved.file, kDefineFileName);
+    EXPECT_EQ(test::FolderEntries(folder.path()), before);
 }
 
 }  // namespace

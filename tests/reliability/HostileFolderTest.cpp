@@ -19,22 +19,6 @@ namespace fs = std::filesystem;
 using test::HostileRecord;
 using test::HostileScene;
 
-// Every file below `root`, with its bytes; links as where they lead.
-std::map<std::string, std::string> Snapshot(const fs::path& root)
-{
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-        const fs::path relative = fs::relative(entry.path(), root);
-        if (entry.is_symlink())
-            files[relative.string()] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            files[relative.string()] = test::ReadFile(entry.path());
-        else
-            files[relative.string()] = "(not a file)";
-    }
-    return files;
-}
-
 struct StartSeen {
     std::string said;  // standard error
     std::chrono::steady_clock::duration took;
@@ -98,21 +82,15 @@ TEST(HostileFolder, NoStartActsOnACraftedRecord)
         for (const Start& start : kStarts) {
             SCOPED_TRACE(std::string(record.name) + ", opened by " + start.name);
             test::TemporaryFolder root;
-            const HostileScene scene{root.path() / "mod", root.path() / "outside"};
-            fs::create_directories(scene.folder);
-            fs::create_directories(scene.outside / "sibling");
-            test::CopyExamplesInto(scene.folder);
-            test::CopyExamplesInto(scene.outside / "sibling");
-            test::WriteFile(scene.outside / "victimA", "a file of the user's\n");
-            test::WriteFile(scene.outside / "victimB", "another file of the user's\n");
+            const HostileScene scene = test::MakeHostileScene(root.path() / "mod", root.path() / "outside");
             record.plant(scene);
-            const std::map<std::string, std::string> outsideBefore = Snapshot(scene.outside);
+            const std::map<std::string, std::string> outsideBefore = test::Snapshot(scene.outside);
             const std::vector<std::string> entriesBefore = test::FolderEntries(scene.folder);
             const test::Pair pairBefore = test::PairIn(scene.folder);
 
             const StartSeen seen = start.run(scene.folder);
 
-            EXPECT_EQ(Snapshot(scene.outside), outsideBefore);
+            EXPECT_EQ(test::Snapshot(scene.outside), outsideBefore);
             EXPECT_EQ(test::PairIn(scene.folder), pairBefore);
             EXPECT_EQ(test::FolderEntries(scene.folder), entriesBefore);
             const std::string line = std::string(start.program) +

@@ -2,6 +2,8 @@
 // worked through its dialog and message boxes, checked on screen and on disk.
 #include "model/MaterialDatabase.h"
 #include "tests/TestSupport.h"
+#include "tests/reliability/HostileRecords.h"
+#include "tests/reliability/ReliabilitySupport.h"
 #include "tests/win32/WindowDriver.h"
 #include "ui/SortedInsert.h"
 #include "ui/StartTexts.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -403,6 +407,78 @@ TEST_P(KestrinClosing, EndsTheProgramWithoutWriting)
 
 INSTANTIATE_TEST_SUITE_P(Kestrin, KestrinClosing, ::testing::Values(CloseBy::EscKey, CloseBy::CloseCommand),
                          [](const ::testing::TestParamInfo<CloseBy>& info) { return NameOf(info.param); });
+
+// A mod folder from anyone, with a crafted file at the pending record's name:
+// Kestrin.exe's start, which may repair, acts on none of them, says so in
+// one line and opens its dialog without delay.
+class KestrinHostileFolder : public KestrinEndToEnd, public ::testing::WithParamInterface<test::HostileRecord> {
+protected:
+    struct Run {
+        std::chrono::steady_clock::duration tookToDialog;  // from the process's start
+        std::string output;
+    };
+
+    // Kestrin.exe started on the folder, closed with Esc once its dialog shows.
+    Run StartAndClose()
+    {
+        Run run;
+        {
+            const auto start = std::chrono::steady_clock::now();
+            KestrinProcess kestrin(work_, output_);
+            const HWND dialog = kestrin.WaitForDialog();
+            run.tookToDialog = std::chrono::steady_clock::now() - start;
+            if (dialog)
+                test::PressKeyInCombo(GetDlgItem(dialog, IDC_SOURCE_COMBO), VK_ESCAPE);
+            EXPECT_EQ(kestrin.WaitForExit(), 0u);
+        }
+        run.output = Output();
+        return run;
+    }
+
+    const fs::path outside_ = scratch_.path() / "outside";
+};
+
+std::string TestNameOf(const ::testing::TestParamInfo<test::HostileRecord>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
+
+long long Milliseconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+}
+
+// Kestrin.exe is first started on the folder before the record is planted:
+// that start is Wine's start-up, and the one with the record may take at
+// most a second more. Reading the 2 GB record would take far longer.
+TEST_P(KestrinHostileFolder, StartActsOnNoneOfItAndSaysSoAtOnce)
+{
+    const test::HostileScene scene = test::MakeHostileScene(work_, outside_);
+    const Run plain = StartAndClose();
+    GetParam().plant(scene);
+    const std::map<std::string, std::string> outsideBefore = test::Snapshot(scene.outside);
+    const std::vector<std::string> entriesBefore = test::FolderEntries(scene.folder);
+    const test::Pair pairBefore = test::PairIn(scene.folder);
+
+    const Run withRecord = StartAndClose();
+
+    EXPECT_EQ(test::Snapshot(scene.outside), outsideBefore);
+    EXPECT_EQ(test::PairIn(scene.folder), pairBefore);
+    EXPECT_EQ(test::FolderEntries(scene.folder), entriesBefore);
+    const std::string line = std::string("kestrin: MaterialManager.kestrin-pending is not a record of a save of this "
+                                         "folder (") + GetParam().why + "): left as it is\n";
+    EXPECT_EQ(withRecord.output, line + plain.output);
+    EXPECT_LT(withRecord.tookToDialog, plain.tookToDialog + std::chrono::seconds(1))
+        << "to the dialog without the record " << Milliseconds(plain.tookToDialog) << " ms, with it "
+        << Milliseconds(withRecord.tookToDialog) << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kestrin, KestrinHostileFolder, ::testing::ValuesIn(test::HostileRecords()), TestNameOf);
 
 }  // namespace
 }  // namespace kestrin
