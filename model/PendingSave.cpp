@@ -50,12 +50,15 @@ bool TakeLine(std::string_view& rest, std::string_view& line)
     return true;
 }
 
+// Takes a field and the one blank after it off `rest`.
 bool TakeField(std::string_view& rest, std::string_view& field)
 {
     const std::size_t end = rest.find(' ');
+    if (end == 0 || end == std::string_view::npos)
+        return false;
     field = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    return !field.empty();
+    rest.remove_prefix(end + 1);
+    return true;
 }
 
 // Digits alone, in the given base, that fit 64 bits; a decimal number
@@ -76,11 +79,12 @@ bool ParseNumber(std::string_view text, int base, std::uint64_t& value)
 
 std::optional<PendingFile> ParseRecordLine(std::string_view line, const char* fileName, std::string& why)
 {
-    std::string_view name, size, hash, newName;
+    std::string_view name, size, hash;
     PendingFile file;
-    if (!TakeField(line, name) || !TakeField(line, size) || !TakeField(line, hash) || !TakeField(line, newName) ||
-        !line.empty() || name != fileName || !ParseNumber(size, 10, file.size) || hash.size() != 16 ||
-        !ParseNumber(hash, 16, file.hash)) {
+    const bool fields = TakeField(line, name) && TakeField(line, size) && TakeField(line, hash);
+    const std::string_view newName = line;  // the rest of the line
+    if (!fields || newName.empty() || newName.find(' ') != std::string_view::npos || name != fileName ||
+        !ParseNumber(size, 10, file.size) || hash.size() != 16 || !ParseNumber(hash, 16, file.hash)) {
         why = kNotARecord;
         return std::nullopt;
     }
