@@ -1,5 +1,7 @@
 #include "model/HistoryPlatform.h"
 
+#include "model/ScopedDescriptor.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,29 +13,6 @@
 namespace kestrin::platform {
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -57,7 +36,7 @@ std::string SystemReason(const std::filesystem::path& path)
 // reason for a failure (a full disk says so).
 bool CopyBytes(const std::filesystem::path& from, const std::filesystem::path& to, std::string& reason)
 {
-    const Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const ScopedDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (in.get() < 0 || ::fstat(in.get(), &status) != 0) {
         reason = "cannot read " + SystemReason(from);
@@ -67,7 +46,7 @@ bool CopyBytes(const std::filesystem::path& from, const std::filesystem::path& t
         reason = "cannot read " + from.string() + ": not a regular file";
         return false;
     }
-    Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    ScopedDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (out.get() < 0) {
         reason = "cannot create " + SystemReason(to);
         return false;
@@ -133,7 +112,7 @@ bool KeepFileAs(const std::filesystem::path& from, const std::filesystem::path& 
 
 bool CreateFileWith(const std::filesystem::path& path, std::string_view bytes, std::string& reason)
 {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    ScopedDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (file.get() < 0 || !WriteAll(file.get(), bytes) || !file.Close()) {
         reason = "cannot write " + SystemReason(path);
         return false;

@@ -1,6 +1,7 @@
 #include "model/HistoryPlatform.h"
 
 #include "model/SafeFileWriterPlatform.h"
+#include "model/ScopedHandleWin32.h"
 
 #include <windows.h>
 
@@ -11,30 +12,6 @@
 namespace kestrin::platform {
 
 namespace {
-
-// Closes a handle when it goes out of scope.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
-    bool Close()
-    {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return CloseHandle(handle) != 0;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -48,7 +25,7 @@ HANDLE OpenItself(const std::filesystem::path& path, DWORD access)
 // A plain file with one name: nothing else can change it under the history.
 bool HasOneName(const std::filesystem::path& path)
 {
-    const FileHandle file(OpenItself(path, 0));
+    const ScopedHandle file(OpenItself(path, 0));
     BY_HANDLE_FILE_INFORMATION information{};
     return file.open() && GetFileInformationByHandle(file.get(), &information) &&
            !(information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
@@ -97,7 +74,7 @@ bool KeepFileAs(const std::filesystem::path& from, const std::filesystem::path& 
 
 bool CreateFileWith(const std::filesystem::path& path, std::string_view bytes, std::string& reason)
 {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     if (!file.open() || !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
         written != bytes.size() || !file.Close()) {

@@ -8,6 +8,7 @@
 #include "model/SaveFile.h"
 #include "model/SaveHistory.h"
 #include "model/StorableProperty.h"
+#include "script/FileNameText.h"
 
 #include <functional>
 #include <optional>
@@ -118,8 +119,7 @@ Outcome FindRecordPlaceTaken(const std::filesystem::path& folder, bool lockHeld)
             (text.result == OwnFileText::Result::Read && ParsePendingRecord(text.bytes, why)))
             return Done();
     }
-    const std::u8string name = record.filename().u8string();
-    return {Kind::OwnFileInTheWay, std::string(name.begin(), name.end()), 0,
+    return {Kind::OwnFileInTheWay, FileNameText(record), 0,
             holds == PlaceHolds::RegularFile ? "a file that is not a record of a save under way" : DescribePlace(holds),
             {}};
 }
@@ -234,7 +234,7 @@ Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, W
 
 }  // namespace
 
-std::filesystem::path MaterialFilePath(const std::filesystem::path& folder, const char* fileName)
+std::filesystem::path MaterialFilePath(const std::filesystem::path& folder, const std::filesystem::path& fileName)
 {
     if (folder.empty() || folder == ".")
         return fileName;

@@ -13,7 +13,7 @@ namespace kestrin {
 
 // Where one of the two material files of `folder` lies. The folder "." (or
 // none) gives the bare name.
-std::filesystem::path MaterialFilePath(const std::filesystem::path& folder, const char* fileName);
+std::filesystem::path MaterialFilePath(const std::filesystem::path& folder, const std::filesystem::path& fileName);
 
 // What a save of both material files would end with, for every reason known
 // before anything is written: Done, ChangedByOthers, WriteFailed (a file

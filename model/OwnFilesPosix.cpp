@@ -1,5 +1,7 @@
 #include "model/OwnFiles.h"
 
+#include "model/ScopedDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,22 +23,6 @@ PlaceHolds KindOf(mode_t mode)
     return PlaceHolds::OtherKind;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 OwnFileText Refused(std::string why)
 {
     return {OwnFileText::Result::Refused, {}, std::move(why)};
@@ -56,7 +42,7 @@ OwnFileText ReadOwnFile(const std::filesystem::path& path, std::size_t limit)
 {
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
     // is then refused as not a regular file.
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const ScopedDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT)
             return {};

@@ -1,6 +1,7 @@
 #include "model/OwnFiles.h"
 
 #include "model/SafeFileWriterPlatform.h"
+#include "model/ScopedHandleWin32.h"
 
 #include <windows.h>
 
@@ -27,22 +28,6 @@ bool NotThere(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 OwnFileText Refused(std::string why)
 {
     return {OwnFileText::Result::Refused, {}, std::move(why)};
@@ -62,7 +47,7 @@ OwnFileText ReadOwnFile(const std::filesystem::path& path, std::size_t limit)
 {
     // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, never what it leads
     // to; the attributes of what was opened then refuse it.
-    const Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();

@@ -7,6 +7,7 @@
 #include "model/SafeFileWriter.h"
 #include "model/SafeFileWriterPlatform.h"
 #include "script/FileFingerprint.h"
+#include "script/FileNameText.h"
 
 #include <charconv>
 #include <cinttypes>
@@ -20,23 +21,12 @@ namespace {
 constexpr std::string_view kRecordHeader = "Kestrin pending save 1";
 constexpr char kNotARecord[] = "not in the format of a record";
 
-std::filesystem::path InFolder(const std::filesystem::path& folder, const std::filesystem::path& name)
-{
-    return folder.empty() || folder == "." ? name : folder / name;
-}
-
-std::string NameText(const std::filesystem::path& path)
-{
-    const std::u8string name = path.filename().u8string();
-    return std::string(name.begin(), name.end());
-}
-
 // One line per file: its name, the new file's size and hash, the new file's bare name.
 std::string RecordLine(const char* fileName, const PendingFile& file)
 {
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, " %" PRIu64 " %016" PRIx64 " ", file.size, file.hash);
-    return fileName + std::string(numbers) + NameText(file.newPath) + "\r\n";
+    return fileName + std::string(numbers) + FileNameText(file.newPath) + "\r\n";
 }
 
 // Takes the text up to the next CR LF off `rest`.
@@ -127,7 +117,7 @@ struct Finding {
 Finding Ignored(const std::filesystem::path& folder, std::string why)
 {
     return {Finding::State::Ignored,
-            {Outcome::Kind::PendingRecordIgnored, NameText(PendingRecordPath(folder)), 0, std::move(why), {}},
+            {Outcome::Kind::PendingRecordIgnored, FileNameText(PendingRecordPath(folder)), 0, std::move(why), {}},
             {}};
 }
 
@@ -151,7 +141,7 @@ Finding ReadProvenRecord(const std::filesystem::path& folder)
     if (!record)
         return Ignored(folder, why);
     for (PendingFile* file : {&record->define, &record->settings}) {
-        file->newPath = InFolder(folder, file->newPath);
+        file->newPath = MaterialFilePath(folder, file->newPath);
         if (const PlaceHolds holds = WhatIsAt(file->newPath);
             holds != PlaceHolds::Nothing && holds != PlaceHolds::RegularFile)
             return Ignored(folder, std::string("a file it names is ") + DescribePlace(holds));

@@ -2,6 +2,7 @@
 
 #include "model/MaterialDatabase.h"
 #include "model/PendingSave.h"
+#include "script/FileNameText.h"
 #include "ui/DialogTexts.h"
 
 #include <string_view>
@@ -17,15 +18,9 @@ std::string FormatText(const char* format, const char* conversion, const std::st
 
 namespace {
 
-std::string RecordName()
-{
-    const std::u8string name = PendingRecordPath({}).filename().u8string();
-    return std::string(name.begin(), name.end());
-}
-
 std::string WaysOutOfAStuckSave()
 {
-    return "\"kestrin-cli undo\" puts back the pair as it was before that save; removing " + RecordName() +
+    return "\"kestrin-cli undo\" puts back the pair as it was before that save; removing " + FileNameText(PendingRecordPath({})) +
            " keeps the files as they are.";
 }
 
