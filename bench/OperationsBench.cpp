@@ -5,8 +5,8 @@
 //
 // DATA_FOLDER holds <size>/original/ for the sizes "large" and "ids"; a size
 // that is missing is skipped.
-#include "model/MaterialDatabase.h"
-#include "model/SettingsBlocks.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/format/SettingsBlocks.h"
 #include "script/Diagnostics.h"
 #include "script/ByteHasher.h"
 #include "script/ScriptReader.h"

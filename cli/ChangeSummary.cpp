@@ -1,7 +1,7 @@
 #include "cli/ChangeSummary.h"
 
 #include "cli/MaterialDescription.h"
-#include "model/CaseFold.h"
+#include "model/table/CaseFold.h"
 
 #include <algorithm>
 #include <optional>

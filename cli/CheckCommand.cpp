@@ -2,7 +2,7 @@
 
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
-#include "model/FileCheck.h"
+#include "model/format/FileCheck.h"
 
 #include <string>
 

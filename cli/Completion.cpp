@@ -2,7 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/PlatformText.h"
-#include "model/CaseFold.h"
+#include "model/table/CaseFold.h"
 #include "model/OpenFolder.h"
 #include "ui/SortedInsert.h"
 #include "ui/StartFolder.h"

@@ -4,7 +4,7 @@
 #include "cli/FolderCommand.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
-#include "model/StorableProperty.h"
+#include "model/table/StorableProperty.h"
 #include "ui/DialogTexts.h"
 
 #include <functional>

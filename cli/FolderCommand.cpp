@@ -1,7 +1,7 @@
 #include "cli/FolderCommand.h"
 
-#include "model/PendingSave.h"
-#include "model/Quoted.h"
+#include "model/save/PendingSave.h"
+#include "model/format/Quoted.h"
 #include "cli/OperationLine.h"
 #include "cli/PlatformText.h"
 #include "cli/YesAnswer.h"

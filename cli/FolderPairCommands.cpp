@@ -3,7 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
-#include "model/TableDiff.h"
+#include "model/table/TableDiff.h"
 #include "ui/DialogTexts.h"
 #include "ui/StartFolder.h"
 

@@ -4,7 +4,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
-#include "model/HistoryStore.h"
+#include "model/save/HistoryStore.h"
 #include "ui/DialogTexts.h"
 
 #include <algorithm>

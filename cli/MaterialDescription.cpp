@@ -1,7 +1,7 @@
 #include "cli/MaterialDescription.h"
 
-#include "model/Quoted.h"
-#include "model/MaterialFileFormat.h"
+#include "model/format/Quoted.h"
+#include "model/table/MaterialFileFormat.h"
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "cli/OperationLine.h"
 
-#include "model/Quoted.h"
+#include "model/format/Quoted.h"
 
 namespace kestrin {
 

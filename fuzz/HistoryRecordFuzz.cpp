@@ -2,7 +2,7 @@
 // longer than its limit, and takes only what the writer writes for the
 // entry it read, byte for byte.
 #include "fuzz/FuzzSupport.h"
-#include "model/HistoryRecord.h"
+#include "model/save/HistoryRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -2,10 +2,10 @@
 // the table's rules: one material per "active" line, "active" first, every
 // key once, names without double quotes.
 #include "fuzz/FuzzSupport.h"
-#include "model/CaseFold.h"
-#include "model/MaterialDatabase.h"
-#include "model/MaterialFileFormat.h"
-#include "model/ParseId.h"
+#include "model/table/CaseFold.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/table/MaterialFileFormat.h"
+#include "model/table/ParseId.h"
 #include "script/ScriptReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

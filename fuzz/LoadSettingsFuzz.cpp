@@ -2,8 +2,8 @@
 // it fills opens with its createCell line, belongs to the first material with
 // the owner's id, and is the only cell of its owner for its partner.
 #include "fuzz/FuzzSupport.h"
-#include "model/CaseFold.h"
-#include "model/MaterialDatabase.h"
+#include "model/table/CaseFold.h"
+#include "model/table/MaterialDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

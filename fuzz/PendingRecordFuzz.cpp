@@ -2,7 +2,7 @@
 // what a save writes (the bytes are exactly the record written again), and
 // every new file it names is a bare name in the folder.
 #include "fuzz/FuzzSupport.h"
-#include "model/PendingSave.h"
+#include "model/save/PendingSave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

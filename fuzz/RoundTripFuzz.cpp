@@ -15,12 +15,12 @@
 // give back the table they left in memory, with the same exceptions for what
 // came from the files.
 #include "fuzz/FuzzSupport.h"
-#include "model/CaseFold.h"
-#include "model/FileCheck.h"
-#include "model/MaterialDatabase.h"
-#include "model/MaterialFileFormat.h"
+#include "model/table/CaseFold.h"
+#include "model/format/FileCheck.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/table/MaterialFileFormat.h"
 #include "model/OpenFolder.h"
-#include "model/StorableName.h"
+#include "model/table/StorableName.h"
 #include "script/ScriptReader.h"
 
 #include <filesystem>

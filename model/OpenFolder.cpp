@@ -1,10 +1,10 @@
 #include "model/OpenFolder.h"
 
-#include "model/CaseFold.h"
-#include "model/MaterialFilesSave.h"
-#include "model/PendingSave.h"
-#include "model/StorableName.h"
-#include "model/StorableProperty.h"
+#include "model/table/CaseFold.h"
+#include "model/save/MaterialFilesSave.h"
+#include "model/save/PendingSave.h"
+#include "model/table/StorableName.h"
+#include "model/table/StorableProperty.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/MaterialDatabase.h"
-#include "model/Outcome.h"
-#include "model/SaveHistory.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/table/Outcome.h"
+#include "model/save/SaveHistory.h"
 #include "script/Diagnostics.h"
 #include "script/FileFingerprint.h"
 

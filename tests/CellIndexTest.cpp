@@ -1,7 +1,7 @@
 // CellIndex gives what scans in list order give: the first material with an
 // id, that material's first cell for a partner, and a cell appended at the
 // end when there is none.
-#include "model/CellIndex.h"
+#include "model/table/CellIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/MaterialDatabase.h"
-#include "model/StorableName.h"
-#include "model/StorableProperty.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/table/StorableName.h"
+#include "model/table/StorableProperty.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // kestrin-cli check: each finding is true of a load followed by a save, and
 // no findings means that a save writes both files back byte for byte.
-#include "model/FileCheck.h"
-#include "model/MaterialDatabase.h"
+#include "model/format/FileCheck.h"
+#include "model/table/MaterialDatabase.h"
 #include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
 

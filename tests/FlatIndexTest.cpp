@@ -1,6 +1,6 @@
 // FlatIndex through many rehashes: every key stays found, keys never stored
 // are not, and the first value stored for a key wins.
-#include "model/FlatIndex.h"
+#include "model/memory/FlatIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the save's lock and its clean-up reach that folder, and nothing touches the
 // working directory, which holds a different pair of files that a load or save
 // gone astray would read or replace.
-#include "model/MaterialFilesSave.h"
+#include "model/save/MaterialFilesSave.h"
 #include "model/OpenFolder.h"
 #include "tests/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // Huge-page blocks: every byte asked for is the caller's, on either side of
 // the size from which a block is mapped on its own.
-#include "model/HugePageBlock.h"
+#include "model/memory/HugePageBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // owns its texts, a copy of the table shares the table's, and a settings load
 // that stops early keeps the texts of what it applied. The sanitizer build
 // reports any read of a text released too early.
-#include "model/MaterialDatabase.h"
+#include "model/table/MaterialDatabase.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The limits of one load's texts: 64 Ki distinct keys and values shorter
 // than 64 KiB are numbered; past them Append refuses and the loader keeps
 // the property as a record instead.
-#include "model/LoadedText.h"
-#include "model/MaterialDatabase.h"
-#include "model/MaterialFileFormat.h"
+#include "model/memory/LoadedText.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/table/MaterialFileFormat.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "model/OpenFolder.h"
-#include "model/SafeFileWriter.h"
+#include "model/disk/SafeFileWriter.h"
 #include "tests/ScriptedWindow.h"
 #include "tests/TestSupport.h"
 #include "ui/DialogTexts.h"

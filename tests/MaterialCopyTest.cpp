@@ -1,4 +1,4 @@
-#include "model/MaterialDatabase.h"
+#include "model/table/MaterialDatabase.h"
 #include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
 

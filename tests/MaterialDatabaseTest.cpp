@@ -1,8 +1,8 @@
 // The table's small rules: letter case, ids, a material's cells and finding
 // a material by name.
-#include "model/CaseFold.h"
-#include "model/MaterialDatabase.h"
-#include "model/ParseId.h"
+#include "model/table/CaseFold.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/table/ParseId.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Rename, delete and set on a small hand-made table.
-#include "model/MaterialDatabase.h"
-#include "model/StorableProperty.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/table/StorableProperty.h"
 #include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The import of a material from another folder's table, on small hand-made
 // tables: this folder's is the Stone table.
-#include "model/MaterialDatabase.h"
-#include "model/TableDiff.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/table/TableDiff.h"
 #include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
 

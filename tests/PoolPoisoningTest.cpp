@@ -1,7 +1,7 @@
 // Built with AddressSanitizer only: the pool marks its free pieces, and the
 // bytes of a piece past the request, so that touching them is reported.
-#include "model/Material.h"
-#include "model/PooledAllocator.h"
+#include "model/table/Material.h"
+#include "model/memory/PooledAllocator.h"
 
 #include <gtest/gtest.h>
 #include <sanitizer/asan_interface.h>

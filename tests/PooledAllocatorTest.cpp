@@ -1,6 +1,6 @@
 // The pool's size classes: which requests share a size of piece, the largest
 // class, pieces beyond it, and pieces of every size alive at once.
-#include "model/PooledAllocator.h"
+#include "model/memory/PooledAllocator.h"
 
 #include <gtest/gtest.h>
 

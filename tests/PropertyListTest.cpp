@@ -1,8 +1,8 @@
 // Property lists: lookups, changes, copies and writing, whether a list was
 // built by calls or packed by a loader, and how long the views they hand out
 // stay valid.
-#include "model/MaterialDatabase.h"
-#include "model/SafeFileWriter.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

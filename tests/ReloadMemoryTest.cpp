@@ -1,7 +1,7 @@
 // Loading a pair again and again in one process: each define load releases
 // the texts of the loads before it, so the memory the process holds stays
 // what one load needs.
-#include "model/MaterialDatabase.h"
+#include "model/table/MaterialDatabase.h"
 #include "tests/ResidentSize.h"
 #include "tests/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Saving on POSIX: the old file survives every failure, and a finished save
 // keeps what the user set up around the file (permission bits, links).
-#include "model/MaterialDatabase.h"
-#include "model/SafeFileWriter.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/disk/SafeFileWriter.h"
 #include "script/ByteHasher.h"
 #include "script/FileBytes.h"
 #include "script/ScriptReader.h"

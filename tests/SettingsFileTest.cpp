@@ -1,6 +1,6 @@
-#include "model/MaterialDatabase.h"
-#include "model/MaterialFileContents.h"
-#include "model/MaterialFileFormat.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/format/MaterialFileContents.h"
+#include "model/table/MaterialFileFormat.h"
 #include "script/ScriptReader.h"
 #include "tests/TestSupport.h"
 

@@ -2,10 +2,10 @@
 // point near the middle while the other cuts the rest into blocks. Whatever
 // the rest holds, the load must end as a load that reads every line in
 // order: the one that records the lines (for `check`) still does.
-#include "model/LoadRecord.h"
-#include "model/MaterialDatabase.h"
-#include "model/MaterialFileContents.h"
-#include "model/MaterialFileFormat.h"
+#include "model/format/LoadRecord.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/format/MaterialFileContents.h"
+#include "model/table/MaterialFileFormat.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

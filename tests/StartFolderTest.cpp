@@ -1,7 +1,7 @@
 // The folder Kestrin works in, from its arguments: on real folders through
 // the system's own calls (bytes on Linux, the wide calls on Windows), and the
 // split of a file's path through a stand-in.
-#include "model/MaterialDatabase.h"
+#include "model/table/MaterialDatabase.h"
 #include "tests/TestSupport.h"
 #include "ui/StartFolder.h"
 #include "ui/StartTexts.h"

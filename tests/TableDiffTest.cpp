@@ -1,6 +1,6 @@
 // The comparison of two tables, on a small hand-made table and copies of it
 // changed in one way each.
-#include "model/TableDiff.h"
+#include "model/table/TableDiff.h"
 #include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/MaterialDatabase.h"
+#include "model/table/MaterialDatabase.h"
 #include "script/Diagnostics.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ui/MaterialCopyDlg.h"
 
-#include "model/Quoted.h"
+#include "model/format/Quoted.h"
 #include "ui/DialogProgram.h"
 #include "ui/DialogTexts.h"
 #include "ui/OutcomeTexts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/StorableName.h"
+#include "model/table/StorableName.h"
 #include "ui/DialogTexts.h"
 
 #include <string_view>

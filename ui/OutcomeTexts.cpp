@@ -1,7 +1,7 @@
 #include "ui/OutcomeTexts.h"
 
-#include "model/MaterialDatabase.h"
-#include "model/PendingSave.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/save/PendingSave.h"
 #include "script/FileNameText.h"
 #include "ui/DialogTexts.h"
 

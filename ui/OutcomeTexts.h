@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Outcome.h"
+#include "model/table/Outcome.h"
 
 #include <optional>
 #include <string>

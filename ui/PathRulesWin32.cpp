@@ -1,6 +1,6 @@
 #include "ui/PathRules.h"
 
-#include "model/CaseFold.h"
+#include "model/table/CaseFold.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/CaseFold.h"
+#include "model/table/CaseFold.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include "ui/StartFolder.h"
 
-#include "model/MaterialDatabase.h"
+#include "model/table/MaterialDatabase.h"
 #include "ui/PathRules.h"
 #include "ui/StartTexts.h"
 

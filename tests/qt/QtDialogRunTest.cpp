@@ -1,6 +1,6 @@
 // Whole runs of the desktop dialog through real widgets, on copies of the
 // example files: type or pick names, click, answer the boxes, check the disk.
-#include "model/MaterialDatabase.h"
+#include "model/table/MaterialDatabase.h"
 #include "tests/qt/QtTestSupport.h"
 #include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"

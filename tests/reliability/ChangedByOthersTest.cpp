@@ -1,7 +1,7 @@
 // A copy refuses to save over a file that another program changed since the
 // dialog last read or wrote it.
 #include "model/OpenFolder.h"
-#include "model/SafeFileWriter.h"
+#include "model/disk/SafeFileWriter.h"
 #include "script/ByteHasher.h"
 #include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"

@@ -1,10 +1,10 @@
 // A save that meets another program's lock on the folder says so after a
 // while, and gives up later as a failed save that changed nothing.
-#include "model/FolderLock.h"
-#include "model/MaterialFilesSave.h"
+#include "model/save/FolderLock.h"
+#include "model/save/MaterialFilesSave.h"
 #include "model/OpenFolder.h"
-#include "model/PendingSave.h"
-#include "model/SafeFileWriter.h"
+#include "model/save/PendingSave.h"
+#include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

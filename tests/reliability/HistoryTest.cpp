@@ -1,11 +1,11 @@
 // The history a pair save keeps: an entry only for a save that replaced
 // something, a store folder per mod folder that a person recognises, and
 // records and kept files proven before they are believed.
-#include "model/HistoryStore.h"
-#include "model/MaterialFilesSave.h"
+#include "model/save/HistoryStore.h"
+#include "model/save/MaterialFilesSave.h"
 #include "model/OpenFolder.h"
-#include "model/SafeFileWriter.h"
-#include "model/SaveHistory.h"
+#include "model/disk/SafeFileWriter.h"
+#include "model/save/SaveHistory.h"
 #include "script/ByteHasher.h"
 #include "tests/TestSupport.h"
 

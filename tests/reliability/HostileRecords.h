@@ -5,8 +5,8 @@
 // own pair. A start that may repair must act on none of them. Links and
 // FIFOs are made only where the system has them as POSIX does.
 
-#include "model/MaterialFileContents.h"
-#include "model/PendingSave.h"
+#include "model/format/MaterialFileContents.h"
+#include "model/save/PendingSave.h"
 #include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"
 

@@ -4,8 +4,8 @@
 // This needs no way to kill a process, so it runs on every system, the
 // Windows replace included.
 #include "model/OpenFolder.h"
-#include "model/PendingSave.h"
-#include "model/SafeFileWriter.h"
+#include "model/save/PendingSave.h"
+#include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
 

@@ -1,10 +1,10 @@
 // A save killed at any step: the next start on the folder (FinishPendingSave,
 // then the cleanup) leaves the old pair or the new pair, never a mix, and a
 // record it cannot finish changes nothing.
-#include "model/MaterialFilesSave.h"
+#include "model/save/MaterialFilesSave.h"
 #include "model/OpenFolder.h"
-#include "model/PendingSave.h"
-#include "model/SafeFileWriter.h"
+#include "model/save/PendingSave.h"
+#include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/reliability/ScriptedDialog.h"

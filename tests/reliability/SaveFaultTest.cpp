@@ -1,9 +1,9 @@
 // Every step of a save made to fail in turn: the save reports it, the target
 // keeps its exact bytes, no new file stays behind, and the dialog leaves the
 // table and the files as its way out says.
-#include "model/MaterialDatabase.h"
-#include "model/PendingSave.h"
-#include "model/SafeFileWriter.h"
+#include "model/table/MaterialDatabase.h"
+#include "model/save/PendingSave.h"
+#include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/reliability/ScriptedDialog.h"

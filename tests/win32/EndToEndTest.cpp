@@ -1,6 +1,6 @@
 // Kestrin.exe as a user meets it: started in a folder with the example files,
 // worked through its dialog and message boxes, checked on screen and on disk.
-#include "model/MaterialDatabase.h"
+#include "model/table/MaterialDatabase.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/HostileRecords.h"
 #include "tests/reliability/ReliabilitySupport.h"

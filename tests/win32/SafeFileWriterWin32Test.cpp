@@ -1,7 +1,7 @@
 // The safe writer on Windows: bytes written as they are, the target replaced
 // only by a complete new file, and nothing left behind on any way out.
-#include "model/MaterialFilesSave.h"
-#include "model/SafeFileWriter.h"
+#include "model/save/MaterialFilesSave.h"
+#include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

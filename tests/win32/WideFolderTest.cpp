@@ -1,8 +1,8 @@
 // A mod folder whose name Windows' ANSI code page cannot spell (Greek and
 // CJK letters): the save's clean-up, the load, the lock and the save reach it
 // through the wide calls, without the working directory moving there.
-#include "model/FolderLock.h"
-#include "model/MaterialFilesSave.h"
+#include "model/save/FolderLock.h"
+#include "model/save/MaterialFilesSave.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/qt/QtProgram.h"
 
-#include "model/MaterialDatabase.h"
+#include "model/table/MaterialDatabase.h"
 #include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"
 #include "ui/StartTexts.h"

@@ -1,0 +1,293 @@
+#include "model/save/MaterialFilesSave.h"
+
+#include "model/save/FolderLock.h"
+#include "model/format/MaterialFileContents.h"
+#include "model/disk/OwnFiles.h"
+#include "model/save/PendingSave.h"
+#include "model/disk/SafeFileWriter.h"
+#include "model/format/SaveFile.h"
+#include "model/save/SaveHistory.h"
+#include "model/table/StorableProperty.h"
+#include "script/FileNameText.h"
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kestrin {
+
+namespace {
+
+using Kind = Outcome::Kind;
+
+Outcome Failed(Kind kind, const char* file, std::string materialName = {})
+{
+    return {kind, file, 0, std::move(materialName), {}};
+}
+
+Outcome WriteFailed(const char* file, std::string reason)
+{
+    return {Kind::WriteFailed, file, 0, {}, std::move(reason)};
+}
+
+std::string NameOf(const Material& material)
+{
+    return std::string(material.properties.GetValue("name").value_or(""));
+}
+
+// The first material with a define-file line the reader would refuse.
+const Material* FindUnwritableDefineLine(const std::vector<Material>& materials)
+{
+    std::string lines;
+    for (const Material& material : materials) {
+        lines.clear();
+        if (material.properties.AppendLines(lines, kDefineLinePrefix, "name") >= kLineLengthLimit)
+            return &material;
+    }
+    return nullptr;
+}
+
+// The same for the settings file. A list as loaded was read from lines the
+// reader took, and a save writes none of them longer (the createCell ids it
+// writes are the ones it read, without leading zeros); only changed lists
+// need a look.
+const Material* FindUnwritableSettingsLine(const std::vector<Material>& materials)
+{
+    std::string lines;
+    for (const Material& material : materials) {
+        for (const MaterialCell& cell : material.cells) {
+            if (cell.properties.packed())
+                continue;
+            lines.clear();
+            if (cell.properties.AppendLines(lines, kSettingsLinePrefix) >= kLineLengthLimit)
+                return &material;
+        }
+    }
+    return nullptr;
+}
+
+// Writes one file's new bytes completely, short of replacing the target.
+template <typename WriteContents>
+std::optional<Outcome> WriteNewFile(SafeFileWriter& file, const char* name, WriteContents writeContents)
+{
+    if (!file.Open())
+        return WriteFailed(name, file.failureReason());
+    if (const Material* tooLong = writeContents(file))
+        return Failed(Kind::NameTooLongToSave, name, NameOf(*tooLong));
+    if (!file.Complete())
+        return WriteFailed(name, file.failureReason());
+    return std::nullopt;
+}
+
+Outcome Reported(Outcome outcome)
+{
+    if (outcome.kind == Kind::WriteFailed || outcome.kind == Kind::NameTooLongToSave)
+        PrintWriteError(outcome.file);
+    return outcome;
+}
+
+// ChangedByOthers when either file no longer holds what was last read or
+// written, or the table (if any) holds bytes of it that another program cut off.
+Outcome FindChangedFile(const std::filesystem::path& folder, FileFingerprint& defineFingerprint,
+                        FileFingerprint& settingsFingerprint, const MaterialDatabase* database)
+{
+    const char* damaged = database ? database->DamagedFile() : nullptr;
+    if (damaged == kDefineFileName || !FileStillMatches(MaterialFilePath(folder, kDefineFileName), defineFingerprint))
+        return Failed(Kind::ChangedByOthers, kDefineFileName);
+    if (damaged == kSettingsFileName ||
+        !FileStillMatches(MaterialFilePath(folder, kSettingsFileName), settingsFingerprint))
+        return Failed(Kind::ChangedByOthers, kSettingsFileName);
+    return Done();
+}
+
+// Something other than Kestrin's own record at the record's name: a save
+// would have to write its record over it or through it, and does neither.
+// Before the lock, a proven record may be that of another Kestrin's save
+// under way, which the lock waits for; under the lock, anything there is in
+// the way.
+Outcome FindRecordPlaceTaken(const std::filesystem::path& folder, bool lockHeld)
+{
+    const std::filesystem::path record = PendingRecordPath(folder);
+    const PlaceHolds holds = WhatIsAt(record);
+    if (holds == PlaceHolds::Nothing)
+        return Done();
+    if (holds == PlaceHolds::RegularFile && !lockHeld) {
+        const OwnFileText text = ReadOwnFile(record, kPendingRecordLimit);
+        std::string why;
+        if (text.result == OwnFileText::Result::Missing ||
+            (text.result == OwnFileText::Result::Read && ParsePendingRecord(text.bytes, why)))
+            return Done();
+    }
+    return {Kind::OwnFileInTheWay, FileNameText(record), 0,
+            holds == PlaceHolds::RegularFile ? "a file that is not a record of a save under way" : DescribePlace(holds),
+            {}};
+}
+
+// The refusals that writing would meet: a file in the place of the pending
+// record, a file that may not be written, a line the reader would refuse.
+Outcome FindUnwritableFile(const std::filesystem::path& folder, const MaterialDatabase& database)
+{
+    if (Outcome taken = FindRecordPlaceTaken(folder, false); !taken.done())
+        return taken;
+    std::string reason;
+    if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
+        return WriteFailed(kDefineFileName, reason);
+    if (const Material* tooLong = FindUnwritableDefineLine(database.materials))
+        return Failed(Kind::NameTooLongToSave, kDefineFileName, NameOf(*tooLong));
+    if (!TargetMayBeWritten(MaterialFilePath(folder, kSettingsFileName), reason))
+        return WriteFailed(kSettingsFileName, reason);
+    if (const Material* tooLong = FindUnwritableSettingsLine(database.materials))
+        return Failed(Kind::NameTooLongToSave, kSettingsFileName, NameOf(*tooLong));
+    return Done();
+}
+
+PendingFile Waiting(const SafeFileWriter& file)
+{
+    return {file.newPath(), file.writtenSize(), file.writtenHash()};
+}
+
+// The pair as loaded (the check for changes by others has just confirmed it)
+// and as written.
+PairStates StatesOf(const FileFingerprint& defineBefore, const FileFingerprint& settingsBefore,
+                    const SafeFileWriter& define, const SafeFileWriter& settings)
+{
+    return {{defineBefore.size, defineBefore.hash},
+            {settingsBefore.size, settingsBefore.hash},
+            {define.writtenSize(), define.writtenHash()},
+            {settings.writtenSize(), settings.writtenHash()}};
+}
+
+// Both files completed beside their targets: under the folder's lock, the
+// check that nobody changed them since they were read, then the record of
+// the pending pair, then the two replacements.
+Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define, SafeFileWriter& settings,
+                    FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                    const std::function<void()>& onLockWait, const SaveHistory* history,
+                    const MaterialDatabase* database, bool overStuckRecord)
+{
+    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
+    if (!lock.held())
+        return Reported(WriteFailed(lock.failedFile().empty() ? kDefineFileName : lock.failedFile().c_str(),
+                                    lock.failureReason()));
+    if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint, database); !changed.done())
+        return changed;
+    if (!overStuckRecord)
+        if (Outcome taken = FindRecordPlaceTaken(folder, true); !taken.done())
+            return taken;
+    std::optional<std::filesystem::path> entry;
+    if (history)
+        entry = KeepReplacedPair(*history, folder, StatesOf(defineFingerprint, settingsFingerprint, define, settings));
+    // Over a stuck record, that record stays until this save has replaced
+    // both files: a save cut short again leaves the folder still blocked.
+    if (std::string reason;
+        !overStuckRecord && !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason)) {
+        DropHistoryEntry(entry);
+        return Reported(WriteFailed(kDefineFileName, reason));
+    }
+
+    if (!define.Replace()) {
+        if (!overStuckRecord)
+            RemovePendingSave(folder);
+        DropHistoryEntry(entry);
+        return Reported(WriteFailed(kDefineFileName, define.failureReason()));
+    }
+    defineFingerprint = define.fingerprint();
+    PublishReplacedPair(entry);
+    // Only a crash or a folder that vanished can stop the save here, with the
+    // new define file beside the old settings file; after a crash, the next
+    // start finishes the pair from the record.
+    if (!settings.Replace()) {
+        if (!overStuckRecord)
+            RemovePendingSave(folder);
+        return Reported(WriteFailed(kSettingsFileName, settings.failureReason()));
+    }
+    settingsFingerprint = settings.fingerprint();
+    if (!SaveStepFails(SaveStep::Remove, PendingRecordPath(folder)))
+        RemovePendingSave(folder);
+    return Done();
+}
+
+// Both files written by `writeDefine` and `writeSettings` (each returns
+// nullptr, or the material whose line the reader would refuse), then
+// replaced as a pair; after a successful save, the history is trimmed.
+template <typename WriteDefine, typename WriteSettings>
+Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, WriteSettings writeSettings,
+                 FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                 const std::function<void()>& onLockWait, const SaveHistory* history,
+                 const MaterialDatabase* database, bool overStuckRecord = false)
+{
+    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName));
+    if (auto failed = WriteNewFile(define, kDefineFileName, writeDefine))
+        return Reported(std::move(*failed));
+    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName));
+    if (auto failed = WriteNewFile(settings, kSettingsFileName, writeSettings))
+        return Reported(std::move(*failed));
+    // The lock is taken only now, so that the check that nobody changed the
+    // files comes right before the replacements, not before the writing.
+    Outcome saved = ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history,
+                                database, overStuckRecord);
+    if (saved.done() && history)
+        TrimHistory(folder);
+    return saved;
+}
+
+}  // namespace
+
+Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const MaterialDatabase& database,
+                              FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint)
+{
+    if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint, &database); !changed.done())
+        return changed;
+    return Reported(FindUnwritableFile(folder, database));
+}
+
+Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
+                          FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                          const std::function<void()>& onLockWait, const SaveHistory* history)
+{
+    // A table that holds bytes another program cut off is not written out at all.
+    if (const char* damaged = database.DamagedFile())
+        return Failed(Kind::ChangedByOthers, damaged);
+    if (Outcome refused = Reported(FindUnwritableFile(folder, database)); !refused.done())
+        return refused;
+
+    return SavePair(
+        folder, [&](SafeFileWriter& file) { return WriteDefineFile(database.materials, file); },
+        [&](SafeFileWriter& file) { return WriteSettingsFile(database.materials, file); }, defineFingerprint,
+        settingsFingerprint, onLockWait, history, &database);
+}
+
+Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::string& defineBytes,
+                             const std::string& settingsBytes, FileFingerprint& defineFingerprint,
+                             FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
+                             const SaveHistory* history, bool overStuckRecord)
+{
+    if (!overStuckRecord)
+        if (Outcome taken = FindRecordPlaceTaken(folder, false); !taken.done())
+            return taken;
+    std::string reason;
+    if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
+        return Reported(WriteFailed(kDefineFileName, reason));
+    if (!TargetMayBeWritten(MaterialFilePath(folder, kSettingsFileName), reason))
+        return Reported(WriteFailed(kSettingsFileName, reason));
+    auto writer = [](const std::string& bytes) {
+        return [&bytes](SafeFileWriter& file) -> const Material* {
+            file.Write(bytes);
+            return nullptr;
+        };
+    };
+    return SavePair(folder, writer(defineBytes), writer(settingsBytes), defineFingerprint, settingsFingerprint,
+                    onLockWait, history, nullptr, overStuckRecord);
+}
+
+void RemoveSaveLeftovers(const std::filesystem::path& folder)
+{
+    const std::vector<std::filesystem::path> pending = FilesNamedByPendingSave(folder);
+    RemoveStaleNewFiles(MaterialFilePath(folder, kDefineFileName), pending);
+    RemoveStaleNewFiles(MaterialFilePath(folder, kSettingsFileName), pending);
+    RemoveStaleNewFiles(PendingRecordPath(folder));
+    SettleHistoryInMaking(folder);
+}
+
+}  // namespace kestrin

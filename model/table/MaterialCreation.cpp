@@ -1,0 +1,47 @@
+#include "model/table/MaterialDatabase.h"
+
+#include <algorithm>
+#include <bitset>
+#include <string>
+
+namespace kestrin {
+
+namespace {
+
+// New ids are taken from 0 to 9999.
+constexpr int kIdCandidates = 10000;
+
+}  // namespace
+
+int MaterialDatabase::FindFreeMaterialId() const
+{
+    // One pass over the table instead of one per candidate.
+    std::bitset<kIdCandidates> used;
+    for (const Material& material : materials) {
+        if (material.id >= 0 && material.id < kIdCandidates)
+            used.set(static_cast<std::size_t>(material.id));
+    }
+    for (int candidate = 0; candidate < kIdCandidates; ++candidate) {
+        if (!used.test(static_cast<std::size_t>(candidate)))
+            return candidate;
+    }
+    return -1;
+}
+
+int MaterialDatabase::CreateMaterial(std::string_view name, std::int32_t wantedId)
+{
+    const bool wantedIsFree = wantedId >= 0 && std::none_of(materials.begin(), materials.end(),
+                                                            [wantedId](const Material& m) { return m.id == wantedId; });
+    const int id = wantedIsFree ? wantedId : FindFreeMaterialId();
+    if (id < 0)
+        return -1;
+    const int index = static_cast<int>(materials.size());
+    Material& material = materials.emplace_back();
+    material.id = id;
+    material.properties.SetValue("active", std::to_string(id));
+    material.properties.SetValue("name", name);
+    material.properties.SetValue("type", "0");
+    return index;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "model/memory/LoadedText.h"
+#include "model/table/Material.h"
+#include "script/FileFingerprint.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrin {
+
+class LoadRecord;
+
+inline constexpr char kDefineFileName[] = "MaterialManagerDefine.con";
+inline constexpr char kSettingsFileName[] = "MaterialManagerSettings.con";
+
+// The longest name whose define-file line, "Material.name" with the name in
+// double quotes, the reader still accepts when the file is loaded again.
+inline constexpr std::size_t kLongestStorableName = 483;
+
+// The whole material table, in define-file order. Ids, names and partner ids
+// are not required to differ; every search returns the first match.
+//
+// The table owns the texts its loads read; its lists view them (see
+// PropertyList). A copy of the table shares those texts and keeps its lists
+// packed, so copying even a large table costs little.
+class MaterialDatabase {
+public:
+    std::vector<Material> materials;
+
+    MaterialDatabase() = default;
+    MaterialDatabase(const MaterialDatabase& other);
+    MaterialDatabase& operator=(const MaterialDatabase& other);
+    MaterialDatabase(MaterialDatabase&&) noexcept = default;
+    MaterialDatabase& operator=(MaterialDatabase&&) noexcept = default;
+    ~MaterialDatabase() = default;
+
+    // The first material whose "name" equals `materialName` without regard to case.
+    Material* FindMaterialByName(std::string_view materialName);
+    const Material* FindMaterialByName(std::string_view materialName) const;
+
+    // Each load and save can also hand back the file's fingerprint as it was
+    // read or written (see FileFingerprint). A path may have folders in front
+    // of the file; the lines a failure prints name the file alone.
+
+    // Define file: 0 on success, -1 on failure (the table is then empty).
+    // The texts of earlier loads go once no copy of the table holds them.
+    int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
+    // The same, keeping in `record` what the load did with each line.
+    int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record);
+    int SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr) const;
+
+    // Settings file: loads cells into the materials already in the table.
+    int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
+    int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record);
+    // Also rewrites every cell's first "createCell" to the current ids.
+    int SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
+
+    // The lowest id from 0 to 9999 that no material has, or -1.
+    int FindFreeMaterialId() const;
+    // Appends a material with `wantedId` when no material has it, else with
+    // a free id; returns its index, or -1.
+    int CreateMaterial(std::string_view name, std::int32_t wantedId = -1);
+    // Makes the destination a copy of the source, cells included: 0, or -1.
+    int CopyMaterial(std::string_view sourceName, std::string_view destinationName);
+    // Makes the destination (created when missing and `createMissing`, with
+    // the source's id if it is free) a copy of the material `sourceName` of
+    // `other`: its properties, its cells for the partners' namesakes here,
+    // and the cells for it that their holders' namesakes here hold. Only the
+    // first material of `other` of a name has a namesake, and only the
+    // source's cell with itself gives the destination's with itself, so no
+    // pair gets two cells. Prints the new id and every cell left out, with
+    // why: 0, or -1.
+    int ImportMaterial(const MaterialDatabase& other, std::string_view sourceName, std::string_view destinationName,
+                       bool createMissing);
+
+    // The edits of one material, found by name as FindMaterialByName finds
+    // it; each prints its diagnostic lines and returns 0, or -1 having
+    // changed nothing. Ids never change.
+
+    // The first material other than `material` whose name equals `name`
+    // without regard to case.
+    const Material* FindOtherMaterialByName(const Material& material, std::string_view name) const;
+    // Sets the name; refuses a name that a save could not write back or
+    // that another material holds.
+    int RenameMaterial(std::string_view name, std::string_view newName);
+    // Removes the material with its cells, and every other material's cells
+    // for its id unless another material has that id too.
+    int DeleteMaterial(std::string_view name);
+    // Replaces the first property of `key` or appends one; "name" and
+    // "active" are refused, as is a line the reader could not read back.
+    int SetMaterialProperty(std::string_view name, std::string_view key, std::string_view value);
+    // The same in the material's first cell for the partner's id; without
+    // such a cell, `createCell` appends one as a copy makes cells.
+    int SetCellProperty(std::string_view name, std::string_view partnerName, std::string_view key,
+                        std::string_view value, bool createCell);
+
+    // How many non-blank lines of the loaded files a save does not write
+    // again: comments and other commands, properties outside a material or
+    // a cell of a material in the table, and a key repeated in a material.
+    std::size_t LinesASaveDrops() const { return linesASaveDrops_; }
+
+    // The file (kDefineFileName or kSettingsFileName) whose loaded bytes lost
+    // a page to another program since they were read, or nullptr: the table
+    // then holds texts that no file had, and may not be saved.
+    const char* DamagedFile() const;
+
+private:
+    // The loaders, telling `observer` what they do with each line (see LoadObserver.h).
+    template <typename Observer>
+    int LoadDefinitionsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer);
+    template <typename Observer>
+    int LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer);
+
+    std::size_t linesASaveDrops_ = 0;
+    // The texts of the define load and of the settings loads after it that
+    // the lists may view; copies of the table share them.
+    std::vector<std::shared_ptr<const LoadedText>> loadedTexts_;
+};
+
+// Copies `source` without its double quotes into `destination`, writing at
+// most limit + 1 characters.
+void StripQuotes(std::string_view source, std::string& destination, std::size_t limit);
+
+}  // namespace kestrin

@@ -1,0 +1,310 @@
+#include "model/table/TableDiff.h"
+
+#include "model/table/CaseFold.h"
+#include "model/table/MaterialFileFormat.h"
+#include "model/table/MaterialIndex.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+namespace kestrin {
+
+namespace {
+
+constexpr std::string_view kMissing = "(none)";
+constexpr std::string_view kValueSeparator = ", ";
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+using Lists = std::span<const PropertyList* const>;
+
+struct DiffLine {
+    std::string_view name;
+    std::string_view partner;  // empty for a line about the material itself
+    std::string text;
+};
+
+std::string_view NameOf(const Material& material)
+{
+    return material.properties.GetValue(kQuotedKey).value_or("");
+}
+
+bool IsSkipped(std::string_view key, std::string_view skipped)
+{
+    return !skipped.empty() && EqualsNoCase(key, skipped);
+}
+
+// Whether two lists hold the same keys in the same order with the same
+// values, `skipped`'s aside: then no key's values differ. Most lists of two
+// related tables are so, and this is much cheaper than gathering each key's
+// values.
+bool SameInOrder(const PropertyList& here, const PropertyList& there, std::string_view skipped)
+{
+    if (here.size() != there.size())
+        return false;
+    for (std::size_t i = 0; i < here.size(); ++i) {
+        const PropertyView a = here[i];
+        const PropertyView b = there[i];
+        if (a.key != b.key || (a.value != b.value && !IsSkipped(a.key, skipped)))
+            return false;
+    }
+    return true;
+}
+
+// One key with all its values in the order given.
+struct KeyValues {
+    std::string_view key;    // as first given
+    std::size_t firstPlace;  // where first given
+    std::vector<std::string_view> values;
+};
+
+// The keys of `lists` read one after the other, `skipped` aside, sorted
+// without regard to case.
+std::vector<KeyValues> ValuesByKey(Lists lists, std::string_view skipped)
+{
+    std::vector<PropertyView> properties;
+    for (const PropertyList* list : lists) {
+        for (const PropertyView property : *list) {
+            if (!IsSkipped(property.key, skipped))
+                properties.push_back(property);
+        }
+    }
+    std::vector<std::size_t> places(properties.size());
+    std::iota(places.begin(), places.end(), std::size_t{0});
+    std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) {
+        return CompareNoCase(properties[a].key, properties[b].key) < 0;
+    });
+    std::vector<KeyValues> keys;
+    for (const std::size_t place : places) {
+        const PropertyView property = properties[place];
+        if (keys.empty() || !EqualsNoCase(keys.back().key, property.key))
+            keys.push_back({property.key, place, {}});
+        keys.back().values.push_back(property.value);
+    }
+    return keys;
+}
+
+// A key's values as a diff line shows them: joined, or "(none)".
+std::string ShownValues(const KeyValues* key)
+{
+    if (!key)
+        return std::string(kMissing);
+    std::string shown;
+    for (const std::string_view value : key->values)
+        shown.append(shown.empty() ? "" : kValueSeparator).append(value);
+    return shown;
+}
+
+// One table with its index, and for each of its materials the place of its
+// counterpart in the other table, or kNone. Materials of one name (A-Z case
+// aside) pair in table order: the first with the first, the second with the
+// second; one left over and one without a name have none.
+struct IndexedTable {
+    const MaterialDatabase& table;
+    MaterialIndex index;
+    std::vector<std::size_t> firstsOfNames;  // the first material of each name, in table order
+    std::vector<std::size_t> nextOfName;     // the next material of the same name, or kNone
+    std::vector<std::size_t> counterparts;
+
+    explicit IndexedTable(const MaterialDatabase& compared)
+        : table(compared), index(compared), nextOfName(compared.materials.size(), kNone),
+          counterparts(compared.materials.size(), kNone)
+    {
+        std::vector<std::size_t> lastOfName(table.materials.size(), kNone);
+        for (std::size_t i = 0; i < table.materials.size(); ++i) {
+            if (!Named(i))
+                continue;
+            const std::size_t first = *index.FindByName(NameOf(table.materials[i]));
+            if (first == i)
+                firstsOfNames.push_back(i);
+            else
+                nextOfName[lastOfName[first]] = i;
+            lastOfName[first] = i;
+        }
+    }
+
+    bool Named(std::size_t place) const { return table.materials[place].properties.GetValue(kQuotedKey).has_value(); }
+
+    // The named partner of a cell, as the table's first material with its id.
+    std::optional<std::size_t> Partner(const MaterialCell& cell) const
+    {
+        const std::optional<std::size_t> partner = index.FindById(cell.partnerId);
+        if (!partner || !Named(*partner))
+            return std::nullopt;
+        return partner;
+    }
+};
+
+// Pairs the materials of each name of `here` with those of `there`, in table order.
+void PairMaterials(IndexedTable& here, IndexedTable& there)
+{
+    for (const std::size_t first : here.firstsOfNames) {
+        std::size_t a = first;
+        std::size_t b = there.index.FindByName(NameOf(here.table.materials[first])).value_or(kNone);
+        for (; a != kNone && b != kNone; a = here.nextOfName[a], b = there.nextOfName[b]) {
+            here.counterparts[a] = b;
+            there.counterparts[b] = a;
+        }
+    }
+}
+
+class Differ {
+public:
+    Differ(const MaterialDatabase& here, const MaterialDatabase& there) : here_(here), there_(there)
+    {
+        PairMaterials(here_, there_);
+    }
+
+    std::vector<DiffLine> Run()
+    {
+        for (std::size_t i = 0; i < here_.table.materials.size(); ++i) {
+            if (!here_.Named(i))
+                continue;
+            const Material& material = here_.table.materials[i];
+            if (here_.counterparts[i] == kNone)
+                Add(NameOf(material), {}, "only here");
+            else
+                CompareMaterials(material, there_.table.materials[here_.counterparts[i]]);
+        }
+        for (std::size_t i = 0; i < there_.table.materials.size(); ++i) {
+            if (there_.Named(i) && there_.counterparts[i] == kNone)
+                Add(NameOf(there_.table.materials[i]), {}, "only there");
+        }
+        return std::move(lines_);
+    }
+
+private:
+    void Add(std::string_view name, std::string_view partner, std::string what)
+    {
+        std::string text(name);
+        if (!partner.empty())
+            text.append(" / ").append(partner);
+        lines_.push_back({name, partner, text.append(": ").append(what)});
+    }
+
+    // Each key's values in order; lines in the order of here's keys, then
+    // of the keys only there.
+    void CompareProperties(std::string_view name, std::string_view partner, Lists here, Lists there,
+                           std::string_view skipped)
+    {
+        if (here.size() == 1 && there.size() == 1 && SameInOrder(*here[0], *there[0], skipped))
+            return;
+        const std::vector<KeyValues> before = ValuesByKey(here, skipped);
+        const std::vector<KeyValues> after = ValuesByKey(there, skipped);
+        std::vector<std::pair<std::pair<bool, std::size_t>, std::string>> changes;  // (only there, place), text
+        auto b = before.begin();
+        auto a = after.begin();
+        while (b != before.end() || a != after.end()) {
+            const int order = b == before.end() ? 1 : (a == after.end() ? -1 : CompareNoCase(b->key, a->key));
+            const KeyValues* was = order <= 0 ? &*b++ : nullptr;
+            const KeyValues* is = order >= 0 ? &*a++ : nullptr;
+            if (was && is && was->values == is->values)
+                continue;
+            const std::string_view key = was ? was->key : is->key;
+            changes.emplace_back(std::pair(!was, was ? was->firstPlace : is->firstPlace),
+                                 std::string(key) + ": " + ShownValues(was) + " -> " + ShownValues(is));
+        }
+        std::sort(changes.begin(), changes.end());
+        for (auto& change : changes)
+            Add(name, partner, std::move(change.second));
+    }
+
+    void CompareMaterials(const Material& here, const Material& there)
+    {
+        const std::string_view name = NameOf(here);
+        if (here.id != there.id)
+            Add(name, {}, "id " + std::to_string(here.id) + " -> " + std::to_string(there.id));
+        const PropertyList* const hereList = &here.properties;
+        const PropertyList* const thereList = &there.properties;
+        CompareProperties(name, {}, {&hereList, 1}, {&thereList, 1}, here.id != there.id ? kOpenMaterialKey : "");
+        CompareCells(here, there);
+    }
+
+    // The property lists of one material's cells for one partner, in order;
+    // a load reads them as one cell, its keys given again after each
+    // createCell.
+    using PairCells = std::vector<const PropertyList*>;
+
+    // Cells match by partner: here's partner by the place of its
+    // counterpart in `there`, there's by its own place. The pairs are
+    // gathered in two lists by that place, cleared again (keeping their
+    // room) for the next material. Partners are named by this folder's
+    // names where it has them.
+    void CompareCells(const Material& here, const Material& there)
+    {
+        const std::string_view name = NameOf(here);
+        hereCells_.resize(there_.table.materials.size());
+        thereCells_.resize(there_.table.materials.size());
+        std::vector<std::pair<std::size_t, std::string_view>> order;  // here's partners, with their names here
+        for (const MaterialCell& cell : here.cells) {
+            const std::optional<std::size_t> partner = here_.Partner(cell);
+            if (!partner)
+                continue;
+            const std::size_t counterpart = here_.counterparts[*partner];
+            if (counterpart == kNone) {
+                Add(name, NameOf(here_.table.materials[*partner]), "only here");
+                continue;
+            }
+            if (hereCells_[counterpart].empty())
+                order.emplace_back(counterpart, NameOf(here_.table.materials[*partner]));
+            hereCells_[counterpart].push_back(&cell.properties);
+        }
+        for (const MaterialCell& cell : there.cells) {
+            if (const std::optional<std::size_t> partner = there_.Partner(cell))
+                thereCells_[*partner].push_back(&cell.properties);
+        }
+        for (const auto& [partner, partnerName] : order)
+            ComparePair(name, partnerName, hereCells_[partner], thereCells_[partner]);
+        for (const MaterialCell& cell : there.cells) {
+            const std::optional<std::size_t> partner = there_.Partner(cell);
+            if (partner && hereCells_[*partner].empty() && !thereCells_[*partner].empty())
+                Add(name, NameHere(*partner), "only there");
+            if (partner)
+                thereCells_[*partner].clear();
+        }
+        for (const auto& [partner, partnerName] : order)
+            hereCells_[partner].clear();
+    }
+
+    // The name of there's material at `place` as this folder names it.
+    std::string_view NameHere(std::size_t place) const
+    {
+        const std::size_t counterpart = there_.counterparts[place];
+        return NameOf(counterpart == kNone ? there_.table.materials[place] : here_.table.materials[counterpart]);
+    }
+
+    void ComparePair(std::string_view name, std::string_view partnerName, const PairCells& here, const PairCells& there)
+    {
+        if (there.empty())
+            Add(name, partnerName, "only here");
+        else
+            CompareProperties(name, partnerName, here, there, kOpenCellKey);
+    }
+
+    IndexedTable here_;
+    IndexedTable there_;
+    std::vector<PairCells> hereCells_;
+    std::vector<PairCells> thereCells_;
+    std::vector<DiffLine> lines_;
+};
+
+}  // namespace
+
+std::vector<std::string> DiffTables(const MaterialDatabase& here, const MaterialDatabase& there)
+{
+    std::vector<DiffLine> lines = Differ(here, there).Run();
+    std::stable_sort(lines.begin(), lines.end(), [](const DiffLine& a, const DiffLine& b) {
+        const int byName = CompareNoCase(a.name, b.name);
+        return byName != 0 ? byName < 0 : CompareNoCase(a.partner, b.partner) < 0;
+    });
+    std::vector<std::string> texts;
+    texts.reserve(lines.size());
+    for (DiffLine& line : lines)
+        texts.push_back(std::move(line.text));
+    return texts;
+}
+
+}  // namespace kestrin
