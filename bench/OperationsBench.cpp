@@ -115,7 +115,7 @@ void FindFreeMaterialId(benchmark::State& state, std::string size)
 void CreateAndCopyMaterial(benchmark::State& state, std::string size)
 {
     const MaterialDatabase loaded = Load(size);
-    const std::string source(*loaded.materials[loaded.materials.size() / 2].properties.GetValue("name"));
+    const std::string source(*loaded.materials[loaded.materials.size() / 2].Name());
     for (auto _ : state) {
         state.PauseTiming();
         MaterialDatabase database = loaded;

@@ -143,7 +143,7 @@ std::vector<std::string> DefinedNames(const std::string& folder)
     open.LoadDefinitions();
     std::vector<std::string> names;
     for (const Material& material : open.table().materials) {
-        if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
+        if (const std::optional<std::string_view> name = material.Name())
             names.emplace_back(*name);
     }
     SortAsInserted(names);

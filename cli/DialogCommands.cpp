@@ -28,7 +28,7 @@ std::string Listing(const MaterialDatabase& database, bool withIds)
     };
     std::vector<Listed> listed;
     for (const Material& material : database.materials) {
-        if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
+        if (const std::optional<std::string_view> name = material.Name())
             listed.push_back({*name, material.id});
     }
     SortAsInserted(listed, [](const Listed& item) { return item.name; });
@@ -48,11 +48,9 @@ bool CopyOne(OpenFolder& folder, const std::optional<std::string>& source,
 {
     if (!source || !destination)
         return ShowError(texts::kUnstorableName);
-    const Outcome checked = folder.CheckCopy(*source, *destination);
-    if (!checked.done() && checked.kind != Outcome::Kind::DestinationMissing)
-        return ShowOutcome(checked);
-    const bool create = checked.kind == Outcome::Kind::DestinationMissing && AskToCreate(*destination, createAnswer);
-    const Outcome copied = folder.Copy(*source, *destination, create);
+    const Outcome copied = folder.Copy(*source, *destination, [createAnswer](std::string_view missing) {
+        return AskToCreate(std::string(missing), createAnswer);
+    });
     return copied.done() || ShowOutcome(copied);
 }
 

@@ -23,11 +23,9 @@ bool ImportOne(OpenFolder& folder, const OpenFolder& other, const std::optional<
 {
     if (!source || !destination)
         return ShowError(texts::kUnstorableName);
-    const Outcome checked = folder.CheckImport(other, *source, *destination);
-    if (!checked.done() && checked.kind != Outcome::Kind::DestinationMissing)
-        return ShowOutcome(checked);
-    const bool create = checked.kind == Outcome::Kind::DestinationMissing && AskToCreate(*destination, createAnswer);
-    const Outcome imported = folder.Import(other, *source, *destination, create);
+    const Outcome imported = folder.Import(other, *source, *destination, [createAnswer](std::string_view missing) {
+        return AskToCreate(std::string(missing), createAnswer);
+    });
     return imported.done() || ShowOutcome(imported);
 }
 
@@ -37,7 +35,7 @@ bool ImportOne(OpenFolder& folder, const OpenFolder& other, const std::optional<
 std::optional<std::string> DefaultDestination(const OpenFolder& other, const std::optional<std::string>& source)
 {
     const Material* material = source ? other.table().FindMaterialByName(*source) : nullptr;
-    const std::optional<std::string_view> stored = material ? material->properties.GetValue("name") : std::nullopt;
+    const std::optional<std::string_view> stored = material ? material->Name() : std::nullopt;
     return stored ? std::optional<std::string>(*stored) : source;
 }
 

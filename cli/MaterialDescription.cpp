@@ -11,7 +11,7 @@ namespace kestrin {
 
 std::string MaterialLabel(const Material& material)
 {
-    if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
+    if (const std::optional<std::string_view> name = material.Name())
         return Quoted(*name);
     return "id " + std::to_string(material.id) + " (no name)";
 }
@@ -31,7 +31,7 @@ std::string DescribeMaterial(const MaterialDatabase& database, const Material& m
         out += "\nCell with ";
         if (partner == firstWithId.end())
             out += "id " + id + " (no material has it):\n";
-        else if (partner->second->properties.GetValue("name"))
+        else if (partner->second->Name())
             out += MaterialLabel(*partner->second) + " (id " + id + "):\n";
         else
             out += MaterialLabel(*partner->second) + ":\n";

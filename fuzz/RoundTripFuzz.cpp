@@ -51,7 +51,7 @@ bool SameProperties(const PropertyList& a, const PropertyList& b, bool skipName)
 
 bool NameHoldsTab(const Material& material)
 {
-    const std::optional<std::string_view> name = material.properties.GetValue("name");
+    const std::optional<std::string_view> name = material.Name();
     return name && name->find('\t') != std::string_view::npos;
 }
 
@@ -114,7 +114,7 @@ public:
         if (pick % 4 == 0 || table.materials.empty())
             return Text();
         const std::optional<std::string_view> name =
-            table.materials[pick % table.materials.size()].properties.GetValue("name");
+            table.materials[pick % table.materials.size()].Name();
         std::string text(name.value_or(""));
         if (pick & 0x80) {
             for (char& c : text)
@@ -133,10 +133,10 @@ void RunOperation(OpenFolder& folder, OperationBytes& bytes)
     const MaterialDatabase& table = folder.table();
     switch (bytes.Take() % 6) {
     case 0:
-        folder.Copy(bytes.Name(table), bytes.Name(table), false);
+        folder.Copy(bytes.Name(table), bytes.Name(table), [](std::string_view) { return false; });
         break;
     case 1:
-        folder.Copy(bytes.Name(table), bytes.Text(), true);
+        folder.Copy(bytes.Name(table), bytes.Text(), [](std::string_view) { return true; });
         break;
     case 2:
         folder.Rename(bytes.Name(table), bytes.Name(table));
@@ -156,7 +156,7 @@ void RunOperation(OpenFolder& folder, OperationBytes& bytes)
 // A name loaded from the files that a save changes (operations refuse such names).
 bool NameChangesOnSave(const Material& material)
 {
-    const std::optional<std::string_view> name = material.properties.GetValue("name");
+    const std::optional<std::string_view> name = material.Name();
     return name && FindNameFault(*name) == NameFault::Tab;
 }
 

@@ -135,13 +135,15 @@ Outcome OpenFolder::CheckCopy(std::string_view source, std::string_view destinat
     return Done();
 }
 
-Outcome OpenFolder::Copy(std::string_view source, std::string_view destination, bool createMissing)
+Outcome OpenFolder::Copy(std::string_view source, std::string_view destination,
+                         const ConfirmCreation& confirmCreation)
 {
     const SinkScope scope(sink_);
     Outcome checked = CheckCopy(source, destination);
     if (!checked.done() && checked.kind != Kind::DestinationMissing)
         return checked;
-    if (checked.kind == Kind::DestinationMissing && createMissing && table_.CreateMaterial(destination) == -1)
+    const bool create = checked.kind == Kind::DestinationMissing && confirmCreation(destination);
+    if (create && table_.CreateMaterial(destination) == -1)
         return Refused(Kind::CreateFailed, destination);
     return FromStatus(table_.CopyMaterial(source, destination));
 }
@@ -165,13 +167,13 @@ Outcome OpenFolder::CheckImport(const OpenFolder& other, std::string_view source
 }
 
 Outcome OpenFolder::Import(const OpenFolder& other, std::string_view source, std::string_view destination,
-                           bool createMissing)
+                           const ConfirmCreation& confirmCreation)
 {
     const SinkScope scope(sink_);
     Outcome checked = CheckImport(other, source, destination);
     if (!checked.done() && checked.kind != Kind::DestinationMissing)
         return checked;
-    const bool create = checked.kind == Kind::DestinationMissing && createMissing;
+    const bool create = checked.kind == Kind::DestinationMissing && confirmCreation(destination);
     const int status = table_.ImportMaterial(other.table_, source, destination, create);
     // With the source there, only a destination that could not be made fails it.
     if (status == -1 && create)
@@ -191,7 +193,7 @@ Outcome OpenFolder::Rename(std::string_view oldName, std::string_view newName)
         return Refused(Kind::NotFound, oldName);
     // A second material of that name could never be picked.
     if (const Material* holder = table_.FindOtherMaterialByName(*material, newName))
-        return Refused(Kind::NameTaken, holder->properties.GetValue("name").value_or(""));
+        return Refused(Kind::NameTaken, holder->Name().value_or(""));
     return FromStatus(table_.RenameMaterial(oldName, newName));
 }
 
@@ -205,7 +207,7 @@ Outcome OpenFolder::Delete(std::string_view name)
         return Refused(Kind::NotFound, name);
     // The reader refuses a define file without materials: the folder would not open again.
     if (table_.materials.size() == 1)
-        return Refused(Kind::LastMaterial, material->properties.GetValue("name").value_or(name));
+        return Refused(Kind::LastMaterial, material->Name().value_or(name));
     return FromStatus(table_.DeleteMaterial(name));
 }
 

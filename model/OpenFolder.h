@@ -17,6 +17,11 @@ namespace kestrin {
 // empty name, BadName, TabInName, NameTooLong, or Done.
 Outcome NameRefusal(std::string_view name, Outcome::Kind emptyKind);
 
+// Asked, once the checks have passed, whether a copy's or an import's missing
+// destination is to be created: the dialog's question box, the terminal's
+// question, or the answer `--create` gave.
+using ConfirmCreation = std::function<bool(std::string_view destination)>;
+
 // One mod folder as every face of Kestrin works on it: the folder (a path,
 // never the working directory), the table loaded from its two files, and
 // each file as it was last read or written. Every operation returns an
@@ -70,10 +75,11 @@ public:
     // copy can run as it is, DestinationMissing when the destination would
     // have to be created first, or the refusal.
     Outcome CheckCopy(std::string_view source, std::string_view destination) const;
-    // Checks, creates a missing destination when `createMissing` (else the
-    // copy fails on it with the model's line), and copies the source onto
-    // it: Done, a refusal, CreateFailed or OperationFailed.
-    Outcome Copy(std::string_view source, std::string_view destination, bool createMissing);
+    // Checks (as CheckCopy), asks `confirmCreation` when the destination is
+    // missing and creates it on yes (else the copy fails on it with the
+    // model's line), and copies the source onto it: Done, a refusal,
+    // CreateFailed or OperationFailed.
+    Outcome Copy(std::string_view source, std::string_view destination, const ConfirmCreation& confirmCreation);
 
     // The import's checks, short of changing anything: Done when the import
     // of `source` from `other` onto `destination` can run as it is,
@@ -82,11 +88,13 @@ public:
     // destination name's, SourceNotInOther). OTHER is only read: a file of
     // this folder that is OTHER's under another path refuses the import.
     Outcome CheckImport(const OpenFolder& other, std::string_view source, std::string_view destination) const;
-    // Checks, creates a missing destination when `createMissing` (else the
-    // import fails on it with the model's line), and imports the source (see
+    // Checks (as CheckImport), asks `confirmCreation` when the destination is
+    // missing and creates it on yes (else the import fails on it with the
+    // model's line), and imports the source (see
     // MaterialDatabase::ImportMaterial): Done, a refusal, CreateFailed or
     // OperationFailed.
-    Outcome Import(const OpenFolder& other, std::string_view source, std::string_view destination, bool createMissing);
+    Outcome Import(const OpenFolder& other, std::string_view source, std::string_view destination,
+                   const ConfirmCreation& confirmCreation);
 
     // Gives the material `oldName` the name `newName`: NoSource/NoDestination
     // for an empty name, BadName, TabInName, NameTooLong, NotFound, NameTaken.

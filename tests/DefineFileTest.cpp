@@ -65,17 +65,17 @@ TEST(DefineFile, LoadKeepsWhatTheFormatHoldsAndSaveWritesItBack)
     EXPECT_EQ(database.materials[0].id, 5);
     EXPECT_EQ(database.materials[1].id, 0);
     EXPECT_EQ(database.materials[2].id, -3);
-    EXPECT_EQ(*database.materials[0].properties.GetValue("name"), "Hard Rock");
+    EXPECT_EQ(*database.materials[0].Name(), "Hard Rock");
     EXPECT_EQ(database.materials[0].properties[0].key, "ACTIVE");
-    EXPECT_EQ(*database.materials[1].properties.GetValue("name"), "");
-    EXPECT_EQ(database.materials[2].properties.GetValue("name"), std::nullopt);
+    EXPECT_EQ(*database.materials[1].Name(), "");
+    EXPECT_EQ(database.materials[2].Name(), std::nullopt);
 
     diagnostics.clear();
     ASSERT_EQ(database.SaveDefinitions(kDefineFileName), 0);
     EXPECT_EQ(diagnostics.text(), "");
     EXPECT_EQ(ReadFile(kDefineFileName), kMessyDefineSaved);
     // The save quotes the name in the file only; the table keeps it unquoted.
-    EXPECT_EQ(*database.materials[0].properties.GetValue("name"), "Hard Rock");
+    EXPECT_EQ(*database.materials[0].Name(), "Hard Rock");
 
     MaterialDatabase reloaded;
     ASSERT_EQ(reloaded.LoadDefinitions(kDefineFileName), 0);
@@ -198,7 +198,7 @@ TEST(DefineFile, StorableTextsAreExactlyTheOnesThatLoadBackUnchanged)
         const bool valueBack = loaded.materials[0].properties.GetValue("v" + std::to_string(i)) == text;
         const bool valueStorable = FindPropertyFault(kDefineLinePrefix, "v", text) == PropertyFault::None;
         EXPECT_EQ(valueStorable, valueBack) << ::testing::PrintToString(text);
-        const bool nameBack = loaded.materials[i + 1].properties.GetValue("name") == text;
+        const bool nameBack = loaded.materials[i + 1].Name() == text;
         EXPECT_EQ(FindNameFault(text) == NameFault::None, nameBack) << ::testing::PrintToString(text);
         refusedValues += valueStorable ? 0 : 1;
         refusedNames += nameBack ? 0 : 1;

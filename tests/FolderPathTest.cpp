@@ -64,7 +64,7 @@ TEST_F(FolderPath, LoadsCopiesAndSavesTheFolderNotTheWorkingDirectory)
     OpenFolder open(folder);
     open.RemoveSaveLeftovers();
     ASSERT_TRUE(open.Load().done());
-    ASSERT_TRUE(open.Copy("Wood", "Oak", true).done());
+    ASSERT_TRUE(open.Copy("Wood", "Oak", test::CreateMissing).done());
     ASSERT_TRUE(open.PlanSave().done());
     ASSERT_TRUE(open.Save().done());
 

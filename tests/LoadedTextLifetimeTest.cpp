@@ -48,10 +48,10 @@ TEST(LoadedTextLifetime, CopiesOutOfATableOutliveIt)
     table->materials[0].properties.CopyTo(list);
     table.reset();
 
-    EXPECT_EQ(stone.properties.GetValue("name"), "Stone");
+    EXPECT_EQ(stone.Name(), "Stone");
     EXPECT_EQ(stone.properties.GetValue("friction"), "0.9");
     EXPECT_EQ(stone.cells.at(0).properties.GetValue("sound"), "s_stone_wood");
-    EXPECT_EQ(wood.properties.GetValue("name"), "Wood");
+    EXPECT_EQ(wood.Name(), "Wood");
     EXPECT_EQ(cell.properties.GetValue("sound"), "s_wood_stone");
     EXPECT_EQ(list[2].value, "0.9");
 }

@@ -266,8 +266,8 @@ TEST_F(DialogTest, CopiesOnTheOpenFolderAreWrittenByOneSave)
     OpenFolder folder(".", [](std::string_view) {});
     ASSERT_TRUE(folder.Load().done());
     EXPECT_EQ(folder.CheckCopy("Wood", "Oak").kind, Outcome::Kind::DestinationMissing);
-    ASSERT_TRUE(folder.Copy("Wood", "Oak", true).done());
-    ASSERT_TRUE(folder.Copy("Concrete", "Glass", false).done());
+    ASSERT_TRUE(folder.Copy("Wood", "Oak", test::CreateMissing).done());
+    ASSERT_TRUE(folder.Copy("Concrete", "Glass", test::LeaveMissing).done());
     EXPECT_EQ(ReadBoth(), original);
 
     ASSERT_TRUE(folder.Save().done());
@@ -312,7 +312,7 @@ TEST_F(DialogTest, LongestStorableDestinationLoadsAgainAfterTheSave)
     ASSERT_EQ(window.boxes.back(), kSuccessBox);
     MaterialDatabase reloaded;
     ASSERT_EQ(reloaded.LoadDefinitions(kDefineFileName), 0);
-    EXPECT_EQ(*reloaded.materials.back().properties.GetValue("name"), longest);
+    EXPECT_EQ(*reloaded.materials.back().Name(), longest);
 }
 
 TEST_F(DialogTest, CreateFailsWhenEveryIdIsTaken)

@@ -92,7 +92,7 @@ TEST_F(CopyMaterialTest, CopiesPropertiesAndCellsAndTwinsOtherMaterialsCells)
                                                 {1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}, {20, "A-S1"}, {20, "A-S2"}}));
     // Beta's old cell for Dest goes: the new one, last, is its only cell for Dest.
     EXPECT_EQ(Cells(database.materials[2]), (std::vector<std::pair<int, std::string>>{{1, "B-S"}, {20, "B-S"}}));
-    EXPECT_EQ(*database.materials[0].properties.GetValue("name"), "Stone");
+    EXPECT_EQ(*database.materials[0].Name(), "Stone");
 }
 
 TEST_F(CopyMaterialTest, OnlyMaterialsThatGainACellForTheDestinationLoseTheirOld)

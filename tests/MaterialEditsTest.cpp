@@ -28,7 +28,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const Material& material : database.materials)
-            names.emplace_back(*material.properties.GetValue("name"));
+            names.emplace_back(*material.Name());
         return names;
     }
 
@@ -64,7 +64,7 @@ TEST_F(MaterialEditsTest, RenameSetsTheNameUnlessASaveCouldNotStoreItOrAnotherMa
         if (c.effect) {
             EXPECT_EQ(diagnostics.text(), first + c.effect);
         }
-        const std::string_view stored = *table.materials[0].properties.GetValue("name");
+        const std::string_view stored = *table.materials[0].Name();
         EXPECT_EQ(stored, c.result == 0 ? c.newName : "Stone") << c.newName;
         EXPECT_EQ(table.materials[0].id, 1);
         EXPECT_EQ(Cells(table.materials[0]), Cells(database.materials[0]));

@@ -123,7 +123,7 @@ TEST_F(MaterialImportTest, AnExistingDestinationKeepsItsNameAndIdAndASecondImpor
     MaterialDatabase other = OtherTable(30);
     ASSERT_EQ(here.ImportMaterial(other, "Zinc", "dest", false), 0);
     const Material& dest = here.materials[3];
-    EXPECT_EQ(*dest.properties.GetValue("name"), "Dest");
+    EXPECT_EQ(*dest.Name(), "Dest");
     EXPECT_EQ(*dest.properties.GetValue("active"), "20");
     EXPECT_FALSE(dest.properties.GetValue("extra"));
     EXPECT_EQ(Cells(dest), (CellList{{1, "Z-S"}, {20, "Z-Z"}}));

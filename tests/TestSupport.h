@@ -9,9 +9,15 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrin::test {
+
+// The answers to a copy's or an import's question whether to create a
+// missing destination.
+inline bool CreateMissing(std::string_view) { return true; }
+inline bool LeaveMissing(std::string_view) { return false; }
 
 // A fresh folder for one test, removed afterwards; the working directory
 // stays where it is.

@@ -60,7 +60,7 @@ void CMaterialCopyDlg::RefreshMaterialLists()
     m_window->ResetCombo(ComboBox::Destination);
     const MaterialDatabase& table = m_database.table();
     for (const Material& material : table.materials) {
-        if (const std::optional<std::string_view> found = material.properties.GetValue("name")) {
+        if (const std::optional<std::string_view> found = material.Name()) {
             const std::string name(*found);
             m_window->AddComboString(ComboBox::Source, name);
             m_window->AddComboString(ComboBox::Destination, name);
@@ -82,12 +82,10 @@ bool CMaterialCopyDlg::CopyNamedMaterials()
     if (!source || !destination)
         return ShowError(texts::kUnstorableName);
 
-    const Outcome checked = m_database.CheckCopy(*source, *destination);
-    if (!checked.done() && checked.kind != Outcome::Kind::DestinationMissing)
-        return ShowOutcome(checked);
-    const bool create = checked.kind == Outcome::Kind::DestinationMissing && ConfirmCreate(*destination);
     m_database.DescribeOperation("copy " + Quoted(*source) + " -> " + Quoted(*destination));
-    const Outcome copied = m_database.Copy(*source, *destination, create);
+    const Outcome copied = m_database.Copy(*source, *destination, [this](std::string_view missing) {
+        return ConfirmCreate(std::string(missing));
+    });
     return copied.done() || ShowOutcome(copied);
 }
 

@@ -31,11 +31,6 @@ Outcome WriteFailed(const char* file, std::string reason)
     return {Kind::WriteFailed, file, 0, {}, std::move(reason)};
 }
 
-std::string NameOf(const Material& material)
-{
-    return std::string(material.properties.GetValue("name").value_or(""));
-}
-
 // The first material with a define-file line the reader would refuse.
 const Material* FindUnwritableDefineLine(const std::vector<Material>& materials)
 {
@@ -74,7 +69,7 @@ std::optional<Outcome> WriteNewFile(SafeFileWriter& file, const char* name, Writ
     if (!file.Open())
         return WriteFailed(name, file.failureReason());
     if (const Material* tooLong = writeContents(file))
-        return Failed(Kind::NameTooLongToSave, name, NameOf(*tooLong));
+        return Failed(Kind::NameTooLongToSave, name, std::string(tooLong->Name().value_or("")));
     if (!file.Complete())
         return WriteFailed(name, file.failureReason());
     return std::nullopt;
@@ -134,11 +129,11 @@ Outcome FindUnwritableFile(const std::filesystem::path& folder, const MaterialDa
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
         return WriteFailed(kDefineFileName, reason);
     if (const Material* tooLong = FindUnwritableDefineLine(database.materials))
-        return Failed(Kind::NameTooLongToSave, kDefineFileName, NameOf(*tooLong));
+        return Failed(Kind::NameTooLongToSave, kDefineFileName, std::string(tooLong->Name().value_or("")));
     if (!TargetMayBeWritten(MaterialFilePath(folder, kSettingsFileName), reason))
         return WriteFailed(kSettingsFileName, reason);
     if (const Material* tooLong = FindUnwritableSettingsLine(database.materials))
-        return Failed(Kind::NameTooLongToSave, kSettingsFileName, NameOf(*tooLong));
+        return Failed(Kind::NameTooLongToSave, kSettingsFileName, std::string(tooLong->Name().value_or("")));
     return Done();
 }
 

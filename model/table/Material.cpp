@@ -11,6 +11,11 @@ Material::Material(const Material& other, LoadedTextAccess access) : id(other.id
         cells.push_back(MaterialCell{cell.partnerId, PropertyList(cell.properties, access)});
 }
 
+std::optional<std::string_view> Material::Name() const
+{
+    return properties.GetValue(kQuotedKey);
+}
+
 MaterialCell& Material::FindOrAddCell(std::int32_t partnerId)
 {
     for (MaterialCell& cell : cells) {

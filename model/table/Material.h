@@ -4,6 +4,8 @@
 #include "model/table/PropertyList.h"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kestrin {
@@ -25,6 +27,10 @@ struct Material {
     // A copy whose lists stay packed, viewing the loaded texts (see
     // PropertyList): for a copy of the whole table, which shares them.
     Material(const Material& other, LoadedTextAccess access);
+
+    // The value of the first "name" property, without its quotes; none when
+    // the material has no name line.
+    std::optional<std::string_view> Name() const;
 
     // The first cell for `partnerId`, or a new empty one appended for it.
     MaterialCell& FindOrAddCell(std::int32_t partnerId);

@@ -30,7 +30,7 @@ Material* MaterialDatabase::FindMaterialByName(std::string_view materialName)
 const Material* MaterialDatabase::FindMaterialByName(std::string_view materialName) const
 {
     for (const Material& material : materials) {
-        const std::optional<std::string_view> name = material.properties.GetValue("name");
+        const std::optional<std::string_view> name = material.Name();
         if (name && EqualsNoCase(*name, materialName))
             return &material;
     }

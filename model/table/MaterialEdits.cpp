@@ -51,7 +51,7 @@ void SetAndReport(PropertyList& properties, const std::string& where, const std:
 const Material* MaterialDatabase::FindOtherMaterialByName(const Material& material, std::string_view name) const
 {
     for (const Material& other : materials) {
-        const std::optional<std::string_view> otherName = other.properties.GetValue("name");
+        const std::optional<std::string_view> otherName = other.Name();
         if (&other != &material && otherName && EqualsNoCase(*otherName, name))
             return &other;
     }
@@ -91,7 +91,7 @@ int MaterialDatabase::DeleteMaterial(std::string_view name)
     const auto sharer = std::find_if(materials.begin(), materials.end(),
                                      [&](const Material& other) { return other.id == id && &other != material; });
     const bool shared = sharer != materials.end();
-    const std::string sharerName(shared ? sharer->properties.GetValue("name").value_or("(no name)") : "");
+    const std::string sharerName(shared ? sharer->Name().value_or("(no name)") : "");
     materials.erase(materials.begin() + (material - materials.data()));
 
     const auto forId = [id](const MaterialCell& cell) { return cell.partnerId == id; };

@@ -14,7 +14,7 @@ namespace {
 // A material as the import's lines name it: its name, or its id.
 std::string Label(const Material* material, std::int32_t id)
 {
-    const std::optional<std::string_view> name = material ? material->properties.GetValue("name") : std::nullopt;
+    const std::optional<std::string_view> name = material ? material->Name() : std::nullopt;
     return name ? std::string(*name) : "id " + std::to_string(id);
 }
 
@@ -59,7 +59,7 @@ public:
     // here in a cell it shares with the source.
     Counterpart Of(const Material* material) const
     {
-        const std::optional<std::string_view> name = material ? material->properties.GetValue("name") : std::nullopt;
+        const std::optional<std::string_view> name = material ? material->Name() : std::nullopt;
         if (!name)
             return {std::nullopt, kNoNamesake};
         if (otherIndex_.FindByName(*name) != static_cast<std::size_t>(material - other_.materials.data()))
@@ -170,7 +170,7 @@ int MaterialDatabase::ImportMaterial(const MaterialDatabase& other, std::string_
     }
     PrintDiagnostic(" srcID: %d -> destID: %d\n", sourceMaterial->id, destinationMaterial->id);
 
-    const std::string ownName(destinationMaterial->properties.GetValue("name").value_or(destination));
+    const std::string ownName(destinationMaterial->Name().value_or(destination));
     sourceMaterial->properties.CopyTo(destinationMaterial->properties);
     destinationMaterial->properties.SetValue("name", ownName);
     destinationMaterial->properties.SetValue("active", std::to_string(destinationMaterial->id));

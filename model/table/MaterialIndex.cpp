@@ -13,7 +13,7 @@ MaterialIndex::MaterialIndex(const MaterialDatabase& table)
     for (std::size_t i = 0; i < table.materials.size(); ++i) {
         const Material& material = table.materials[i];
         byId_.emplace(material.id, i);  // emplace keeps the first
-        if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
+        if (const std::optional<std::string_view> name = material.Name())
             byName_.emplace(FoldedName(*name), i);
     }
 }

@@ -27,11 +27,6 @@ struct DiffLine {
     std::string text;
 };
 
-std::string_view NameOf(const Material& material)
-{
-    return material.properties.GetValue(kQuotedKey).value_or("");
-}
-
 bool IsSkipped(std::string_view key, std::string_view skipped)
 {
     return !skipped.empty() && EqualsNoCase(key, skipped);
@@ -117,7 +112,7 @@ struct IndexedTable {
         for (std::size_t i = 0; i < table.materials.size(); ++i) {
             if (!Named(i))
                 continue;
-            const std::size_t first = *index.FindByName(NameOf(table.materials[i]));
+            const std::size_t first = *index.FindByName(table.materials[i].Name().value_or(""));
             if (first == i)
                 firstsOfNames.push_back(i);
             else
@@ -126,7 +121,7 @@ struct IndexedTable {
         }
     }
 
-    bool Named(std::size_t place) const { return table.materials[place].properties.GetValue(kQuotedKey).has_value(); }
+    bool Named(std::size_t place) const { return table.materials[place].Name().has_value(); }
 
     // The named partner of a cell, as the table's first material with its id.
     std::optional<std::size_t> Partner(const MaterialCell& cell) const
@@ -143,7 +138,7 @@ void PairMaterials(IndexedTable& here, IndexedTable& there)
 {
     for (const std::size_t first : here.firstsOfNames) {
         std::size_t a = first;
-        std::size_t b = there.index.FindByName(NameOf(here.table.materials[first])).value_or(kNone);
+        std::size_t b = there.index.FindByName(here.table.materials[first].Name().value_or("")).value_or(kNone);
         for (; a != kNone && b != kNone; a = here.nextOfName[a], b = there.nextOfName[b]) {
             here.counterparts[a] = b;
             there.counterparts[b] = a;
@@ -165,13 +160,13 @@ public:
                 continue;
             const Material& material = here_.table.materials[i];
             if (here_.counterparts[i] == kNone)
-                Add(NameOf(material), {}, "only here");
+                Add(material.Name().value_or(""), {}, "only here");
             else
                 CompareMaterials(material, there_.table.materials[here_.counterparts[i]]);
         }
         for (std::size_t i = 0; i < there_.table.materials.size(); ++i) {
             if (there_.Named(i) && there_.counterparts[i] == kNone)
-                Add(NameOf(there_.table.materials[i]), {}, "only there");
+                Add(there_.table.materials[i].Name().value_or(""), {}, "only there");
         }
         return std::move(lines_);
     }
@@ -214,7 +209,7 @@ private:
 
     void CompareMaterials(const Material& here, const Material& there)
     {
-        const std::string_view name = NameOf(here);
+        const std::string_view name = here.Name().value_or("");
         if (here.id != there.id)
             Add(name, {}, "id " + std::to_string(here.id) + " -> " + std::to_string(there.id));
         const PropertyList* const hereList = &here.properties;
@@ -235,7 +230,7 @@ private:
     // names where it has them.
     void CompareCells(const Material& here, const Material& there)
     {
-        const std::string_view name = NameOf(here);
+        const std::string_view name = here.Name().value_or("");
         hereCells_.resize(there_.table.materials.size());
         thereCells_.resize(there_.table.materials.size());
         std::vector<std::pair<std::size_t, std::string_view>> order;  // here's partners, with their names here
@@ -245,11 +240,11 @@ private:
                 continue;
             const std::size_t counterpart = here_.counterparts[*partner];
             if (counterpart == kNone) {
-                Add(name, NameOf(here_.table.materials[*partner]), "only here");
+                Add(name, here_.table.materials[*partner].Name().value_or(""), "only here");
                 continue;
             }
             if (hereCells_[counterpart].empty())
-                order.emplace_back(counterpart, NameOf(here_.table.materials[*partner]));
+                order.emplace_back(counterpart, here_.table.materials[*partner].Name().value_or(""));
             hereCells_[counterpart].push_back(&cell.properties);
         }
         for (const MaterialCell& cell : there.cells) {
@@ -273,7 +268,7 @@ private:
     std::string_view NameHere(std::size_t place) const
     {
         const std::size_t counterpart = there_.counterparts[place];
-        return NameOf(counterpart == kNone ? there_.table.materials[place] : here_.table.materials[counterpart]);
+        return (counterpart == kNone ? there_.table.materials[place] : here_.table.materials[counterpart]).Name().value_or("");
     }
 
     void ComparePair(std::string_view name, std::string_view partnerName, const PairCells& here, const PairCells& there)

@@ -68,7 +68,7 @@ bool SavedWithName(const std::string& name, std::size_t expectedCount)
     kestrin::MaterialDatabase saved;
     return saved.LoadDefinitions(kDefine) != -1 && saved.LoadSettings(kSettings) != -1 &&
            saved.materials.size() == expectedCount && saved.FindMaterialByName(name) != nullptr &&
-           *saved.FindMaterialByName(name)->properties.GetValue("name") == name;
+           *saved.FindMaterialByName(name)->Name() == name;
 }
 
 }  // namespace

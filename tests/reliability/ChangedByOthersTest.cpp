@@ -117,7 +117,7 @@ TEST_P(ChangedByOthers, CopyWritesNeitherFileWhenEitherChanged)
     // As after a failed save of the define file: the table holds the copy,
     // the lists do not show the new material.
     ASSERT_EQ(scripted.dialog.database().materials.size(), 8u);
-    EXPECT_EQ(*scripted.dialog.database().materials.back().properties.GetValue("name"), "Changed Copy");
+    EXPECT_EQ(*scripted.dialog.database().materials.back().Name(), "Changed Copy");
     EXPECT_EQ(scripted.window.sourceList, listedBefore);
 }
 
@@ -229,7 +229,7 @@ TEST(ChangedByOthersSession, TheOpenFolderPlansAndSavesTheSameRefusal)
     WriteFile(kDefineFileName, ReadFile(kDefineFileName) + "rem another program\r\n");
     const std::string defineEdited = ReadFile(kDefineFileName);
     const std::string settingsBefore = ReadFile(kSettingsFileName);
-    ASSERT_TRUE(open.Copy("Wood", "Glass", false).done());
+    ASSERT_TRUE(open.Copy("Wood", "Glass", test::LeaveMissing).done());
 
     const Outcome planned = open.PlanSave();
     const Outcome saved = open.Save();
@@ -253,7 +253,7 @@ TEST(ChangedByOthersSession, AChangeMadeWhileTheNewFilesAreWrittenIsKept)
         CapturedDiagnostics quiet;
         OpenFolder open(".");
         ASSERT_TRUE(open.Load().done());
-        ASSERT_TRUE(open.Copy("Wood", "Glass", false).done());
+        ASSERT_TRUE(open.Copy("Wood", "Glass", test::LeaveMissing).done());
         // The other program appends a line while the settings file's new bytes go out.
         bool appended = false;
         SetSaveFaultHook([&](SaveStep step, const fs::path& target) {

@@ -44,7 +44,7 @@ protected:
         test::CopyExamplesInto(folder.path());
         before = test::FolderEntries(folder.path());
         ASSERT_TRUE(open.Load().done());
-        ASSERT_TRUE(open.Copy("Wood", "Locked Out", true).done());
+        ASSERT_TRUE(open.Copy("Wood", "Locked Out", test::CreateMissing).done());
         open.OnLockWait([this] { ++notices; });
     }
     void TearDown() override { SetFolderLockWaitsForTesting({}); }

@@ -56,7 +56,7 @@ TEST(PendingSaveSnapshot, AStartAfterACrashAtEachReplaceLeavesTheOldOrTheNewPair
     {
         OpenFolder open(folder, [](std::string_view) {});
         ASSERT_TRUE(open.Load().done());
-        ASSERT_TRUE(open.Copy("Wood", "Crash Copy", true).done());
+        ASSERT_TRUE(open.Copy("Wood", "Crash Copy", test::CreateMissing).done());
         ASSERT_TRUE(open.Save().done());
     }
     SetSaveFaultHook(nullptr);

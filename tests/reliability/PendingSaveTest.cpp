@@ -36,7 +36,7 @@ using test::PairIn;
 void MakeTheChange(OpenFolder& open)
 {
     EXPECT_TRUE(open.Load().done());
-    EXPECT_TRUE(open.Copy("Wood", "Crash Copy", true).done());
+    EXPECT_TRUE(open.Copy("Wood", "Crash Copy", test::CreateMissing).done());
 }
 
 

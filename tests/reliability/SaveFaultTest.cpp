@@ -194,7 +194,7 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
         ASSERT_EQ(table.materials.size(), 8u);
         const Material& wood = table.materials[3];
         const Material& created = table.materials.back();
-        EXPECT_EQ(*created.properties.GetValue("name"), "Fault Copy");
+        EXPECT_EQ(*created.Name(), "Fault Copy");
         EXPECT_EQ(created.properties.size(), wood.properties.size());
         EXPECT_EQ(created.cells.size(), 4u);  // Wood's cells in the example file
         EXPECT_EQ(wood.cells.back().partnerId, created.id);

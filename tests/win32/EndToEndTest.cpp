@@ -72,7 +72,7 @@ std::vector<std::string> SortedNames(const MaterialDatabase& database)
 {
     std::vector<std::string> list;
     for (const Material& material : database.materials) {
-        if (const std::optional<std::string_view> name = material.properties.GetValue("name"))
+        if (const std::optional<std::string_view> name = material.Name())
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(SortedInsertPosition(list, std::string(*name))),
                         std::string(*name));
     }

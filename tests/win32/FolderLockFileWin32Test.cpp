@@ -27,7 +27,7 @@ struct FolderToSave {
     {
         test::CopyExamplesInto(folder.path());
         EXPECT_TRUE(open.Load().done());
-        EXPECT_TRUE(open.Copy("Wood", "Oak", true).done());
+        EXPECT_TRUE(open.Copy("Wood", "Oak", test::CreateMissing).done());
     }
     fs::path lockPath() const { return folder.path() / kLockFileName; }
 
