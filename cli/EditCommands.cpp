@@ -22,9 +22,9 @@ constexpr char kUnstorableText[] =
     "ERROR! A key or value holds a character that the material files cannot store.\n"
     "Give it in characters of the system's ANSI code page.\n";
 
-// Makes an edit in memory on the loaded folder; false when the command
-// ended there (with its box).
-using Edit = std::function<bool(OpenFolder& folder)>;
+// Makes an edit in memory on the loaded folder, noting what a summary
+// needs; false when the command ended there (with its box).
+using Edit = std::function<bool(OpenFolder& folder, ChangeNotes& notes)>;
 
 int RunEdit(const CommandLine& command, const Edit& edit, const char* successText)
 {
@@ -32,9 +32,10 @@ int RunEdit(const CommandLine& command, const Edit& edit, const char* successTex
     if (!folder)
         return kExitFailure;
     const std::optional<MaterialDatabase> before = command.dryRun ? std::optional(folder->table()) : std::nullopt;
-    if (!edit(*folder))
+    ChangeNotes notes;
+    if (!edit(*folder, notes))
         return kExitFailure;
-    return SaveOrSummarize(*folder, before, ChangeNotes(), successText) ? kExitSuccess : kExitFailure;
+    return SaveOrSummarize(*folder, before, notes, successText) ? kExitSuccess : kExitFailure;
 }
 
 // The boxes of the refusals whose texts name more than the outcome holds.
@@ -69,11 +70,14 @@ bool Rename(const CommandLine& command, OpenFolder& folder)
     return renamed.done() || ShowOutcome(renamed);
 }
 
-bool Delete(const CommandLine& command, OpenFolder& folder)
+bool Delete(const CommandLine& command, OpenFolder& folder, ChangeNotes& notes)
 {
     const std::optional<std::string> name = NameArgument(command.operands[0]);
     if (!name)
         return false;
+    const MaterialDatabase& table = folder.table();
+    if (const Material* material = table.FindMaterialByName(*name))
+        notes.removed.push_back(static_cast<std::size_t>(material - table.materials.data()));
     const Outcome deleted = folder.Delete(*name);
     return deleted.done() || ShowOutcome(deleted);
 }
@@ -108,17 +112,19 @@ bool Set(const CommandLine& command, OpenFolder& folder)
 
 int RunRename(const CommandLine& command)
 {
-    return RunEdit(command, [&](OpenFolder& folder) { return Rename(command, folder); }, kRenameSucceeded);
+    return RunEdit(command, [&](OpenFolder& folder, ChangeNotes&) { return Rename(command, folder); }, kRenameSucceeded);
 }
 
 int RunDelete(const CommandLine& command)
 {
-    return RunEdit(command, [&](OpenFolder& folder) { return Delete(command, folder); }, kDeleteSucceeded);
+    return RunEdit(
+        command, [&](OpenFolder& folder, ChangeNotes& notes) { return Delete(command, folder, notes); },
+        kDeleteSucceeded);
 }
 
 int RunSet(const CommandLine& command)
 {
-    return RunEdit(command, [&](OpenFolder& folder) { return Set(command, folder); }, kSetSucceeded);
+    return RunEdit(command, [&](OpenFolder& folder, ChangeNotes&) { return Set(command, folder); }, kSetSucceeded);
 }
 
 }  // namespace kestrin
