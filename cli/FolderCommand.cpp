@@ -150,7 +150,7 @@ std::optional<std::string> TypedName(const std::string& argument)
 {
     std::optional<std::string> name = NameFromArgument(argument);
     if (name)
-        name->resize(std::min(name->size(), kNameTextLimit - 1));
+        name->resize(std::min(name->size(), kLineLengthLimit - 1));
     return name;
 }
 

@@ -64,8 +64,8 @@ std::size_t UndoCount(const CommandLine& command)
 // new define file beside the old settings file).
 bool FilesAreLastWritten(const std::filesystem::path& folder, const HistoryEntry& latest)
 {
-    const std::optional<FileState> define = ReadFileState(folder / kDefineFileName);
-    const std::optional<FileState> settings = ReadFileState(folder / kSettingsFileName);
+    const std::optional<ContentFingerprint> define = HashFile(folder / kDefineFileName);
+    const std::optional<ContentFingerprint> settings = HashFile(folder / kSettingsFileName);
     return define && settings && *define == latest.defineAfter &&
            (*settings == latest.settingsAfter || *settings == latest.settingsBefore);
 }

@@ -21,25 +21,25 @@ bool TakenTooCloseToChange(const FileFingerprint& fingerprint)
 
 }  // namespace
 
-bool HashFile(const std::filesystem::path& path, std::uint64_t& size, std::uint64_t& hash)
+std::optional<ContentFingerprint> HashFile(const std::filesystem::path& path)
 {
     FileHandle file = OpenRegularFile(path);
     if (!file)
-        return false;
+        return std::nullopt;
     ByteHasher hasher;
-    size = 0;
+    ContentFingerprint content;
     auto chunk = std::make_unique<unsigned char[]>(1 << 16);
     while (const std::size_t got = std::fread(chunk.get(), 1, 1 << 16, file.get())) {
         hasher.Update(chunk.get(), got);
-        size += got;
+        content.size += got;
     }
     if (std::ferror(file.get()))
-        return false;
-    hash = hasher.Digest();
-    return true;
+        return std::nullopt;
+    content.hash = hasher.Digest();
+    return content;
 }
 
-FileFingerprint TakeFingerprint(const std::filesystem::path& path, std::uint64_t size, std::uint64_t hash)
+FileFingerprint TakeFingerprint(const std::filesystem::path& path, ContentFingerprint content)
 {
     FileFingerprint fingerprint;
     fingerprint.takenAt = FileClockNow();
@@ -48,8 +48,7 @@ FileFingerprint TakeFingerprint(const std::filesystem::path& path, std::uint64_t
         return FileFingerprint{};
     fingerprint.modified = status.modified;
     fingerprint.known = true;
-    fingerprint.size = size;
-    fingerprint.hash = hash;
+    fingerprint.content = content;
     return fingerprint;
 }
 
@@ -58,15 +57,13 @@ bool FileStillMatches(const std::filesystem::path& path, FileFingerprint& finger
     if (!fingerprint.known)
         return false;
     FileStatus status;
-    if (!ReadFileStatus(path, status) || status.size != fingerprint.size)
+    if (!ReadFileStatus(path, status) || status.size != fingerprint.content.size)
         return false;
     if (status.modified == fingerprint.modified && !TakenTooCloseToChange(fingerprint))
         return true;
 
     const std::int64_t lookedAt = FileClockNow();
-    std::uint64_t readSize = 0;
-    std::uint64_t hash = 0;
-    if (!HashFile(path, readSize, hash) || readSize != fingerprint.size || hash != fingerprint.hash)
+    if (HashFile(path) != fingerprint.content)
         return false;
     fingerprint.modified = status.modified;
     fingerprint.takenAt = lookedAt;

@@ -168,7 +168,7 @@ ScriptLineReader::Fault ScriptLineReader::ReadPiece(const unsigned char* keepFro
     if (fingerprint_) {
         hasher_.Update(piece, wanted);
         if (unread_ == 0)
-            *fingerprint_ = TakeFingerprint(path_, fileSize_, hasher_.Digest());
+            *fingerprint_ = TakeFingerprint(path_, {fileSize_, hasher_.Digest()});
     }
     if (atStart_) {
         atStart_ = false;

@@ -4,6 +4,7 @@
 #include "script/FileBytes.h"
 #include "script/FileFingerprint.h"
 #include "script/FileHandle.h"
+#include "script/LineLengthLimit.h"
 #include "script/ScriptLines.h"
 
 #include <cstddef>
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace kestrin {
-
-// The longest line the reader accepts is one byte shorter than this.
-inline constexpr std::size_t kLineLengthLimit = 500;
 
 // Finds the next non-blank line at or after scanPos. Sets lineStart to its
 // first byte (or nullptr) and `tab` to whether the line holds a tab, and

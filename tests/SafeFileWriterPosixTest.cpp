@@ -104,8 +104,7 @@ TEST(SafeFileWriter, WritesEveryPieceAcrossBlocksAndFingerprintsTheWhole)
     ByteHasher whole;
     whole.Update(expected.data(), expected.size());
     EXPECT_TRUE(file.fingerprint().known);
-    EXPECT_EQ(file.fingerprint().size, expected.size());
-    EXPECT_EQ(file.fingerprint().hash, whole.Digest());
+    EXPECT_EQ(file.fingerprint().content, (ContentFingerprint{expected.size(), whole.Digest()}));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"target.con"});
 }
 
@@ -144,8 +143,7 @@ TEST(SafeFileWriter, PiecesOfALoadedFileAreWrittenAsTheyStand)
     EXPECT_TRUE(ReadFile("target.con") == expected);
     ByteHasher whole;
     whole.Update(expected.data(), expected.size());
-    EXPECT_EQ(file.fingerprint().size, expected.size());
-    EXPECT_EQ(file.fingerprint().hash, whole.Digest());
+    EXPECT_EQ(file.fingerprint().content, (ContentFingerprint{expected.size(), whole.Digest()}));
 }
 
 // Another program cuts the loaded file short while a save writes from it:

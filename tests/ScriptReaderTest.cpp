@@ -294,8 +294,8 @@ TEST(ReadScriptFile, TakesTheFingerprintOfTheBytesRead)
     ASSERT_EQ(ReadScriptFile("a.con", lines, &a), 0);
     ASSERT_EQ(ReadScriptFile("b.con", lines, &b), 0);
     EXPECT_TRUE(a.known && b.known);
-    EXPECT_EQ(a.size, 19u);
-    EXPECT_NE(a.hash, b.hash);
+    EXPECT_EQ(a.content.size, 19u);
+    EXPECT_NE(a.content.hash, b.content.hash);
     EXPECT_TRUE(FileStillMatches("a.con", a));
 }
 

@@ -147,8 +147,7 @@ TEST(SettingsLargeFile, ReadByTwoThreadsLoadsAsLineByLine)
         EXPECT_EQ(twoThreads.dropped, inOrder.dropped);
         EXPECT_EQ(twoThreads.keptAsLines, inOrder.keptAsLines);
         EXPECT_EQ(twoThreads.fingerprint.known, inOrder.fingerprint.known);
-        EXPECT_EQ(twoThreads.fingerprint.size, inOrder.fingerprint.size);
-        EXPECT_EQ(twoThreads.fingerprint.hash, inOrder.fingerprint.hash);
+        EXPECT_EQ(twoThreads.fingerprint.content, inOrder.fingerprint.content);
     }
 }
 

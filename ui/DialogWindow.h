@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/LineLengthLimit.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,9 +14,6 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kIdPerformCopy = 1003;
 
 enum class ComboBox { Source = 1001, Destination = 1002 };
-
-// GetWindowText's limit for the names: at most 499 bytes of each are used.
-inline constexpr std::size_t kNameTextLimit = 500;
 
 enum class MessageIcon { Error, Question, Information };
 

@@ -77,8 +77,8 @@ void CMaterialCopyDlg::OnPerformCopy()
 
 bool CMaterialCopyDlg::CopyNamedMaterials()
 {
-    const std::optional<std::string> source = m_window->GetComboText(ComboBox::Source, kNameTextLimit);
-    const std::optional<std::string> destination = m_window->GetComboText(ComboBox::Destination, kNameTextLimit);
+    const std::optional<std::string> source = m_window->GetComboText(ComboBox::Source, kLineLengthLimit);
+    const std::optional<std::string> destination = m_window->GetComboText(ComboBox::Destination, kLineLengthLimit);
     if (!source || !destination)
         return ShowError(texts::kUnstorableName);
 

@@ -161,7 +161,7 @@ bool SafeFileWriter::PutInPlace(bool (*put)(const std::filesystem::path&, const 
     }
     newPath_.clear();
     completed_ = false;
-    fingerprint_ = TakeFingerprint(targetPath_, written_.count(), written_.Digest());
+    fingerprint_ = TakeFingerprint(targetPath_, written());
     return true;
 }
 

@@ -87,8 +87,7 @@ public:
     // The new file, from Open until Replace puts it in the target's place.
     const std::filesystem::path& newPath() const { return newPath_; }
     // The count and hash (ByteHasher) of the bytes written so far.
-    std::uint64_t writtenSize() const { return written_.count(); }
-    std::uint64_t writtenHash() const { return written_.Digest(); }
+    ContentFingerprint written() const { return {written_.count(), written_.Digest()}; }
     // Why the step that failed failed, as the system put it; empty when it is
     // not known (a fault made by the test hook).
     const std::string& failureReason() const { return reason_; }

@@ -21,7 +21,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr std::size_t kNameLimit = 500;
 constexpr std::size_t kReservedMaterialsLimit = 1 << 20;
 static_assert(kDefineLinePrefix.size() + kQuotedKey.size() + sizeof(" \"\"") - 1 + kLongestStorableName ==
               kLineLengthLimit - 1);
@@ -87,7 +86,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, Fil
         if (!IsDropped(outcome)) {
             std::string_view value = JoinedTokens(tokens, 1, joined);
             if (EqualsNoCase(form.key, kQuotedKey)) {
-                StripQuotes(value, name, kNameLimit);
+                StripQuotes(value, name, kLineLengthLimit);
                 value = name;
             }
             target.material = materials.size() - 1;

@@ -89,14 +89,6 @@ bool HasOtherLayout(std::string_view bytes)
     return !lineStart;
 }
 
-std::string FoldedName(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = static_cast<char>(FoldLetter(static_cast<unsigned char>(c)));
-    return folded;
-}
-
 std::string LinesText(std::size_t count)
 {
     return std::to_string(count) + (count == 1 ? " line" : " lines");

@@ -25,7 +25,7 @@ std::string OneLine(std::string_view text)
     return line;
 }
 
-std::string StateLine(const char* key, const FileState& state)
+std::string StateLine(const char* key, const ContentFingerprint& state)
 {
     return std::string(key) + " " + std::to_string(state.size) + " " + Hash16(state.hash) + "\n";
 }
@@ -69,7 +69,7 @@ bool ParseHash(std::string_view text, std::uint64_t& hash)
     return std::from_chars(text.data(), text.data() + text.size(), hash, 16).ec == std::errc();
 }
 
-bool ParseState(std::optional<std::string_view> line, FileState& state)
+bool ParseState(std::optional<std::string_view> line, ContentFingerprint& state)
 {
     if (!line)
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/FileFingerprint.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,14 +11,6 @@
 
 namespace kestrin {
 
-// The size and hash (ByteHasher) of one material file's bytes.
-struct FileState {
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;
-
-    bool operator==(const FileState&) const = default;
-};
-
 // One save as the history keeps it: the two files it replaced, in `place`,
 // and the record of the save.
 struct HistoryEntry {
@@ -24,7 +18,7 @@ struct HistoryEntry {
     std::int64_t time = 0;        // nanoseconds since 1970, UTC; the entry's name
     std::string program;
     std::string operation;
-    FileState defineBefore, settingsBefore, defineAfter, settingsAfter;
+    ContentFingerprint defineBefore, settingsBefore, defineAfter, settingsAfter;
 };
 
 // A record is never longer than this; a longer file is not one.

@@ -113,7 +113,7 @@ std::vector<fs::path> EntryFolders(const fs::path& history)
 }
 
 // The kept file `name` of `place`, proven to hold `recorded`.
-bool ReadKeptFile(const fs::path& place, const char* name, const FileState& recorded, std::string& bytes,
+bool ReadKeptFile(const fs::path& place, const char* name, const ContentFingerprint& recorded, std::string& bytes,
                   std::string& problem)
 {
     OwnFileText kept = ReadOwnFile(place / name, std::numeric_limits<std::size_t>::max() - 1);
@@ -124,7 +124,7 @@ bool ReadKeptFile(const fs::path& place, const char* name, const FileState& reco
     bytes = std::move(kept.bytes);
     ByteHasher hasher;
     hasher.Update(bytes.data(), bytes.size());
-    if (FileState{bytes.size(), hasher.Digest()} != recorded) {
+    if (ContentFingerprint{bytes.size(), hasher.Digest()} != recorded) {
         problem = std::string(name) + ": not the bytes its record names";
         return false;
     }
@@ -158,14 +158,6 @@ std::size_t HistoryKeepCount()
     if (!text || std::from_chars(text, text + std::char_traits<char>::length(text), keep).ec != std::errc())
         return kDefaultKeep;
     return keep;
-}
-
-std::optional<FileState> ReadFileState(const fs::path& path)
-{
-    FileState state;
-    if (!HashFile(path, state.size, state.hash))
-        return std::nullopt;
-    return state;
 }
 
 bool KeepHistoryEntry(const fs::path& history, const fs::path& folder, HistoryEntry& entry, std::string& reason)

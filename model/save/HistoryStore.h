@@ -63,7 +63,4 @@ struct KeptPair {
 // bytes its record names") when either is not as recorded.
 bool ReadKeptPair(const HistoryEntry& entry, KeptPair& kept, std::string& problem);
 
-// The state of the file at `path`, or nullopt when it cannot be read.
-std::optional<FileState> ReadFileState(const std::filesystem::path& path);
-
 }  // namespace kestrin

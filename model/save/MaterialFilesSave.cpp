@@ -139,7 +139,7 @@ Outcome FindUnwritableFile(const std::filesystem::path& folder, const MaterialDa
 
 PendingFile Waiting(const SafeFileWriter& file)
 {
-    return {file.newPath(), file.writtenSize(), file.writtenHash()};
+    return {file.newPath(), file.written()};
 }
 
 // The pair as loaded (the check for changes by others has just confirmed it)
@@ -147,10 +147,7 @@ PendingFile Waiting(const SafeFileWriter& file)
 PairStates StatesOf(const FileFingerprint& defineBefore, const FileFingerprint& settingsBefore,
                     const SafeFileWriter& define, const SafeFileWriter& settings)
 {
-    return {{defineBefore.size, defineBefore.hash},
-            {settingsBefore.size, settingsBefore.hash},
-            {define.writtenSize(), define.writtenHash()},
-            {settings.writtenSize(), settings.writtenHash()}};
+    return {defineBefore.content, settingsBefore.content, define.written(), settings.written()};
 }
 
 // Both files completed beside their targets: under the folder's lock, the

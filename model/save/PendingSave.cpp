@@ -26,7 +26,7 @@ constexpr char kNotARecord[] = "not in the format of a record";
 std::string RecordLine(const char* fileName, const PendingFile& file)
 {
     char numbers[64];
-    std::snprintf(numbers, sizeof numbers, " %" PRIu64 " %016" PRIx64 " ", file.size, file.hash);
+    std::snprintf(numbers, sizeof numbers, " %" PRIu64 " %016" PRIx64 " ", file.content.size, file.content.hash);
     return fileName + std::string(numbers) + FileNameText(file.newPath) + "\r\n";
 }
 
@@ -75,7 +75,8 @@ std::optional<PendingFile> ParseRecordLine(std::string_view line, const char* fi
     const bool fields = TakeField(line, name) && TakeField(line, size) && TakeField(line, hash);
     const std::string_view newName = line;  // the rest of the line
     if (!fields || newName.empty() || newName.find(' ') != std::string_view::npos || name != fileName ||
-        !ParseNumber(size, 10, file.size) || hash.size() != 16 || !ParseNumber(hash, 16, file.hash)) {
+        !ParseNumber(size, 10, file.content.size) || hash.size() != 16 ||
+        !ParseNumber(hash, 16, file.content.hash)) {
         why = kNotARecord;
         return std::nullopt;
     }
@@ -89,9 +90,7 @@ std::optional<PendingFile> ParseRecordLine(std::string_view line, const char* fi
 
 bool FileHolds(const std::filesystem::path& path, const PendingFile& expected)
 {
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;
-    return HashFile(path, size, hash) && size == expected.size && hash == expected.hash;
+    return HashFile(path) == expected.content;
 }
 
 void RemoveOwnFile(const std::filesystem::path& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/table/Outcome.h"
+#include "script/FileFingerprint.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +25,10 @@ namespace kestrin {
 // kPendingRecordLimit bytes, in the exact format a save writes, naming for
 // each file a new file that Kestrin makes beside it in the folder.
 
-// One new file that waits to replace its target: where, and its bytes' count
-// and hash (ByteHasher).
+// One new file that waits to replace its target: where, and what it holds.
 struct PendingFile {
     std::filesystem::path newPath;
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;
+    ContentFingerprint content;
 };
 
 struct PendingSave {

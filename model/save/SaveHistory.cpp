@@ -15,9 +15,9 @@ namespace {
 bool FirstReplaceHappened(const std::filesystem::path& folder, const HistoryEntry& entry)
 {
     if (entry.defineAfter != entry.defineBefore)
-        return ReadFileState(MaterialFilePath(folder, kDefineFileName)) == entry.defineAfter;
+        return HashFile(MaterialFilePath(folder, kDefineFileName)) == entry.defineAfter;
     return entry.settingsAfter != entry.settingsBefore &&
-           ReadFileState(MaterialFilePath(folder, kSettingsFileName)) == entry.settingsAfter;
+           HashFile(MaterialFilePath(folder, kSettingsFileName)) == entry.settingsAfter;
 }
 
 void RemoveEntry(const std::filesystem::path& place)

@@ -18,7 +18,7 @@ struct SaveHistory {
 
 // The two files of a pair save, before and after it.
 struct PairStates {
-    FileState defineBefore, settingsBefore, defineAfter, settingsAfter;
+    ContentFingerprint defineBefore, settingsBefore, defineAfter, settingsAfter;
 };
 
 // Keeps the two files of `folder` that a save is about to replace as a new

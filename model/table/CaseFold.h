@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kestrin {
@@ -21,6 +22,15 @@ constexpr bool EqualsNoCase(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+// `text` with A-Z folded onto a-z: the key names are matched by.
+inline std::string FoldedName(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = static_cast<char>(FoldLetter(static_cast<unsigned char>(c)));
+    return folded;
 }
 
 // Orders texts as a byte-wise case-insensitive compare does: negative, zero

@@ -30,12 +30,4 @@ std::optional<std::size_t> MaterialIndex::FindById(std::int32_t id) const
     return found == byId_.end() ? std::nullopt : std::optional(found->second);
 }
 
-std::string MaterialIndex::FoldedName(std::string_view name)
-{
-    std::string folded(name);
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](char c) { return static_cast<char>(FoldLetter(static_cast<unsigned char>(c))); });
-    return folded;
-}
-
 }  // namespace kestrin

@@ -24,9 +24,6 @@ public:
     // The place of the first material with `id`, or none.
     std::optional<std::size_t> FindById(std::int32_t id) const;
 
-    // `name` with A-Z folded onto a-z: the key names are matched by.
-    static std::string FoldedName(std::string_view name);
-
 private:
     std::unordered_map<std::string, std::size_t> byName_;
     std::unordered_map<std::int32_t, std::size_t> byId_;

@@ -120,7 +120,7 @@ public:
             EXPECT_TRUE(files_.back()->Complete());
         }
         const auto waiting = [](const SafeFileWriter& file) {
-            return PendingFile{file.newPath(), file.writtenSize(), file.writtenHash()};
+            return PendingFile{file.newPath(), file.written()};
         };
         std::string reason;
         EXPECT_TRUE(WritePendingSave(folder, {waiting(*files_[0]), waiting(*files_[1])}, reason)) << reason;

@@ -147,8 +147,8 @@ TEST(History, StartSettlesAnEntryInMakingByWhatTheFilesHold)
         test::CopyExamplesInto(".");
         const std::string newDefine = test::ReadFile(kDefineFileName) + "Material.friction 0.5\r\n";
         PairStates states;
-        states.defineBefore = *ReadFileState(kDefineFileName);
-        states.settingsBefore = states.settingsAfter = *ReadFileState(kSettingsFileName);
+        states.defineBefore = *HashFile(kDefineFileName);
+        states.settingsBefore = states.settingsAfter = *HashFile(kSettingsFileName);
         states.defineAfter = {newDefine.size(), ByteHash(newDefine)};
         ASSERT_TRUE(KeepReplacedPair(SaveHistory{"test", "set", {}}, ".", states));
         EXPECT_EQ(store.EntriesOf("."), 0u);

@@ -83,12 +83,11 @@ inline std::string RecordLineFor(const char* fileName, std::uint64_t size, std::
 inline std::string RecordNaming(const std::string& defineNamed, const std::string& settingsNamed,
                                 const std::filesystem::path& settingsBytesFrom = {})
 {
-    std::uint64_t size = 1;
-    std::uint64_t hash = 0;
+    ContentFingerprint settings{1, 0};
     if (!settingsBytesFrom.empty())
-        HashFile(settingsBytesFrom, size, hash);
+        settings = HashFile(settingsBytesFrom).value_or(settings);
     return "Kestrin pending save 1\r\n" + RecordLineFor(kDefineFileName, 1, 0, defineNamed) +
-           RecordLineFor(kSettingsFileName, size, hash, settingsNamed);
+           RecordLineFor(kSettingsFileName, settings.size, settings.hash, settingsNamed);
 }
 
 // A bare name that Kestrin itself gives a new file of `target` on this system
