@@ -1,18 +1,11 @@
 #include "model/save/HistoryRecord.h"
 
-#include <charconv>
-#include <cstdio>
+#include "model/save/RecordFields.h"
+
 
 namespace kestrin {
 
 namespace {
-
-std::string Hash16(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
 
 // The text as one line of the record.
 std::string OneLine(std::string_view text)
@@ -27,7 +20,7 @@ std::string OneLine(std::string_view text)
 
 std::string StateLine(const char* key, const ContentFingerprint& state)
 {
-    return std::string(key) + " " + std::to_string(state.size) + " " + Hash16(state.hash) + "\n";
+    return std::string(key) + " " + std::to_string(state.size) + " " + HashText(state.hash) + "\n";
 }
 
 // Reads the record's lines from the front, each proven as it is taken.
@@ -52,30 +45,13 @@ private:
     std::string_view rest_;
 };
 
-// Decimal digits without a sign or leading zeros that fit `value`.
-template <typename Number>
-bool ParseDecimal(std::string_view text, Number& value)
-{
-    if (text.empty() || (text[0] == '0' && text.size() > 1) || text[0] == '-')
-        return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseHash(std::string_view text, std::uint64_t& hash)
-{
-    if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-        return false;
-    return std::from_chars(text.data(), text.data() + text.size(), hash, 16).ec == std::errc();
-}
-
 bool ParseState(std::optional<std::string_view> line, ContentFingerprint& state)
 {
     if (!line)
         return false;
     const std::size_t blank = line->find(' ');
     return blank != std::string_view::npos && ParseDecimal(line->substr(0, blank), state.size) &&
-           ParseHash(line->substr(blank + 1), state.hash);
+           ParseHashText(line->substr(blank + 1), state.hash);
 }
 
 bool ParseText(std::optional<std::string_view> line, std::string& text)

@@ -1,6 +1,7 @@
 #include "model/save/PendingSave.h"
 
 #include "model/save/FolderLock.h"
+#include "model/save/RecordFields.h"
 #include "model/format/MaterialFileContents.h"
 #include "model/disk/FolderFilePath.h"
 #include "model/table/MaterialDatabase.h"
@@ -10,9 +11,6 @@
 #include "script/FileFingerprint.h"
 #include "script/FileNameText.h"
 
-#include <charconv>
-#include <cinttypes>
-#include <cstdio>
 #include <system_error>
 
 namespace kestrin {
@@ -25,9 +23,8 @@ constexpr char kNotARecord[] = "not in the format of a record";
 // One line per file: its name, the new file's size and hash, the new file's bare name.
 std::string RecordLine(const char* fileName, const PendingFile& file)
 {
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, " %" PRIu64 " %016" PRIx64 " ", file.content.size, file.content.hash);
-    return fileName + std::string(numbers) + FileNameText(file.newPath) + "\r\n";
+    return std::string(fileName) + " " + std::to_string(file.content.size) + " " + HashText(file.content.hash) + " " +
+           FileNameText(file.newPath) + "\r\n";
 }
 
 // Takes the text up to the next CR LF off `rest`.
@@ -52,22 +49,6 @@ bool TakeField(std::string_view& rest, std::string_view& field)
     return true;
 }
 
-// Digits alone, in the given base, that fit 64 bits; a decimal number
-// without the leading zeros a save never writes.
-bool ParseNumber(std::string_view text, int base, std::uint64_t& value)
-{
-    if (base == 10 && text.size() > 1 && text.front() == '0')
-        return false;
-    const auto isDigit = [base](char c) {
-        return (c >= '0' && c <= '9') || (base == 16 && c >= 'a' && c <= 'f');
-    };
-    for (const char c : text)
-        if (!isDigit(c))
-            return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
 std::optional<PendingFile> ParseRecordLine(std::string_view line, const char* fileName, std::string& why)
 {
     std::string_view name, size, hash;
@@ -75,8 +56,7 @@ std::optional<PendingFile> ParseRecordLine(std::string_view line, const char* fi
     const bool fields = TakeField(line, name) && TakeField(line, size) && TakeField(line, hash);
     const std::string_view newName = line;  // the rest of the line
     if (!fields || newName.empty() || newName.find(' ') != std::string_view::npos || name != fileName ||
-        !ParseNumber(size, 10, file.content.size) || hash.size() != 16 ||
-        !ParseNumber(hash, 16, file.content.hash)) {
+        !ParseDecimal(size, file.content.size) || !ParseHashText(hash, file.content.hash)) {
         why = kNotARecord;
         return std::nullopt;
     }
