@@ -206,7 +206,7 @@ Outcome OpenFolder::Delete(std::string_view name)
     if (!material)
         return Refused(Kind::NotFound, name);
     // The reader refuses a define file without materials: the folder would not open again.
-    if (table_.materials.size() == 1)
+    if (table_.Materials().size() == 1)
         return Refused(Kind::LastMaterial, material->Name().value_or(name));
     return FromStatus(table_.DeleteMaterial(name));
 }

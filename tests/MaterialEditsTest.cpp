@@ -27,7 +27,7 @@ protected:
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const Material& material : database.materials)
+        for (const Material& material : database.Materials())
             names.emplace_back(*material.Name());
         return names;
     }
@@ -64,10 +64,10 @@ TEST_F(MaterialEditsTest, RenameSetsTheNameUnlessASaveCouldNotStoreItOrAnotherMa
         if (c.effect) {
             EXPECT_EQ(diagnostics.text(), first + c.effect);
         }
-        const std::string_view stored = *table.materials[0].Name();
+        const std::string_view stored = *table.Materials()[0].Name();
         EXPECT_EQ(stored, c.result == 0 ? c.newName : "Stone") << c.newName;
-        EXPECT_EQ(table.materials[0].id, 1);
-        EXPECT_EQ(Cells(table.materials[0]), Cells(database.materials[0]));
+        EXPECT_EQ(table.Materials()[0].id, 1);
+        EXPECT_EQ(Cells(table.Materials()[0]), Cells(database.Materials()[0]));
     }
     EXPECT_EQ(database.RenameMaterial("Stone", std::string(kLongestStorableName, 'x')), 0);
 }
@@ -78,8 +78,8 @@ TEST_F(MaterialEditsTest, DeleteRemovesTheMaterialItsCellsAndEveryCellForItsId)
     EXPECT_EQ(diagnostics.text(), "DeleteMaterial( STONE )\n ID: 1 removed with its 3 cells\n"
                                   " removed 3 cells for ID 1 from other materials\n");
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta", "Dest"}));
-    EXPECT_EQ(Cells(database.materials[0]), (CellList{{7, "A-7"}}));
-    EXPECT_EQ(Cells(database.materials[1]), (CellList{{20, "B-D"}}));
+    EXPECT_EQ(Cells(database.Materials()[0]), (CellList{{7, "A-7"}}));
+    EXPECT_EQ(Cells(database.Materials()[1]), (CellList{{20, "B-D"}}));
 }
 
 TEST_F(MaterialEditsTest, DeleteKeepsTheCellsForAnIdThatAnotherMaterialHolds)
@@ -89,8 +89,8 @@ TEST_F(MaterialEditsTest, DeleteKeepsTheCellsForAnIdThatAnotherMaterialHolds)
     EXPECT_EQ(diagnostics.text(), "DeleteMaterial( Stone )\n ID: 1 removed with its 3 cells\n"
                                   " kept 4 cells for ID 1: Twin has ID 1 too\n");
     EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta", "Dest", "Twin"}));
-    EXPECT_EQ(Cells(database.materials[0]).size(), 3u);
-    EXPECT_EQ(Cells(database.materials[1]).size(), 2u);
+    EXPECT_EQ(Cells(database.Materials()[0]).size(), 3u);
+    EXPECT_EQ(Cells(database.Materials()[1]).size(), 2u);
 }
 
 TEST_F(MaterialEditsTest, DeleteOfAMissingNameChangesNothing)
@@ -98,8 +98,8 @@ TEST_F(MaterialEditsTest, DeleteOfAMissingNameChangesNothing)
     EXPECT_EQ(database.DeleteMaterial("Marble"), -1);
     EXPECT_EQ(diagnostics.text(),
               "DeleteMaterial( Marble )\n ERROR! Unable to find a material defined of the name: Marble\n");
-    EXPECT_EQ(database.materials.size(), 4u);
-    EXPECT_EQ(Cells(database.materials[1]).size(), 3u);
+    EXPECT_EQ(database.Materials().size(), 4u);
+    EXPECT_EQ(Cells(database.Materials()[1]).size(), 3u);
 }
 
 TEST_F(MaterialEditsTest, SetReplacesTheFirstPropertyOfTheKeyKeepingItsCaseOrAppends)
@@ -108,7 +108,7 @@ TEST_F(MaterialEditsTest, SetReplacesTheFirstPropertyOfTheKeyKeepingItsCaseOrApp
     ASSERT_EQ(database.SetMaterialProperty("stone", "sound", "s_stone 2"), 0);
     EXPECT_EQ(diagnostics.text(), "SetMaterialProperty( stone, FRICTION, 0.5 )\n ID: 1 friction: 0.9 -> 0.5\n"
                                   "SetMaterialProperty( stone, sound, s_stone 2 )\n ID: 1 sound: added s_stone 2\n");
-    EXPECT_EQ(Properties(database.materials[0].properties),
+    EXPECT_EQ(Properties(database.Materials()[0].properties),
               (std::vector<PropertyView>{
                   {"active", "1"}, {"name", "Stone"}, {"type", "3"}, {"friction", "0.5"}, {"sound", "s_stone 2"}}));
 }
@@ -126,7 +126,7 @@ TEST_F(MaterialEditsTest, SetRefusesTheNameTheIdAndLinesThatCouldNotBeReadBack)
         EXPECT_EQ(database.SetMaterialProperty("Stone", key, value), -1) << key << " " << value;
         EXPECT_NE(diagnostics.text().find("\n ERROR! Unable to "), std::string::npos) << diagnostics.text();
     }
-    EXPECT_EQ(Properties(database.materials[0].properties), Properties(before.materials[0].properties));
+    EXPECT_EQ(Properties(database.Materials()[0].properties), Properties(before.Materials()[0].properties));
 }
 
 TEST(FindPropertyFault, MeasuresTheLineWithItsFilesPrefix)
@@ -144,23 +144,23 @@ TEST_F(MaterialEditsTest, SetInACellChangesTheFirstCellForThePartner)
 {
     ASSERT_EQ(database.SetCellProperty("alpha", "STONE", "TAG", "new", false), 0);
     EXPECT_EQ(diagnostics.text(), "SetCellProperty( alpha, STONE, TAG, new )\n cell 4 1 tag: A-S1 -> new\n");
-    EXPECT_EQ(Cells(database.materials[1]), (CellList{{1, "new"}, {7, "A-7"}, {1, "A-S2"}}));
-    EXPECT_EQ((*database.materials[1].cells[0].properties.begin()).key, "createCell");
+    EXPECT_EQ(Cells(database.Materials()[1]), (CellList{{1, "new"}, {7, "A-7"}, {1, "A-S2"}}));
+    EXPECT_EQ((*database.Materials()[1].cells[0].properties.begin()).key, "createCell");
 }
 
 TEST_F(MaterialEditsTest, SetInAMissingCellFailsOrCreatesItAsACopyMakesCells)
 {
     EXPECT_EQ(database.SetCellProperty("Beta", "Beta", "friction", "0.2", false), -1);
     EXPECT_EQ(diagnostics.text(), "SetCellProperty( Beta, Beta, friction, 0.2 )\n ERROR! Unable to find cell 9 9\n");
-    EXPECT_EQ(database.materials[2].cells.size(), 2u);
+    EXPECT_EQ(database.Materials()[2].cells.size(), 2u);
 
     diagnostics.clear();
     ASSERT_EQ(database.SetCellProperty("Beta", "Beta", "friction", "0.2", true), 0);
     EXPECT_EQ(diagnostics.text(), "SetCellProperty( Beta, Beta, friction, 0.2 )\n cell 9 9: created\n"
                                   " cell 9 9 friction: added 0.2\n");
-    ASSERT_EQ(database.materials[2].cells.size(), 3u);
-    EXPECT_EQ(database.materials[2].cells[2].partnerId, 9);
-    EXPECT_EQ(Properties(database.materials[2].cells[2].properties),
+    ASSERT_EQ(database.Materials()[2].cells.size(), 3u);
+    EXPECT_EQ(database.Materials()[2].cells[2].partnerId, 9);
+    EXPECT_EQ(Properties(database.Materials()[2].cells[2].properties),
               (std::vector<PropertyView>{{"createCell", "9 9"}, {"friction", "0.2"}}));
 }
 
@@ -175,7 +175,7 @@ TEST_F(MaterialEditsTest, SetInACellRefusesItsIdsAndMissingNames)
               " ERROR! Unable to find a material defined of the name: Marble\n"
               "SetCellProperty( Alpha, Stone, tag, " + std::string(482, 'x') + " )\n"
               " ERROR! Unable to store the line: MaterialManager.tag " + std::string(482, 'x') + "\n");
-    EXPECT_EQ(Cells(database.materials[1]), (CellList{{1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}}));
+    EXPECT_EQ(Cells(database.Materials()[1]), (CellList{{1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}}));
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ int MaterialDatabase::CopyMaterial(std::string_view sourceName, std::string_view
         for (MaterialCell& cell : destinationMaterial->cells)
             cell.properties.SetRepeatedValues(kOpenCellKey, CellIds(destinationId, cell.partnerId).text());
     }
-    AddDestinationCells(materials, sourceId, destinationId);
+    AddDestinationCells(materials_, sourceId, destinationId);
     return 0;
 }
 

@@ -29,14 +29,18 @@ inline constexpr std::size_t kLongestStorableName = 483;
 // packed, so copying even a large table costs little.
 class MaterialDatabase {
 public:
-    std::vector<Material> materials;
-
     MaterialDatabase() = default;
     MaterialDatabase(const MaterialDatabase& other);
     MaterialDatabase& operator=(const MaterialDatabase& other);
     MaterialDatabase(MaterialDatabase&&) noexcept = default;
     MaterialDatabase& operator=(MaterialDatabase&&) noexcept = default;
     ~MaterialDatabase() = default;
+
+    const std::vector<Material>& Materials() const { return materials_; }
+    // The materials to change in place, outside the loads and the operation
+    // steps: for the settings writer, which puts the current ids into every
+    // cell's createCell, and for tables built by hand (tests, fuzzers).
+    std::vector<Material>& MaterialsToChange() { return materials_; }
 
     // The first material whose "name" equals `materialName` without regard to case.
     Material* FindMaterialByName(std::string_view materialName);
@@ -115,6 +119,7 @@ private:
     template <typename Observer>
     int LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer);
 
+    std::vector<Material> materials_;
     std::size_t linesASaveDrops_ = 0;
     // The texts of the define load and of the settings loads after it that
     // the lists may view; copies of the table share them.

@@ -50,7 +50,7 @@ void SetAndReport(PropertyList& properties, const std::string& where, const std:
 
 const Material* MaterialDatabase::FindOtherMaterialByName(const Material& material, std::string_view name) const
 {
-    for (const Material& other : materials) {
+    for (const Material& other : materials_) {
         const std::optional<std::string_view> otherName = other.Name();
         if (&other != &material && otherName && EqualsNoCase(*otherName, name))
             return &other;
@@ -88,15 +88,15 @@ int MaterialDatabase::DeleteMaterial(std::string_view name)
     const std::int32_t id = material->id;
     PrintDiagnostic(" ID: %d removed with its %llu cells\n", id, static_cast<unsigned long long>(material->cells.size()));
     // While another material answers to the id, the cells for it are its cells too.
-    const auto sharer = std::find_if(materials.begin(), materials.end(),
+    const auto sharer = std::find_if(materials_.begin(), materials_.end(),
                                      [&](const Material& other) { return other.id == id && &other != material; });
-    const bool shared = sharer != materials.end();
+    const bool shared = sharer != materials_.end();
     const std::string sharerName(shared ? sharer->Name().value_or("(no name)") : "");
-    materials.erase(materials.begin() + (material - materials.data()));
+    materials_.erase(materials_.begin() + (material - materials_.data()));
 
     const auto forId = [id](const MaterialCell& cell) { return cell.partnerId == id; };
     std::size_t cellsForId = 0;
-    for (Material& other : materials) {
+    for (Material& other : materials_) {
         cellsForId += shared ? static_cast<std::size_t>(std::count_if(other.cells.begin(), other.cells.end(), forId))
                              : std::erase_if(other.cells, forId);
     }

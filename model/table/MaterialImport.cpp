@@ -52,7 +52,7 @@ public:
     const Material* OtherById(std::int32_t id) const
     {
         const std::optional<std::size_t> place = otherIndex_.FindById(id);
-        return place ? &other_.materials[*place] : nullptr;
+        return place ? &other_.Materials()[*place] : nullptr;
     }
 
     // Where `material` of `other` (none for an id no material has) lands
@@ -62,7 +62,7 @@ public:
         const std::optional<std::string_view> name = material ? material->Name() : std::nullopt;
         if (!name)
             return {std::nullopt, kNoNamesake};
-        if (otherIndex_.FindByName(*name) != static_cast<std::size_t>(material - other_.materials.data()))
+        if (otherIndex_.FindByName(*name) != static_cast<std::size_t>(material - other_.Materials().data()))
             return {std::nullopt, kNotFirstOfItsName};
         const std::optional<std::size_t> place = hereIndex_.FindByName(*name);
         if (!place)
@@ -114,7 +114,7 @@ void CellsOfHolders(const MaterialDatabase& other, const Material& source, std::
 {
     const auto isForSource = [&](const MaterialCell& cell) { return cell.partnerId == source.id; };
     std::vector<MaterialCell> gained;
-    for (const Material& holder : other.materials) {
+    for (const Material& holder : other.Materials()) {
         if (&holder == &source || std::none_of(holder.cells.begin(), holder.cells.end(), isForSource))
             continue;
         const Counterpart namesake = namesakes.Of(&holder);
@@ -156,7 +156,7 @@ int MaterialDatabase::ImportMaterial(const MaterialDatabase& other, std::string_
         const int place = CreateMaterial(destination, sourceMaterial->id);
         if (place < 0)
             return -1;
-        destinationMaterial = &materials[static_cast<std::size_t>(place)];
+        destinationMaterial = &materials_[static_cast<std::size_t>(place)];
         const std::int32_t id = destinationMaterial->id;
         if (id == sourceMaterial->id)
             PrintDiagnostic(" new material %s: id %d, as in the other folder\n", destination.c_str(), id);
@@ -175,9 +175,9 @@ int MaterialDatabase::ImportMaterial(const MaterialDatabase& other, std::string_
     destinationMaterial->properties.SetValue("name", ownName);
     destinationMaterial->properties.SetValue("active", std::to_string(destinationMaterial->id));
 
-    const Namesakes namesakes(*this, other, static_cast<std::size_t>(destinationMaterial - materials.data()));
-    destinationMaterial->cells = CellsForNamesakes(*sourceMaterial, *destinationMaterial, materials, namesakes, source);
-    CellsOfHolders(other, *sourceMaterial, materials, *destinationMaterial, namesakes, source);
+    const Namesakes namesakes(*this, other, static_cast<std::size_t>(destinationMaterial - materials_.data()));
+    destinationMaterial->cells = CellsForNamesakes(*sourceMaterial, *destinationMaterial, materials_, namesakes, source);
+    CellsOfHolders(other, *sourceMaterial, materials_, *destinationMaterial, namesakes, source);
     return 0;
 }
 
