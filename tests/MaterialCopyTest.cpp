@@ -31,7 +31,7 @@ TEST(FindFreeMaterialId, ReturnsLowestUnusedFromZeroTo9999)
     for (const int id : ids)
         full.MaterialsToChange().emplace_back().id = id;
     EXPECT_EQ(full.FindFreeMaterialId(), -1);
-    EXPECT_EQ(full.CreateMaterial("none"), -1);
+    EXPECT_EQ(full.CreateMaterial("none"), std::nullopt);
     EXPECT_EQ(full.Materials().size(), 10001u);
 
     // Once 9999 is free it is found; 10000 is never a candidate.
@@ -47,7 +47,7 @@ TEST(FindFreeMaterialId, CreatedMaterialGetsTheOneFreeIdAmongTenThousand)
         database.MaterialsToChange().emplace_back().id = (i * 7919) % 9999;  // every id 0..9998, shuffled
     database.MaterialsToChange().emplace_back().id = 42;                      // and one repeated
     EXPECT_EQ(database.FindFreeMaterialId(), 9999);
-    EXPECT_EQ(database.CreateMaterial("last"), 10000);
+    EXPECT_EQ(database.CreateMaterial("last"), 10000u);
     EXPECT_EQ(database.FindFreeMaterialId(), -1);
 }
 
@@ -56,7 +56,7 @@ TEST(CreateMaterial, AppendsActiveNameTypeWithTheLowestFreeId)
     MaterialDatabase database;
     for (int id = 0; id < 12; ++id)
         AddMaterial(database, id, "m");
-    EXPECT_EQ(database.CreateMaterial("New \"One\" "), 12);
+    EXPECT_EQ(database.CreateMaterial("New \"One\" "), 12u);
     const Material& created = database.Materials().back();
     EXPECT_EQ(created.id, 12);
     EXPECT_EQ(std::vector<PropertyView>(created.properties.begin(), created.properties.end()),
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(CopyMaterialTest, CopiesPropertiesAndCellsAndTwinsOtherMaterialsCells)
 {
-    ASSERT_EQ(database.CopyMaterial("stone", "DEST"), 0);
+    ASSERT_TRUE(database.CopyMaterial("stone", "DEST").done());
     EXPECT_EQ(diagnostics.text(), "CopyMaterial( stone, DEST )\n srcID: 1 -> destID: 20\n");
 
     const Material& destination = database.Materials()[3];
@@ -103,7 +103,7 @@ TEST_F(CopyMaterialTest, OnlyMaterialsThatGainACellForTheDestinationLoseTheirOld
     AddCell(gamma, 20, "G-D2");
     AddCell(database.MaterialsToChange()[1], 20, "A-D");
     AddCell(database.MaterialsToChange()[1], 20, "A-D2");
-    ASSERT_EQ(database.CopyMaterial("Stone", "Dest"), 0);
+    ASSERT_TRUE(database.CopyMaterial("Stone", "Dest").done());
     EXPECT_EQ(Cells(database.Materials()[4]), (std::vector<std::pair<int, std::string>>{{20, "G-D1"}, {20, "G-D2"}}));
     EXPECT_EQ(Cells(database.Materials()[1]), (std::vector<std::pair<int, std::string>>{
                                                 {1, "A-S1"}, {7, "A-7"}, {1, "A-S2"}, {20, "A-S1"}, {20, "A-S2"}}));
@@ -111,9 +111,9 @@ TEST_F(CopyMaterialTest, OnlyMaterialsThatGainACellForTheDestinationLoseTheirOld
 
 TEST_F(CopyMaterialTest, CopyingAgainChangesNoOtherMaterialsCells)
 {
-    ASSERT_EQ(database.CopyMaterial("Stone", "Dest"), 0);
+    ASSERT_TRUE(database.CopyMaterial("Stone", "Dest").done());
     const MaterialDatabase once = database;
-    ASSERT_EQ(database.CopyMaterial("Stone", "Dest"), 0);
+    ASSERT_TRUE(database.CopyMaterial("Stone", "Dest").done());
     // Dest takes Stone's cells again, now with Stone's new cell for Dest.
     for (std::size_t m = 0; m < 3; ++m)
         EXPECT_EQ(Cells(database.Materials()[m]), Cells(once.Materials()[m])) << m;
@@ -122,7 +122,7 @@ TEST_F(CopyMaterialTest, CopyingAgainChangesNoOtherMaterialsCells)
 TEST_F(CopyMaterialTest, SourceCellForTheDestinationBecomesACellForItself)
 {
     AddCell(database.MaterialsToChange()[0], 20, "S-D");
-    ASSERT_EQ(database.CopyMaterial("Stone", "Dest"), 0);
+    ASSERT_TRUE(database.CopyMaterial("Stone", "Dest").done());
     EXPECT_EQ(Cells(database.Materials()[3]).back(), (std::pair<int, std::string>{20, "S-D"}));
     // The source gains a cell for Dest from its cell for itself, in place of its own.
     EXPECT_EQ(Cells(database.Materials()[0]),
@@ -132,8 +132,8 @@ TEST_F(CopyMaterialTest, SourceCellForTheDestinationBecomesACellForItself)
 TEST_F(CopyMaterialTest, MissingNamesChangeNothing)
 {
     const std::vector<std::pair<int, std::string>> before = Cells(database.Materials()[1]);
-    EXPECT_EQ(database.CopyMaterial("Nope", "Dest"), -1);
-    EXPECT_EQ(database.CopyMaterial("Stone", "Nowhere"), -1);
+    EXPECT_EQ(database.CopyMaterial("Nope", "Dest").kind, Outcome::Kind::SourceNotFound);
+    EXPECT_EQ(database.CopyMaterial("Stone", "Nowhere").kind, Outcome::Kind::DestinationMissing);
     EXPECT_EQ(diagnostics.text(),
               "CopyMaterial( Nope, Dest )\n ERROR! Unable to find a material defined of the name: Nope\n"
               "CopyMaterial( Stone, Nowhere )\n ERROR! Unable to find a material defined of the name: Nowhere\n");
@@ -145,7 +145,7 @@ TEST_F(CopyMaterialTest, SharedIdTwinsCellsForThatIdInOtherMaterials)
 {
     Material& twin = AddMaterial(database, 1, "Twin");
     AddCell(twin, 4, "T-A");
-    ASSERT_EQ(database.CopyMaterial("Stone", "Twin"), 0);
+    ASSERT_TRUE(database.CopyMaterial("Stone", "Twin").done());
     EXPECT_EQ(diagnostics.text(), "CopyMaterial( Stone, Twin )\n srcID: 1 -> destID: 1\n");
     // The other materials' cells for id 1 are Twin's already: none doubles.
     EXPECT_EQ(Cells(database.Materials()[0]).size(), 3u);
@@ -158,15 +158,15 @@ TEST_F(CopyMaterialTest, SharedIdTwinsCellsForThatIdInOtherMaterials)
 TEST_F(CopyMaterialTest, CopyOntoItselfDoublesNoCell)
 {
     const MaterialDatabase before = database;
-    ASSERT_EQ(database.CopyMaterial("Stone", "STONE"), 0);
+    ASSERT_TRUE(database.CopyMaterial("Stone", "STONE").done());
     for (std::size_t m = 0; m < database.Materials().size(); ++m)
         EXPECT_EQ(Cells(database.Materials()[m]), Cells(before.Materials()[m])) << m;
 }
 
 TEST_F(CopyMaterialTest, CreatedDestinationTakesEveryPropertyOfTheSource)
 {
-    ASSERT_EQ(database.CreateMaterial("Fresh"), 4);
-    ASSERT_EQ(database.CopyMaterial("Stone", "Fresh"), 0);
+    ASSERT_EQ(database.CreateMaterial("Fresh"), 4u);
+    ASSERT_TRUE(database.CopyMaterial("Stone", "Fresh").done());
     const Material& created = database.Materials()[4];
     EXPECT_EQ(created.id, 0);
     EXPECT_EQ(*created.properties.GetValue("type"), "3");
@@ -197,8 +197,8 @@ TEST(CopyMaterialFiles, ACellWithASecondCreateCellKeepsItsLinesInTheCopy)
     MaterialDatabase table;
     ASSERT_EQ(table.LoadDefinitions(kDefineFileName), 0);
     ASSERT_EQ(table.LoadSettings(kSettingsFileName), 0);
-    ASSERT_EQ(table.CopyMaterial("B", "C"), 0);  // A gains a cell for C
-    ASSERT_EQ(table.CopyMaterial("A", "B"), 0);  // B gets A's cells
+    ASSERT_TRUE(table.CopyMaterial("B", "C").done());  // A gains a cell for C
+    ASSERT_TRUE(table.CopyMaterial("A", "B").done());  // B gets A's cells
     ASSERT_EQ(table.SaveDefinitions(kDefineFileName), 0);
     ASSERT_EQ(table.SaveSettings(kSettingsFileName), 0);
 

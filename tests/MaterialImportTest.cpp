@@ -102,7 +102,7 @@ TEST_F(MaterialImportTest, ANewMaterialKeepsTheSourcesIdWhenItIsFreeElseGetsTheL
     for (const IdCase& c : cases) {
         MaterialDatabase table = here;
         diagnostics.clear();
-        ASSERT_EQ(table.ImportMaterial(OtherTable(c.sourceId), "zinc", "Zinc", true), 0);
+        ASSERT_TRUE(table.ImportMaterial(OtherTable(c.sourceId), "zinc", "Zinc", true).done());
         const Material& zinc = table.Materials().back();
         EXPECT_EQ(zinc.id, c.expectedId);
         EXPECT_EQ(*zinc.properties.GetValue("active"), std::to_string(c.expectedId));
@@ -121,7 +121,7 @@ TEST_F(MaterialImportTest, ANewMaterialKeepsTheSourcesIdWhenItIsFreeElseGetsTheL
 TEST_F(MaterialImportTest, AnExistingDestinationKeepsItsNameAndIdAndASecondImportReplacesItsCells)
 {
     MaterialDatabase other = OtherTable(30);
-    ASSERT_EQ(here.ImportMaterial(other, "Zinc", "dest", false), 0);
+    ASSERT_TRUE(here.ImportMaterial(other, "Zinc", "dest", false).done());
     const Material& dest = here.Materials()[3];
     EXPECT_EQ(*dest.Name(), "Dest");
     EXPECT_EQ(*dest.properties.GetValue("active"), "20");
@@ -131,7 +131,7 @@ TEST_F(MaterialImportTest, AnExistingDestinationKeepsItsNameAndIdAndASecondImpor
     EXPECT_EQ(Cells(here.Materials()[2]), (CellList{{1, "B-S"}, {20, "B-D"}}));
 
     other.MaterialsToChange()[0].cells[0].properties.SetValue("tag", "S-Z2");
-    ASSERT_EQ(here.ImportMaterial(other, "Zinc", "Dest", false), 0);
+    ASSERT_TRUE(here.ImportMaterial(other, "Zinc", "Dest", false).done());
     EXPECT_EQ(Cells(here.Materials()[0]), (CellList{{4, "S-A"}, {9, "S-B"}, {1, "S-S"}, {20, "S-Z2"}}));
     EXPECT_EQ(Cells(here.Materials()[3]), (CellList{{1, "Z-S"}, {20, "Z-Z"}}));
 }
@@ -153,7 +153,7 @@ TEST_F(MaterialImportTest, AfterTheSameEditsAndAnImportTheTablesAreEqual)
 
     here.DeleteMaterial("Beta");
     here.SetMaterialProperty("Stone", "friction", "0.4");
-    ASSERT_EQ(here.ImportMaterial(there, "Zinc", "Zinc", true), 0);
+    ASSERT_TRUE(here.ImportMaterial(there, "Zinc", "Zinc", true).done());
     EXPECT_EQ(here.Materials().back().id, 9);
     EXPECT_EQ(DiffTables(here, there), std::vector<std::string>{});
 }
@@ -203,7 +203,7 @@ TEST_F(MaterialImportTest, NamesEqualAsideFromCaseGiveOnePairOneCellAndALineForE
         SCOPED_TRACE(c.what);
         MaterialDatabase table = here;
         diagnostics.clear();
-        ASSERT_EQ(table.ImportMaterial(TableOf(c.other), "Zinc", c.destination, true), 0);
+        ASSERT_TRUE(table.ImportMaterial(TableOf(c.other), "Zinc", c.destination, true).done());
         EXPECT_EQ(Cells(*table.FindMaterialByName(c.destination)), c.destinationCells);
         EXPECT_EQ(Cells(table.Materials()[1]), c.alphaCells);
         EXPECT_EQ(LinesStartingWith(diagnostics.text(), " left out:"), c.leftOut);
@@ -220,7 +220,7 @@ TEST_F(MaterialImportTest, ACopiedCellsLaterCreateCellLinesNameTheNewPair)
         owner->cells.back().properties.SetValue("createCell", ids, true);
         owner->cells.back().properties.SetValue("damageMod", "9.9", true);
     }
-    ASSERT_EQ(here.ImportMaterial(other, "Zinc", "Dest", false), 0);
+    ASSERT_TRUE(here.ImportMaterial(other, "Zinc", "Dest", false).done());
     EXPECT_EQ(LaterCellIds(here.Materials()[3].cells[0]), std::vector<std::string>{"20 4"});
     EXPECT_EQ(LaterCellIds(here.Materials()[1].cells.back()), std::vector<std::string>{"4 20"});
 }
@@ -229,10 +229,25 @@ TEST_F(MaterialImportTest, AMissingDestinationWithoutCreateOrAMissingSourceChang
 {
     const MaterialDatabase other = OtherTable(30);
     const MaterialDatabase before = here;
-    EXPECT_EQ(here.ImportMaterial(other, "Zinc", "Copper", false), -1);
-    EXPECT_EQ(here.ImportMaterial(other, "Copper", "Dest", true), -1);
+    EXPECT_EQ(here.ImportMaterial(other, "Zinc", "Copper", false).kind, Outcome::Kind::DestinationMissing);
+    EXPECT_EQ(here.ImportMaterial(other, "Copper", "Dest", true).kind, Outcome::Kind::SourceNotInOther);
     EXPECT_EQ(DiffTables(before, here), std::vector<std::string>{});
     EXPECT_EQ(here.Materials().size(), before.Materials().size());
+}
+
+// With every id from 0 to 9999 taken, the destination cannot be made: the
+// import says which and changes nothing, its first line printed.
+TEST(MaterialImport, ADestinationWithoutAFreeIdIsNotCreated)
+{
+    MaterialDatabase full;
+    for (int id = 0; id < 10000; ++id)
+        full.MaterialsToChange().emplace_back().id = id;
+    test::CapturedDiagnostics diagnostics;
+    const Outcome imported = full.ImportMaterial(OtherTable(30), "Zinc", "Zinc", true);
+    EXPECT_EQ(imported.kind, Outcome::Kind::CreateFailed);
+    EXPECT_EQ(imported.text, "Zinc");
+    EXPECT_EQ(diagnostics.text(), "ImportMaterial( Zinc, Zinc )\n");
+    EXPECT_EQ(full.Materials().size(), 10000u);
 }
 
 }  // namespace

@@ -235,11 +235,11 @@ TEST(SettingsFile, FirstMatchesHoldAfterCreateCopyAndASecondLoad)
     // before and after a material of the same name is appended.
     EXPECT_EQ(database.FindMaterialByName("rock"), &database.Materials()[0]);
     EXPECT_EQ(database.FindFreeMaterialId(), 3);
-    ASSERT_EQ(database.CreateMaterial("sand"), 3);
+    ASSERT_EQ(database.CreateMaterial("sand"), 3u);
     EXPECT_EQ(database.FindMaterialByName("SAND"), &database.Materials()[1]);
     EXPECT_EQ(database.FindFreeMaterialId(), 4);
-    ASSERT_EQ(database.CreateMaterial("Dest"), 4);
-    ASSERT_EQ(database.CopyMaterial("ROCK", "Dest"), 0);
+    ASSERT_EQ(database.CreateMaterial("Dest"), 4u);
+    ASSERT_TRUE(database.CopyMaterial("ROCK", "Dest").done());
     EXPECT_EQ(database.Materials()[4].cells.size(), 2u);
 
     // Sand's cell for the source was twinned for Dest (id 4): a second load's

@@ -121,8 +121,8 @@ CopyResult ModelCopy(const std::string& source, const std::string& destination)
     result.namesBefore = SortedNames(database);
     result.countBefore = database.Materials().size();
     EXPECT_EQ(database.FindMaterialByName(destination), nullptr);
-    EXPECT_GE(database.CreateMaterial(destination), 0);
-    EXPECT_EQ(database.CopyMaterial(source, destination), 0);
+    EXPECT_TRUE(database.CreateMaterial(destination).has_value());
+    EXPECT_TRUE(database.CopyMaterial(source, destination).done());
     EXPECT_EQ(database.SaveDefinitions(kDefineFileName), 0);
     EXPECT_EQ(database.SaveSettings(kSettingsFileName), 0);
     result.namesAfter = SortedNames(database);
