@@ -29,9 +29,10 @@ using ConfirmCreation = std::function<bool(std::string_view destination)>;
 // at construction (standard output without one); showing the outcome is the
 // face's business.
 //
-// The checks an operation makes come in the order the dialog makes them, so
-// that every face refuses the same input with the same outcome. A refused
-// operation changes nothing.
+// The operations are the only place their rules are checked, in the order
+// the dialog checks them, so that every face refuses the same input with the
+// same outcome; the table's steps then do the work and print into the
+// folder's sink. A refused operation changes nothing.
 class OpenFolder {
 public:
     explicit OpenFolder(std::filesystem::path folder, DiagnosticSink sink = {});

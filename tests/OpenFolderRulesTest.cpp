@@ -119,5 +119,25 @@ TEST(OpenFolderRules, EachRefusalGivesItsOutcomeItsLinesAndChangesNothing)
     }
 }
 
+// The folder hands its sink to the table's steps: nothing else printing
+// meanwhile (here the question a copy asks) lands in it.
+TEST(OpenFolderSink, AnOperationLeavesTheProcessWideSinkAlone)
+{
+    test::TemporaryFolder here;
+    SaveStoneTable(here.path());
+    std::string printed;
+    OpenFolder folder(here.path(), [&printed](std::string_view text) { printed.append(text); });
+    ASSERT_TRUE(folder.Load().done());
+    printed.clear();
+    test::CapturedDiagnostics elsewhere;
+    const Outcome copied = folder.Copy("Stone", "Nowhere", [](std::string_view) {
+        PrintDiagnostic("asked\n");
+        return false;
+    });
+    EXPECT_EQ(copied.kind, Kind::DestinationMissing);
+    EXPECT_EQ(elsewhere.text(), "asked\n");
+    EXPECT_EQ(printed, "CopyMaterial( Stone, Nowhere )\n ERROR! Unable to find a material defined of the name: Nowhere\n");
+}
+
 }  // namespace
 }  // namespace kestrin
