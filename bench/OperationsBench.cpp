@@ -86,7 +86,7 @@ void LoadDefinitions(benchmark::State& state, std::string size)
     for (auto _ : state) {
         MaterialDatabase database;
         database.LoadDefinitions(Original(size, kestrin::kDefineFileName));
-        benchmark::DoNotOptimize(database.materials.data());
+        benchmark::DoNotOptimize(database.Materials().data());
     }
 }
 
@@ -98,7 +98,7 @@ void LoadSettings(benchmark::State& state, std::string size)
         MaterialDatabase database = definitions;
         state.ResumeTiming();
         database.LoadSettings(Original(size, kestrin::kSettingsFileName));
-        benchmark::DoNotOptimize(database.materials.data());
+        benchmark::DoNotOptimize(database.Materials().data());
         state.PauseTiming();
         database = MaterialDatabase();  // freeing the cells is not the load's cost
         state.ResumeTiming();
@@ -115,7 +115,7 @@ void FindFreeMaterialId(benchmark::State& state, std::string size)
 void CreateAndCopyMaterial(benchmark::State& state, std::string size)
 {
     const MaterialDatabase loaded = Load(size);
-    const std::string source(*loaded.materials[loaded.materials.size() / 2].Name());
+    const std::string source(*loaded.Materials()[loaded.Materials().size() / 2].Name());
     for (auto _ : state) {
         state.PauseTiming();
         MaterialDatabase database = loaded;

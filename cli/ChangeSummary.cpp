@@ -54,10 +54,10 @@ void AppendPropertyChanges(std::string& out, const PropertyList& before, const P
 // "the cell of X for Y", the partner by the first material with its id.
 std::string CellLabel(const MaterialDatabase& table, const std::string& owner, std::int32_t partnerId)
 {
-    const auto partner = std::find_if(table.materials.begin(), table.materials.end(),
+    const auto partner = std::find_if(table.Materials().begin(), table.Materials().end(),
                                       [partnerId](const Material& material) { return material.id == partnerId; });
     return "the cell of " + owner + " for " +
-           (partner == table.materials.end() ? "id " + std::to_string(partnerId) : MaterialLabel(*partner));
+           (partner == table.Materials().end() ? "id " + std::to_string(partnerId) : MaterialLabel(*partner));
 }
 
 // A material's cells as an edit leaves them: some removed (a delete's cells
@@ -117,17 +117,17 @@ std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatab
     std::string out = "Dry run: nothing was written. A save would\n";
     const std::size_t lengthBefore = out.size();
     std::size_t next = 0;  // in `after`
-    for (std::size_t i = 0; i < before.materials.size(); ++i) {
-        const Material& old = before.materials[i];
+    for (std::size_t i = 0; i < before.Materials().size(); ++i) {
+        const Material& old = before.Materials()[i];
         if (std::find(notes.removed.begin(), notes.removed.end(), i) == notes.removed.end()) {
-            AppendMaterialChanges(out, &old, after.materials[next++], after, notes);
+            AppendMaterialChanges(out, &old, after.Materials()[next++], after, notes);
             continue;
         }
         out += "  remove " + MaterialLabel(old) + " with id " + std::to_string(old.id) + " and its " +
                Count(old.cells.size(), "cell", "cells") + "\n";
     }
-    for (; next < after.materials.size(); ++next)
-        AppendMaterialChanges(out, nullptr, after.materials[next], after, notes);
+    for (; next < after.Materials().size(); ++next)
+        AppendMaterialChanges(out, nullptr, after.Materials()[next], after, notes);
     if (droppedLines > 0)
         out += "  drop " + Count(droppedLines, "line", "lines") + " of the files (kestrin-cli check lists them)\n";
     if (out.size() == lengthBefore)

@@ -142,7 +142,7 @@ std::vector<std::string> DefinedNames(const std::string& folder)
     OpenFolder open(folder.empty() ? std::filesystem::path(".") : SystemPath(folder), [](std::string_view) {});
     open.LoadDefinitions();
     std::vector<std::string> names;
-    for (const Material& material : open.table().materials) {
+    for (const Material& material : open.table().Materials()) {
         if (const std::optional<std::string_view> name = material.Name())
             names.emplace_back(*name);
     }

@@ -27,7 +27,7 @@ std::string Listing(const MaterialDatabase& database, bool withIds)
         std::int32_t id;
     };
     std::vector<Listed> listed;
-    for (const Material& material : database.materials) {
+    for (const Material& material : database.Materials()) {
         if (const std::optional<std::string_view> name = material.Name())
             listed.push_back({*name, material.id});
     }

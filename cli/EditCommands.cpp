@@ -77,7 +77,7 @@ bool Delete(const CommandLine& command, OpenFolder& folder, ChangeNotes& notes)
         return false;
     const MaterialDatabase& table = folder.table();
     if (const Material* material = table.FindMaterialByName(*name))
-        notes.removed.push_back(static_cast<std::size_t>(material - table.materials.data()));
+        notes.removed.push_back(static_cast<std::size_t>(material - table.Materials().data()));
     const Outcome deleted = folder.Delete(*name);
     return deleted.done() || ShowOutcome(deleted);
 }

@@ -78,9 +78,9 @@ bool SummarizeRestore(const OpenFolder& folder, const HistoryEntry& entry)
     if (!kept.Load().done())
         return ShowError("ERROR! The kept files of that save cannot be read.\n");
     ChangeNotes notes;
-    const std::vector<Material>& current = folder.table().materials;
+    const std::vector<Material>& current = folder.table().Materials();
     for (std::size_t i = 0; i < current.size(); ++i) {
-        const std::vector<Material>& restored = kept.table().materials;
+        const std::vector<Material>& restored = kept.table().Materials();
         if (std::none_of(restored.begin(), restored.end(),
                          [&](const Material& material) { return material.id == current[i].id; }))
             notes.removed.push_back(i);

@@ -19,7 +19,7 @@ std::string MaterialLabel(const Material& material)
 std::string DescribeMaterial(const MaterialDatabase& database, const Material& material)
 {
     std::unordered_map<std::int32_t, const Material*> firstWithId;
-    for (const Material& each : database.materials)
+    for (const Material& each : database.Materials())
         firstWithId.emplace(each.id, &each);
 
     std::string out;
@@ -40,7 +40,7 @@ std::string DescribeMaterial(const MaterialDatabase& database, const Material& m
 
     std::string holders;
     std::size_t holderCount = 0;
-    for (const Material& other : database.materials) {
+    for (const Material& other : database.Materials()) {
         if (&other == &material)
             continue;
         for (const MaterialCell& cell : other.cells) {

@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteScratch(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
     MaterialDatabase database;
-    database.materials.emplace_back();  // a failed load must empty the table
+    database.MaterialsToChange().emplace_back();  // a failed load must empty the table
     const int result = database.LoadDefinitions(path);
     ScriptLines lines;
     const int readResult = ReadScriptFile(path, lines);
     FUZZ_CHECK(result == readResult);
     if (result != 0) {
-        FUZZ_CHECK(database.materials.empty());
+        FUZZ_CHECK(database.Materials().empty());
         return 0;
     }
 
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.size() >= 2 && EqualsNoCase(line[0], std::string(kDefineLinePrefix) + std::string(kOpenMaterialKey)))
             ++activeLines;
     }
-    FUZZ_CHECK(database.materials.size() == activeLines);
-    for (const Material& material : database.materials) {
+    FUZZ_CHECK(database.Materials().size() == activeLines);
+    for (const Material& material : database.Materials()) {
         FUZZ_CHECK(!material.properties.empty());
         const PropertyView active = material.properties[0];
         FUZZ_CHECK(EqualsNoCase(active.key, "active"));

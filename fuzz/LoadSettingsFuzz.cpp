@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int result = database.LoadSettings(settingsPath);
     FUZZ_CHECK(result == 0 || result == -1);
 
-    for (std::size_t m = 0; m < database.materials.size(); ++m) {
-        const Material& material = database.materials[m];
+    for (std::size_t m = 0; m < database.Materials().size(); ++m) {
+        const Material& material = database.Materials()[m];
         bool firstWithItsId = true;
         for (std::size_t earlier = 0; earlier < m; ++earlier)
-            firstWithItsId = firstWithItsId && database.materials[earlier].id != material.id;
+            firstWithItsId = firstWithItsId && database.Materials()[earlier].id != material.id;
         FUZZ_CHECK(firstWithItsId || material.cells.empty());
         for (std::size_t c = 0; c < material.cells.size(); ++c) {
             const MaterialCell& cell = material.cells[c];

@@ -74,7 +74,7 @@ bool HasLineOfLimitLength(const std::string& bytes)
 bool WouldWriteLineOfLimitLength(const MaterialDatabase& database)
 {
     std::string lines;
-    for (const Material& material : database.materials) {
+    for (const Material& material : database.Materials()) {
         lines.clear();
         if (AppendDefineLines(lines, material.properties) >= kLineLengthLimit)
             return true;
@@ -85,7 +85,7 @@ bool WouldWriteLineOfLimitLength(const MaterialDatabase& database)
 bool IdsRepeat(const MaterialDatabase& database)
 {
     std::set<std::int32_t> ids;
-    for (const Material& material : database.materials) {
+    for (const Material& material : database.Materials()) {
         if (!ids.insert(material.id).second)
             return true;
     }
@@ -111,10 +111,10 @@ public:
     std::string Name(const MaterialDatabase& table)
     {
         const unsigned char pick = Take();
-        if (pick % 4 == 0 || table.materials.empty())
+        if (pick % 4 == 0 || table.Materials().empty())
             return Text();
         const std::optional<std::string_view> name =
-            table.materials[pick % table.materials.size()].Name();
+            table.Materials()[pick % table.Materials().size()].Name();
         std::string text(name.value_or(""));
         if (pick & 0x80) {
             for (char& c : text)
@@ -180,15 +180,15 @@ void CheckOperationsRoundTrip(const std::string& define, const std::string& sett
 
     MaterialDatabase loaded;
     if (loaded.LoadDefinitions(define) != 0) {
-        FUZZ_CHECK(table.materials.empty());
+        FUZZ_CHECK(table.Materials().empty());
         return;
     }
     FUZZ_CHECK(loaded.LoadSettings(settings) == 0);
-    FUZZ_CHECK(loaded.materials.size() == table.materials.size());
+    FUZZ_CHECK(loaded.Materials().size() == table.Materials().size());
     const bool idsRepeat = IdsRepeat(table);
-    for (std::size_t m = 0; m < table.materials.size(); ++m) {
-        const Material& a = table.materials[m];
-        const Material& b = loaded.materials[m];
+    for (std::size_t m = 0; m < table.Materials().size(); ++m) {
+        const Material& a = table.Materials()[m];
+        const Material& b = loaded.Materials()[m];
         FUZZ_CHECK(a.id == b.id);
         FUZZ_CHECK(SameProperties(a.properties, b.properties, NameChangesOnSave(a)));
         if (idsRepeat)
@@ -243,14 +243,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     MaterialDatabase second;
     if (second.LoadDefinitions(define) != 0) {
-        FUZZ_CHECK(first.materials.empty());
+        FUZZ_CHECK(first.Materials().empty());
         return 0;
     }
-    FUZZ_CHECK(second.materials.size() == first.materials.size());
+    FUZZ_CHECK(second.Materials().size() == first.Materials().size());
     bool tabNames = false;
-    for (std::size_t m = 0; m < first.materials.size(); ++m) {
-        const Material& a = first.materials[m];
-        const Material& b = second.materials[m];
+    for (std::size_t m = 0; m < first.Materials().size(); ++m) {
+        const Material& a = first.Materials()[m];
+        const Material& b = second.Materials()[m];
         tabNames = tabNames || NameHoldsTab(a);
         FUZZ_CHECK(a.id == b.id);
         FUZZ_CHECK(SameProperties(a.properties, b.properties, NameHoldsTab(a)));
@@ -264,9 +264,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(second.LoadSettings(settings) == 0);
     if (IdsRepeat(first))
         return 0;
-    for (std::size_t m = 0; m < first.materials.size(); ++m) {
-        const Material& a = first.materials[m];
-        const Material& b = second.materials[m];
+    for (std::size_t m = 0; m < first.Materials().size(); ++m) {
+        const Material& a = first.Materials()[m];
+        const Material& b = second.Materials()[m];
         FUZZ_CHECK(a.cells.size() == b.cells.size());
         for (std::size_t c = 0; c < a.cells.size(); ++c) {
             FUZZ_CHECK(a.cells[c].partnerId == b.cells[c].partnerId);

@@ -21,17 +21,12 @@ Outcome Refused(Kind kind, std::string_view text = {})
     return Refusal(kind, std::string(text));
 }
 
-Outcome FromStatus(int status)
-{
-    return status == -1 ? Refused(Kind::OperationFailed) : Done();
-}
-
 Outcome FoundOrNot(const MaterialDatabase& table, std::string_view name)
 {
     return table.FindMaterialByName(name) ? Done() : Refused(Kind::NotFound, name);
 }
 
-// The diagnostic lines of one operation go to the folder's sink.
+// The diagnostic lines of a load or a save go to the folder's sink.
 class SinkScope {
 public:
     explicit SinkScope(const DiagnosticSink& sink) : scoped_(sink ? std::optional<ScopedDiagnosticSink>(std::in_place, sink) : std::nullopt) {}
@@ -138,14 +133,14 @@ Outcome OpenFolder::CheckCopy(std::string_view source, std::string_view destinat
 Outcome OpenFolder::Copy(std::string_view source, std::string_view destination,
                          const ConfirmCreation& confirmCreation)
 {
-    const SinkScope scope(sink_);
     Outcome checked = CheckCopy(source, destination);
     if (!checked.done() && checked.kind != Kind::DestinationMissing)
         return checked;
     const bool create = checked.kind == Kind::DestinationMissing && confirmCreation(destination);
-    if (create && table_.CreateMaterial(destination) == -1)
+    if (create && !table_.CreateMaterial(destination))
         return Refused(Kind::CreateFailed, destination);
-    return FromStatus(table_.CopyMaterial(source, destination));
+    // A destination left missing ends the copy with the model's line.
+    return table_.CopyMaterial(source, destination, Report());
 }
 
 Outcome OpenFolder::CheckImport(const OpenFolder& other, std::string_view source, std::string_view destination) const
@@ -169,21 +164,15 @@ Outcome OpenFolder::CheckImport(const OpenFolder& other, std::string_view source
 Outcome OpenFolder::Import(const OpenFolder& other, std::string_view source, std::string_view destination,
                            const ConfirmCreation& confirmCreation)
 {
-    const SinkScope scope(sink_);
     Outcome checked = CheckImport(other, source, destination);
     if (!checked.done() && checked.kind != Kind::DestinationMissing)
         return checked;
     const bool create = checked.kind == Kind::DestinationMissing && confirmCreation(destination);
-    const int status = table_.ImportMaterial(other.table_, source, destination, create);
-    // With the source there, only a destination that could not be made fails it.
-    if (status == -1 && create)
-        return Refused(Kind::CreateFailed, destination);
-    return FromStatus(status);
+    return table_.ImportMaterial(other.table_, source, destination, create, Report());
 }
 
 Outcome OpenFolder::Rename(std::string_view oldName, std::string_view newName)
 {
-    const SinkScope scope(sink_);
     if (Outcome refusal = NameRefusal(oldName, Kind::NoSource); !refusal.done())
         return refusal;
     if (Outcome refusal = NameRefusal(newName, Kind::NoDestination); !refusal.done())
@@ -194,21 +183,20 @@ Outcome OpenFolder::Rename(std::string_view oldName, std::string_view newName)
     // A second material of that name could never be picked.
     if (const Material* holder = table_.FindOtherMaterialByName(*material, newName))
         return Refused(Kind::NameTaken, holder->Name().value_or(""));
-    return FromStatus(table_.RenameMaterial(oldName, newName));
+    return table_.RenameMaterial(oldName, newName, Report());
 }
 
 Outcome OpenFolder::Delete(std::string_view name)
 {
-    const SinkScope scope(sink_);
     if (Outcome refusal = NameRefusal(name, Kind::NoSource); !refusal.done())
         return refusal;
     const Material* material = table_.FindMaterialByName(name);
     if (!material)
         return Refused(Kind::NotFound, name);
     // The reader refuses a define file without materials: the folder would not open again.
-    if (table_.materials.size() == 1)
+    if (table_.Materials().size() == 1)
         return Refused(Kind::LastMaterial, material->Name().value_or(name));
-    return FromStatus(table_.DeleteMaterial(name));
+    return table_.DeleteMaterial(name, Report());
 }
 
 Outcome OpenFolder::CheckProperty(bool inCell, std::string_view key, std::string_view value) const
@@ -236,20 +224,18 @@ Outcome OpenFolder::CheckProperty(bool inCell, std::string_view key, std::string
 
 Outcome OpenFolder::SetProperty(std::string_view name, std::string_view key, std::string_view value)
 {
-    const SinkScope scope(sink_);
     if (Outcome refusal = NameRefusal(name, Kind::NoSource); !refusal.done())
         return refusal;
     if (Outcome refusal = CheckProperty(false, key, value); !refusal.done())
         return refusal;
     if (Outcome found = FoundOrNot(table_, name); !found.done())
         return found;
-    return FromStatus(table_.SetMaterialProperty(name, key, value));
+    return table_.SetMaterialProperty(name, key, value, Report());
 }
 
 Outcome OpenFolder::SetCellProperty(std::string_view name, std::string_view partner, std::string_view key,
                                     std::string_view value, bool createCell)
 {
-    const SinkScope scope(sink_);
     if (Outcome refusal = NameRefusal(name, Kind::NoSource); !refusal.done())
         return refusal;
     if (Outcome refusal = CheckProperty(true, key, value); !refusal.done())
@@ -266,7 +252,7 @@ Outcome OpenFolder::SetCellProperty(std::string_view name, std::string_view part
                                      [&](const MaterialCell& cell) { return cell.partnerId == partnerMaterial->id; });
     if (!hasCell && !createCell)
         return Refused(Kind::NoCell, partner);
-    return FromStatus(table_.SetCellProperty(name, partner, key, value, createCell));
+    return table_.SetCellProperty(name, partner, key, value, Report());
 }
 
 Outcome OpenFolder::PlanSave()

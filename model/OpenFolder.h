@@ -29,9 +29,10 @@ using ConfirmCreation = std::function<bool(std::string_view destination)>;
 // at construction (standard output without one); showing the outcome is the
 // face's business.
 //
-// The checks an operation makes come in the order the dialog makes them, so
-// that every face refuses the same input with the same outcome. A refused
-// operation changes nothing.
+// The operations are the only place their rules are checked, in the order
+// the dialog checks them, so that every face refuses the same input with the
+// same outcome; the table's steps then do the work and print into the
+// folder's sink. A refused operation changes nothing.
 class OpenFolder {
 public:
     explicit OpenFolder(std::filesystem::path folder, DiagnosticSink sink = {});
@@ -76,9 +77,9 @@ public:
     // have to be created first, or the refusal.
     Outcome CheckCopy(std::string_view source, std::string_view destination) const;
     // Checks (as CheckCopy), asks `confirmCreation` when the destination is
-    // missing and creates it on yes (else the copy fails on it with the
-    // model's line), and copies the source onto it: Done, a refusal,
-    // CreateFailed or OperationFailed.
+    // missing and creates it on yes, and copies the source onto it: Done, a
+    // refusal, CreateFailed, or DestinationMissing after the model's line
+    // when the destination was not created.
     Outcome Copy(std::string_view source, std::string_view destination, const ConfirmCreation& confirmCreation);
 
     // The import's checks, short of changing anything: Done when the import
@@ -89,10 +90,10 @@ public:
     // this folder that is OTHER's under another path refuses the import.
     Outcome CheckImport(const OpenFolder& other, std::string_view source, std::string_view destination) const;
     // Checks (as CheckImport), asks `confirmCreation` when the destination is
-    // missing and creates it on yes (else the import fails on it with the
-    // model's line), and imports the source (see
-    // MaterialDatabase::ImportMaterial): Done, a refusal, CreateFailed or
-    // OperationFailed.
+    // missing and creates it on yes, and imports the source (see
+    // MaterialDatabase::ImportMaterial): Done, a refusal, CreateFailed, or
+    // DestinationMissing after the model's line when the destination was
+    // not created.
     Outcome Import(const OpenFolder& other, std::string_view source, std::string_view destination,
                    const ConfirmCreation& confirmCreation);
 
@@ -123,6 +124,8 @@ public:
 
 private:
     Outcome CheckProperty(bool inCell, std::string_view key, std::string_view value) const;
+    // Where the table's steps print an operation's lines: the folder's sink.
+    OperationReport Report() const { return OperationReport(sink_); }
     Outcome NotePendingSave(Outcome found);
 
     std::filesystem::path folder_;

@@ -17,10 +17,8 @@ DiagnosticSink& CurrentSink()
 
 }  // namespace
 
-void PrintDiagnostic(const char* format, ...)
+std::string FormatDiagnostic(const char* format, va_list args)
 {
-    va_list args;
-    va_start(args, format);
     va_list measure;
     va_copy(measure, args);
     const int size = std::vsnprintf(nullptr, 0, format, measure);
@@ -28,6 +26,14 @@ void PrintDiagnostic(const char* format, ...)
     std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     if (size > 0)
         std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+void PrintDiagnostic(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatDiagnostic(format, args);
     va_end(args);
 
     if (const DiagnosticSink& sink = CurrentSink())

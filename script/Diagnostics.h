@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdarg>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +15,9 @@ void PrintDiagnostic(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+
+// The text PrintDiagnostic prints for `format` and its arguments.
+std::string FormatDiagnostic(const char* format, va_list args);
 
 using DiagnosticSink = std::function<void(std::string_view)>;
 

@@ -61,21 +61,21 @@ TEST(DefineFile, LoadKeepsWhatTheFormatHoldsAndSaveWritesItBack)
     ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
     EXPECT_EQ(diagnostics.text(), " # Materials: 3\n");
 
-    ASSERT_EQ(database.materials.size(), 3u);
-    EXPECT_EQ(database.materials[0].id, 5);
-    EXPECT_EQ(database.materials[1].id, 0);
-    EXPECT_EQ(database.materials[2].id, -3);
-    EXPECT_EQ(*database.materials[0].Name(), "Hard Rock");
-    EXPECT_EQ(database.materials[0].properties[0].key, "ACTIVE");
-    EXPECT_EQ(*database.materials[1].Name(), "");
-    EXPECT_EQ(database.materials[2].Name(), std::nullopt);
+    ASSERT_EQ(database.Materials().size(), 3u);
+    EXPECT_EQ(database.Materials()[0].id, 5);
+    EXPECT_EQ(database.Materials()[1].id, 0);
+    EXPECT_EQ(database.Materials()[2].id, -3);
+    EXPECT_EQ(*database.Materials()[0].Name(), "Hard Rock");
+    EXPECT_EQ(database.Materials()[0].properties[0].key, "ACTIVE");
+    EXPECT_EQ(*database.Materials()[1].Name(), "");
+    EXPECT_EQ(database.Materials()[2].Name(), std::nullopt);
 
     diagnostics.clear();
     ASSERT_EQ(database.SaveDefinitions(kDefineFileName), 0);
     EXPECT_EQ(diagnostics.text(), "");
     EXPECT_EQ(ReadFile(kDefineFileName), kMessyDefineSaved);
     // The save quotes the name in the file only; the table keeps it unquoted.
-    EXPECT_EQ(*database.materials[0].Name(), "Hard Rock");
+    EXPECT_EQ(*database.Materials()[0].Name(), "Hard Rock");
 
     MaterialDatabase reloaded;
     ASSERT_EQ(reloaded.LoadDefinitions(kDefineFileName), 0);
@@ -103,16 +103,16 @@ TEST(DefineFile, FailedLoadEmptiesTheTable)
 {
     ScratchFolder folder;
     MaterialDatabase database;
-    database.materials.resize(2);
+    database.MaterialsToChange().resize(2);
     CapturedDiagnostics diagnostics;
     EXPECT_EQ(database.LoadDefinitions("missing.con"), -1);
-    EXPECT_TRUE(database.materials.empty());
+    EXPECT_TRUE(database.Materials().empty());
     EXPECT_EQ(diagnostics.text(), " ERROR! Unable to parse file: missing.con\n");
 
     WriteFile("long.con", "Material.active 1\r\nMaterial.name " + std::string(490, 'n') + "\r\n");
     diagnostics.clear();
     EXPECT_EQ(database.LoadDefinitions("long.con"), -1);
-    EXPECT_TRUE(database.materials.empty());
+    EXPECT_TRUE(database.Materials().empty());
     EXPECT_EQ(diagnostics.text(), "ERROR! Line length > 500!\n ERROR! Unable to parse file: long.con\n");
 }
 
@@ -123,7 +123,7 @@ TEST(DefineFile, FileWithoutMaterialsLoadsEmptyAndEmptyTableSavesEmptyFile)
     MaterialDatabase database;
     CapturedDiagnostics diagnostics;
     EXPECT_EQ(database.LoadDefinitions("none.con"), 0);
-    EXPECT_TRUE(database.materials.empty());
+    EXPECT_TRUE(database.Materials().empty());
     EXPECT_EQ(database.SaveDefinitions("none.con"), 0);
     EXPECT_EQ(ReadFile("none.con"), "");
     EXPECT_EQ(database.LoadDefinitions("none.con"), -1);
@@ -180,25 +180,25 @@ TEST(DefineFile, StorableTextsAreExactlyTheOnesThatLoadBackUnchanged)
     CapturedDiagnostics quiet;
     const std::vector<std::string> texts = BlankAndTabTexts();
     MaterialDatabase saved;
-    saved.materials.emplace_back().properties.SetValue("active", "0");
+    saved.MaterialsToChange().emplace_back().properties.SetValue("active", "0");
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        saved.materials[0].properties.SetValue("v" + std::to_string(i), texts[i], true);
-        Material& named = saved.materials.emplace_back();
+        saved.MaterialsToChange()[0].properties.SetValue("v" + std::to_string(i), texts[i], true);
+        Material& named = saved.MaterialsToChange().emplace_back();
         named.properties.SetValue("active", std::to_string(i + 1));
         named.properties.SetValue("name", texts[i]);
     }
     ASSERT_EQ(saved.SaveDefinitions(kDefineFileName), 0);
     MaterialDatabase loaded;
     ASSERT_EQ(loaded.LoadDefinitions(kDefineFileName), 0);
-    ASSERT_EQ(loaded.materials.size(), saved.materials.size());
+    ASSERT_EQ(loaded.Materials().size(), saved.Materials().size());
     std::size_t refusedValues = 0;
     std::size_t refusedNames = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string& text = texts[i];
-        const bool valueBack = loaded.materials[0].properties.GetValue("v" + std::to_string(i)) == text;
+        const bool valueBack = loaded.Materials()[0].properties.GetValue("v" + std::to_string(i)) == text;
         const bool valueStorable = FindPropertyFault(kDefineLinePrefix, "v", text) == PropertyFault::None;
         EXPECT_EQ(valueStorable, valueBack) << ::testing::PrintToString(text);
-        const bool nameBack = loaded.materials[i + 1].Name() == text;
+        const bool nameBack = loaded.Materials()[i + 1].Name() == text;
         EXPECT_EQ(FindNameFault(text) == NameFault::None, nameBack) << ::testing::PrintToString(text);
         refusedValues += valueStorable ? 0 : 1;
         refusedNames += nameBack ? 0 : 1;

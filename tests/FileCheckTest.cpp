@@ -165,7 +165,7 @@ TEST(FileCheck, ACopyOntoAnExistingMaterialLeavesNothingToFind)
     };
     loadAndSave([](MaterialDatabase&) {});
     for (const auto& [source, destination] : {std::pair{"Wood", "Glass"}, {"Glass", "Wood"}, {"Wood", "Glass"}}) {
-        loadAndSave([&](MaterialDatabase& database) { ASSERT_EQ(database.CopyMaterial(source, destination), 0); });
+        loadAndSave([&](MaterialDatabase& database) { ASSERT_TRUE(database.CopyMaterial(source, destination).done()); });
         EXPECT_EQ(FormattedFindings(), std::vector<std::string>{}) << source << " onto " << destination;
     }
     const std::string copied = ReadFile(kSettingsFileName);

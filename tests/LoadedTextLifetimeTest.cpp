@@ -40,12 +40,12 @@ TEST(LoadedTextLifetime, CopiesOutOfATableOutliveIt)
 {
     ScratchFolder folder;
     auto table = LoadedTable(kDefine, kSettings);
-    const Material stone = table->materials[0];
+    const Material stone = table->Materials()[0];
     Material wood;
-    wood = table->materials[1];
-    const MaterialCell cell = table->materials[1].cells.at(0);
+    wood = table->Materials()[1];
+    const MaterialCell cell = table->Materials()[1].cells.at(0);
     PropertyList list;
-    table->materials[0].properties.CopyTo(list);
+    table->Materials()[0].properties.CopyTo(list);
     table.reset();
 
     EXPECT_EQ(stone.Name(), "Stone");
@@ -75,7 +75,7 @@ TEST(LoadedTextLifetime, ACopyOfTheTableKeepsItsTextsThroughTheOriginalsReloads)
         ASSERT_EQ(table->LoadDefinitions(kDefineFileName), 0);
         ASSERT_EQ(table->LoadSettings(kSettingsFileName), 0);
     }
-    EXPECT_EQ(table->materials.at(0).cells.at(0).properties.GetValue("sound"), "s_glass");
+    EXPECT_EQ(table->Materials().at(0).cells.at(0).properties.GetValue("sound"), "s_glass");
     table.reset();
 
     for (MaterialDatabase copy : {before, assigned}) {
@@ -97,9 +97,9 @@ TEST(LoadedTextLifetime, ASettingsLoadThatStopsKeepsTheTextsOfWhatItApplied)
                                  "MaterialManager.createCell 1\r\n");
     CapturedDiagnostics quiet;
     EXPECT_EQ(table->LoadSettings(kSettingsFileName), -1);
-    ASSERT_EQ(table->materials[1].cells.size(), 2u);
-    EXPECT_EQ(table->materials[1].cells[1].properties.GetValue("sound"), "s_wood_wood");
-    EXPECT_EQ(table->materials[0].cells.at(0).properties.GetValue("sound"), "s_stone_wood");
+    ASSERT_EQ(table->Materials()[1].cells.size(), 2u);
+    EXPECT_EQ(table->Materials()[1].cells[1].properties.GetValue("sound"), "s_wood_wood");
+    EXPECT_EQ(table->Materials()[0].cells.at(0).properties.GetValue("sound"), "s_stone_wood");
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ TEST(LoadedText, ACellPastTheKeyLimitKeepsEveryProperty)
     WriteFile(kSettingsFileName, settings);
 
     MaterialDatabase database;
-    database.materials.emplace_back().id = 1;
+    database.MaterialsToChange().emplace_back().id = 1;
     ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
-    const PropertyList& cell = database.materials[0].cells.at(0).properties;
+    const PropertyList& cell = database.Materials()[0].cells.at(0).properties;
     ASSERT_EQ(cell.size(), kNumberedKeys + 11);
     EXPECT_EQ(cell.GetValue("k65545"), "4");
     ASSERT_EQ(database.SaveSettings("saved.con"), 0);
@@ -93,9 +93,9 @@ TEST(LoadedText, CellsKeptAsTheFilesLinesReadAsAnyList)
                                  "MaterialManager.createCell 1 2\r\nMaterialManager.extra x y\r\n"
                                  "MaterialManager.createCell 1 3\r\nMaterialManager.b 2\r\n");
     MaterialDatabase database;
-    database.materials.emplace_back().id = 1;
+    database.MaterialsToChange().emplace_back().id = 1;
     ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
-    const auto& cells = database.materials[0].cells;
+    const auto& cells = database.Materials()[0].cells;
     ASSERT_EQ(cells.size(), 3u);
 
     using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -113,7 +113,7 @@ TEST(LoadedText, CellsKeptAsTheFilesLinesReadAsAnyList)
     EXPECT_EQ(pairs(cells[1].properties), (Pairs{{"createCell", "1 1"}, {"a", "1"}}));
 
     const MaterialDatabase table(database);
-    const PropertyList& last = table.materials[0].cells[2].properties;
+    const PropertyList& last = table.Materials()[0].cells[2].properties;
     EXPECT_EQ(last.VerbatimLines(kSettingsLinePrefix),
               "MaterialManager.createCell 1 3\r\nMaterialManager.b 2\r\n");
     EXPECT_EQ(last.GetValue("b"), "2");

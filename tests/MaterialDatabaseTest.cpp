@@ -67,14 +67,14 @@ TEST(MaterialDatabase, FindMaterialByNameTakesFirstMatchAndSkipsNameless)
     MaterialDatabase database;
     EXPECT_EQ(database.FindMaterialByName(""), nullptr);
 
-    database.materials.resize(4);
-    database.materials[0].properties = MakeList({{"active", "0"}});
-    database.materials[1].properties = MakeList({{"active", "1"}, {"NAME", "Rock"}});
-    database.materials[2].properties = MakeList({{"active", "2"}, {"name", "ROCK"}});
-    database.materials[3].properties = MakeList({{"active", "3"}, {"name", ""}});
+    database.MaterialsToChange().resize(4);
+    database.MaterialsToChange()[0].properties = MakeList({{"active", "0"}});
+    database.MaterialsToChange()[1].properties = MakeList({{"active", "1"}, {"NAME", "Rock"}});
+    database.MaterialsToChange()[2].properties = MakeList({{"active", "2"}, {"name", "ROCK"}});
+    database.MaterialsToChange()[3].properties = MakeList({{"active", "3"}, {"name", ""}});
 
-    EXPECT_EQ(database.FindMaterialByName("rock"), &database.materials[1]);
-    EXPECT_EQ(database.FindMaterialByName(""), &database.materials[3]);
+    EXPECT_EQ(database.FindMaterialByName("rock"), &database.Materials()[1]);
+    EXPECT_EQ(database.FindMaterialByName(""), &database.Materials()[3]);
     EXPECT_EQ(database.FindMaterialByName("Rock "), nullptr);
 }
 

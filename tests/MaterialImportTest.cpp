@@ -24,15 +24,15 @@ MaterialDatabase OtherTable(int zincId)
     AddMaterial(other, 50, "STONE");
     AddMaterial(other, zincId, "Zinc");
     AddMaterial(other, 60, "Ghost");
-    Material& stone = other.materials[0];
-    Material& zinc = other.materials[1];
+    Material& stone = other.MaterialsToChange()[0];
+    Material& zinc = other.MaterialsToChange()[1];
     zinc.properties.SetValue("type", "7");
     zinc.properties.SetValue("friction", "0.2");
     AddCell(zinc, 50, "Z-S");
     AddCell(zinc, zincId, "Z-Z");
     AddCell(zinc, 60, "Z-G");
     AddCell(stone, zincId, "S-Z");
-    AddCell(other.materials[2], zincId, "G-Z");
+    AddCell(other.MaterialsToChange()[2], zincId, "G-Z");
     return other;
 }
 
@@ -102,8 +102,8 @@ TEST_F(MaterialImportTest, ANewMaterialKeepsTheSourcesIdWhenItIsFreeElseGetsTheL
     for (const IdCase& c : cases) {
         MaterialDatabase table = here;
         diagnostics.clear();
-        ASSERT_EQ(table.ImportMaterial(OtherTable(c.sourceId), "zinc", "Zinc", true), 0);
-        const Material& zinc = table.materials.back();
+        ASSERT_TRUE(table.ImportMaterial(OtherTable(c.sourceId), "zinc", "Zinc", true).done());
+        const Material& zinc = table.Materials().back();
         EXPECT_EQ(zinc.id, c.expectedId);
         EXPECT_EQ(*zinc.properties.GetValue("active"), std::to_string(c.expectedId));
         EXPECT_EQ(*zinc.properties.GetValue("friction"), "0.2");
@@ -114,26 +114,26 @@ TEST_F(MaterialImportTest, ANewMaterialKeepsTheSourcesIdWhenItIsFreeElseGetsTheL
                                           " left out: the cell of Ghost for zinc (no material of that name here)\n");
         // Its cells for Stone's namesake and for itself; Stone's cell for it comes last.
         EXPECT_EQ(Cells(zinc), (CellList{{1, "Z-S"}, {c.expectedId, "Z-Z"}}));
-        EXPECT_EQ(Cells(table.materials[0]).back(), std::make_pair(c.expectedId, std::string("S-Z")));
+        EXPECT_EQ(Cells(table.Materials()[0]).back(), std::make_pair(c.expectedId, std::string("S-Z")));
     }
 }
 
 TEST_F(MaterialImportTest, AnExistingDestinationKeepsItsNameAndIdAndASecondImportReplacesItsCells)
 {
     MaterialDatabase other = OtherTable(30);
-    ASSERT_EQ(here.ImportMaterial(other, "Zinc", "dest", false), 0);
-    const Material& dest = here.materials[3];
+    ASSERT_TRUE(here.ImportMaterial(other, "Zinc", "dest", false).done());
+    const Material& dest = here.Materials()[3];
     EXPECT_EQ(*dest.Name(), "Dest");
     EXPECT_EQ(*dest.properties.GetValue("active"), "20");
     EXPECT_FALSE(dest.properties.GetValue("extra"));
     EXPECT_EQ(Cells(dest), (CellList{{1, "Z-S"}, {20, "Z-Z"}}));
     // Beta holds a cell for Dest that no holder there replaces: it stays.
-    EXPECT_EQ(Cells(here.materials[2]), (CellList{{1, "B-S"}, {20, "B-D"}}));
+    EXPECT_EQ(Cells(here.Materials()[2]), (CellList{{1, "B-S"}, {20, "B-D"}}));
 
-    other.materials[0].cells[0].properties.SetValue("tag", "S-Z2");
-    ASSERT_EQ(here.ImportMaterial(other, "Zinc", "Dest", false), 0);
-    EXPECT_EQ(Cells(here.materials[0]), (CellList{{4, "S-A"}, {9, "S-B"}, {1, "S-S"}, {20, "S-Z2"}}));
-    EXPECT_EQ(Cells(here.materials[3]), (CellList{{1, "Z-S"}, {20, "Z-Z"}}));
+    other.MaterialsToChange()[0].cells[0].properties.SetValue("tag", "S-Z2");
+    ASSERT_TRUE(here.ImportMaterial(other, "Zinc", "Dest", false).done());
+    EXPECT_EQ(Cells(here.Materials()[0]), (CellList{{4, "S-A"}, {9, "S-B"}, {1, "S-S"}, {20, "S-Z2"}}));
+    EXPECT_EQ(Cells(here.Materials()[3]), (CellList{{1, "Z-S"}, {20, "Z-Z"}}));
 }
 
 TEST_F(MaterialImportTest, AfterTheSameEditsAndAnImportTheTablesAreEqual)
@@ -146,15 +146,15 @@ TEST_F(MaterialImportTest, AfterTheSameEditsAndAnImportTheTablesAreEqual)
     Material& zinc = AddMaterial(there, 9, "Zinc");  // Beta's old id
     AddCell(zinc, 1, "Z-S");
     AddCell(zinc, 9, "Z-Z");
-    AddCell(there.materials[0], 9, "S-Z");
+    AddCell(there.MaterialsToChange()[0], 9, "S-Z");
     EXPECT_EQ(DiffTables(here, there), (std::vector<std::string>{"Beta: only here", "Stone: friction: 0.9 -> 0.4",
                                                                  "Stone / Beta: only here", "Stone / Zinc: only there",
                                                                  "Zinc: only there"}));
 
     here.DeleteMaterial("Beta");
     here.SetMaterialProperty("Stone", "friction", "0.4");
-    ASSERT_EQ(here.ImportMaterial(there, "Zinc", "Zinc", true), 0);
-    EXPECT_EQ(here.materials.back().id, 9);
+    ASSERT_TRUE(here.ImportMaterial(there, "Zinc", "Zinc", true).done());
+    EXPECT_EQ(here.Materials().back().id, 9);
     EXPECT_EQ(DiffTables(here, there), std::vector<std::string>{});
 }
 
@@ -203,9 +203,9 @@ TEST_F(MaterialImportTest, NamesEqualAsideFromCaseGiveOnePairOneCellAndALineForE
         SCOPED_TRACE(c.what);
         MaterialDatabase table = here;
         diagnostics.clear();
-        ASSERT_EQ(table.ImportMaterial(TableOf(c.other), "Zinc", c.destination, true), 0);
+        ASSERT_TRUE(table.ImportMaterial(TableOf(c.other), "Zinc", c.destination, true).done());
         EXPECT_EQ(Cells(*table.FindMaterialByName(c.destination)), c.destinationCells);
-        EXPECT_EQ(Cells(table.materials[1]), c.alphaCells);
+        EXPECT_EQ(Cells(table.Materials()[1]), c.alphaCells);
         EXPECT_EQ(LinesStartingWith(diagnostics.text(), " left out:"), c.leftOut);
     }
 }
@@ -214,25 +214,40 @@ TEST_F(MaterialImportTest, ACopiedCellsLaterCreateCellLinesNameTheNewPair)
 {
     // Zinc's cell for Alpha and Alpha's for Zinc each held a second createCell line.
     MaterialDatabase other = TableOf({{30, "Zinc", {}}, {40, "Alpha", {}}});
-    for (auto [owner, partnerId] : {std::pair(&other.materials[0], 40), std::pair(&other.materials[1], 30)}) {
+    for (auto [owner, partnerId] : {std::pair(&other.MaterialsToChange()[0], 40), std::pair(&other.MaterialsToChange()[1], 30)}) {
         AddCell(*owner, partnerId, "first");
         const std::string ids = std::to_string(owner->id) + " " + std::to_string(partnerId);
         owner->cells.back().properties.SetValue("createCell", ids, true);
         owner->cells.back().properties.SetValue("damageMod", "9.9", true);
     }
-    ASSERT_EQ(here.ImportMaterial(other, "Zinc", "Dest", false), 0);
-    EXPECT_EQ(LaterCellIds(here.materials[3].cells[0]), std::vector<std::string>{"20 4"});
-    EXPECT_EQ(LaterCellIds(here.materials[1].cells.back()), std::vector<std::string>{"4 20"});
+    ASSERT_TRUE(here.ImportMaterial(other, "Zinc", "Dest", false).done());
+    EXPECT_EQ(LaterCellIds(here.Materials()[3].cells[0]), std::vector<std::string>{"20 4"});
+    EXPECT_EQ(LaterCellIds(here.Materials()[1].cells.back()), std::vector<std::string>{"4 20"});
 }
 
 TEST_F(MaterialImportTest, AMissingDestinationWithoutCreateOrAMissingSourceChangesNothing)
 {
     const MaterialDatabase other = OtherTable(30);
     const MaterialDatabase before = here;
-    EXPECT_EQ(here.ImportMaterial(other, "Zinc", "Copper", false), -1);
-    EXPECT_EQ(here.ImportMaterial(other, "Copper", "Dest", true), -1);
+    EXPECT_EQ(here.ImportMaterial(other, "Zinc", "Copper", false).kind, Outcome::Kind::DestinationMissing);
+    EXPECT_EQ(here.ImportMaterial(other, "Copper", "Dest", true).kind, Outcome::Kind::SourceNotInOther);
     EXPECT_EQ(DiffTables(before, here), std::vector<std::string>{});
-    EXPECT_EQ(here.materials.size(), before.materials.size());
+    EXPECT_EQ(here.Materials().size(), before.Materials().size());
+}
+
+// With every id from 0 to 9999 taken, the destination cannot be made: the
+// import says which and changes nothing, its first line printed.
+TEST(MaterialImport, ADestinationWithoutAFreeIdIsNotCreated)
+{
+    MaterialDatabase full;
+    for (int id = 0; id < 10000; ++id)
+        full.MaterialsToChange().emplace_back().id = id;
+    test::CapturedDiagnostics diagnostics;
+    const Outcome imported = full.ImportMaterial(OtherTable(30), "Zinc", "Zinc", true);
+    EXPECT_EQ(imported.kind, Outcome::Kind::CreateFailed);
+    EXPECT_EQ(imported.text, "Zinc");
+    EXPECT_EQ(diagnostics.text(), "ImportMaterial( Zinc, Zinc )\n");
+    EXPECT_EQ(full.Materials().size(), 10000u);
 }
 
 }  // namespace

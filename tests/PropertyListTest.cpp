@@ -38,7 +38,7 @@ std::vector<Property> Items(const PropertyList& list)
 MaterialDatabase LoadedCell(const std::string& settings)
 {
     MaterialDatabase database;
-    Material& material = database.materials.emplace_back();
+    Material& material = database.MaterialsToChange().emplace_back();
     material.id = 3;
     material.properties.SetValue("active", "3");
     WriteFile(kSettingsFileName, settings);
@@ -102,7 +102,7 @@ TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
     MaterialDatabase database = LoadedCell("MaterialManager.createCell 3 3\r\n"
                                            "MaterialManager.Key one\ttwo\r\n"
                                            "MaterialManager.key second\r\n");
-    const PropertyList& loaded = database.materials[0].cells.at(0).properties;
+    const PropertyList& loaded = database.Materials()[0].cells.at(0).properties;
 
     PropertyList copy;
     loaded.CopyTo(copy);
@@ -115,7 +115,7 @@ TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
     EXPECT_EQ(Items(loaded), (std::vector<Property>{{"createCell", "3 3"}, {"Key", "one two"}, {"key", "second"}}));
 
     // Saving puts the ids into every cell and writes the lists as they are.
-    database.materials[0].id = 4;
+    database.MaterialsToChange()[0].id = 4;
     ASSERT_EQ(database.SaveSettings(kSettingsFileName), 0);
     EXPECT_EQ(ReadFile(kSettingsFileName),
               "Run ImpactSounds.con\r\nRun MaterialManagerdefine.con\r\n\r\n"
@@ -132,7 +132,7 @@ TEST(PropertyList, ViewsOutliveEveryConstCall)
     MaterialDatabase database = LoadedCell("MaterialManager.createCell 3 3\r\n"
                                            "MaterialManager.friction 0.5\r\n"
                                            "MaterialManager.sound s_hit\r\n");
-    const PropertyList& packed = database.materials[0].cells.at(0).properties;
+    const PropertyList& packed = database.Materials()[0].cells.at(0).properties;
     const PropertyList records = MakeList({{"createCell", "3 3"}, {"friction", "0.5"}, {"sound", "s_hit"}});
 
     for (const PropertyList* list : {&packed, &records}) {

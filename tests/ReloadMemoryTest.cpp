@@ -55,8 +55,8 @@ TEST(ReloadMemory, StaysWhatOneLoadNeedsOverTwentyLoads)
         if (load == 1)
             afterFirst = ResidentBytes();
     }
-    ASSERT_EQ(table.materials.size(), 300u);
-    EXPECT_EQ(table.materials[299].cells.at(119).properties.GetValue("soundTemplate"), "s_impact_119");
+    ASSERT_EQ(table.Materials().size(), 300u);
+    EXPECT_EQ(table.Materials()[299].cells.at(119).properties.GetValue("soundTemplate"), "s_impact_119");
     const std::size_t afterLast = ResidentBytes();
     if (beforeLoads == 0)
         GTEST_SKIP() << "the resident size is not known here";

@@ -26,7 +26,7 @@ MaterialDatabase TableWithIds(std::initializer_list<int> ids)
 {
     MaterialDatabase database;
     for (const int id : ids) {
-        Material& material = database.materials.emplace_back();
+        Material& material = database.MaterialsToChange().emplace_back();
         material.id = id;
         material.properties.SetValue("active", std::to_string(id));
     }
@@ -74,13 +74,13 @@ TEST(SettingsFile, LoadAttachesCellsByOwnerIdAndSaveWritesThemGrouped)
     ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
     EXPECT_EQ(diagnostics.text(), "");
 
-    const auto& first = database.materials[0].cells;
+    const auto& first = database.Materials()[0].cells;
     ASSERT_EQ(first.size(), 1u);  // the reopened cell is merged
     EXPECT_EQ(first[0].partnerId, 2);
     EXPECT_EQ(first[0].properties.size(), 5u);
-    EXPECT_EQ(database.materials[1].cells.at(0).partnerId, 5);  // a partner that no material has
-    EXPECT_TRUE(database.materials[2].cells.empty());          // duplicate id: the first one gets the cells
-    EXPECT_EQ(database.materials[3].cells.size(), 1u);
+    EXPECT_EQ(database.Materials()[1].cells.at(0).partnerId, 5);  // a partner that no material has
+    EXPECT_TRUE(database.Materials()[2].cells.empty());          // duplicate id: the first one gets the cells
+    EXPECT_EQ(database.Materials()[3].cells.size(), 1u);
 
     ASSERT_EQ(database.SaveSettings(kSettingsFileName), 0);
     EXPECT_EQ(ReadFile(kSettingsFileName), kMessySettingsSaved);
@@ -102,8 +102,8 @@ TEST(SettingsFile, CreateCellWithTwoTokensStopsTheLoadKeepingEarlierCells)
     CapturedDiagnostics diagnostics;
     EXPECT_EQ(database.LoadSettings(kSettingsFileName), -1);
     EXPECT_EQ(diagnostics.text(), "ERROR! not enough arguments (3) on .createCell setting\n");
-    EXPECT_EQ(database.materials[0].cells.size(), 1u);
-    EXPECT_TRUE(database.materials[1].cells.empty());
+    EXPECT_EQ(database.Materials()[0].cells.size(), 1u);
+    EXPECT_TRUE(database.Materials()[1].cells.empty());
 }
 
 TEST(SettingsFile, ReaderFailureChangesNoMaterial)
@@ -113,7 +113,7 @@ TEST(SettingsFile, ReaderFailureChangesNoMaterial)
     MaterialDatabase database = TableWithIds({1});
     CapturedDiagnostics diagnostics;
     EXPECT_EQ(database.LoadSettings(kSettingsFileName), -1);
-    EXPECT_TRUE(database.materials[0].cells.empty());
+    EXPECT_TRUE(database.Materials()[0].cells.empty());
     EXPECT_EQ(diagnostics.text(),
               "ERROR! Line length > 500!\n ERROR! Unable to parse file: MaterialManagerSettings.con\n");
 }
@@ -125,12 +125,12 @@ TEST(SettingsFile, SaveWithoutCellsWritesTheHeaderAndPutsCurrentIdsIntoCells)
     ASSERT_EQ(database.SaveSettings("empty.con"), 0);
     EXPECT_EQ(ReadFile("empty.con"), kHeader);
     ASSERT_EQ(database.LoadSettings("empty.con"), 0);
-    EXPECT_TRUE(database.materials[0].cells.empty());
+    EXPECT_TRUE(database.Materials()[0].cells.empty());
 
     // A cell without a createCell property gets one at its end; a stale one is corrected.
-    MaterialCell& bare = database.materials[0].FindOrAddCell(8);
+    MaterialCell& bare = database.MaterialsToChange()[0].FindOrAddCell(8);
     bare.properties.SetValue("friction", "1", true);
-    MaterialCell& stale = database.materials[0].FindOrAddCell(9);
+    MaterialCell& stale = database.MaterialsToChange()[0].FindOrAddCell(9);
     stale.properties.SetValue("createCell", "1 2", true);
     ASSERT_EQ(database.SaveSettings("cells.con"), 0);
     EXPECT_EQ(ReadFile("cells.con"), std::string(kHeader) +
@@ -159,7 +159,7 @@ MaterialDatabase TableWithRepeatedIds()
 {
     MaterialDatabase database;
     for (const int id : {3, 5, 3, 5}) {
-        Material& material = database.materials.emplace_back();
+        Material& material = database.MaterialsToChange().emplace_back();
         material.id = id;
         material.properties.SetValue("active", std::to_string(id));
         material.properties.SetValue("name", "m" + std::to_string(id));
@@ -185,7 +185,7 @@ TEST(SettingsFile, CreateCellGoesToTheFirstMaterialAndItsFirstCellForThePartner)
     MaterialDatabase database = TableWithRepeatedIds();
     // Two cells for partner 8 from before the load: lines for 8 reopen the first.
     for (const char* tag : {"old", "older"}) {
-        MaterialCell& cell = database.materials[0].cells.emplace_back();
+        MaterialCell& cell = database.MaterialsToChange()[0].cells.emplace_back();
         cell.partnerId = 8;
         cell.properties.SetValue("tag", tag, true);
     }
@@ -203,14 +203,14 @@ TEST(SettingsFile, CreateCellGoesToTheFirstMaterialAndItsFirstCellForThePartner)
     ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
 
     using Cells = std::vector<std::pair<int, std::vector<std::string>>>;
-    EXPECT_EQ(CellValues(database.materials[0]),
+    EXPECT_EQ(CellValues(database.Materials()[0]),
               (Cells{{8, {"tag=old", "createCell=3 8", "a=1"}},
                      {8, {"tag=older"}},
                      {9, {"createCell=3 9", "c=3", "createCell=+3 009 more", "e=5"}}}));
-    EXPECT_EQ(CellValues(database.materials[1]),
+    EXPECT_EQ(CellValues(database.Materials()[1]),
               (Cells{{1, {"createCell=5 1", "b=2", "createCell=5 1", "d=4"}}}));
-    EXPECT_TRUE(database.materials[2].cells.empty());
-    EXPECT_TRUE(database.materials[3].cells.empty());
+    EXPECT_TRUE(database.Materials()[2].cells.empty());
+    EXPECT_TRUE(database.Materials()[3].cells.empty());
 }
 
 TEST(SettingsFile, FirstMatchesHoldAfterCreateCopyAndASecondLoad)
@@ -233,14 +233,14 @@ TEST(SettingsFile, FirstMatchesHoldAfterCreateCopyAndASecondLoad)
 
     // Names repeat without regard to case: the first in table order wins,
     // before and after a material of the same name is appended.
-    EXPECT_EQ(database.FindMaterialByName("rock"), &database.materials[0]);
+    EXPECT_EQ(database.FindMaterialByName("rock"), &database.Materials()[0]);
     EXPECT_EQ(database.FindFreeMaterialId(), 3);
-    ASSERT_EQ(database.CreateMaterial("sand"), 3);
-    EXPECT_EQ(database.FindMaterialByName("SAND"), &database.materials[1]);
+    ASSERT_EQ(database.CreateMaterial("sand"), 3u);
+    EXPECT_EQ(database.FindMaterialByName("SAND"), &database.Materials()[1]);
     EXPECT_EQ(database.FindFreeMaterialId(), 4);
-    ASSERT_EQ(database.CreateMaterial("Dest"), 4);
-    ASSERT_EQ(database.CopyMaterial("ROCK", "Dest"), 0);
-    EXPECT_EQ(database.materials[4].cells.size(), 2u);
+    ASSERT_EQ(database.CreateMaterial("Dest"), 4u);
+    ASSERT_TRUE(database.CopyMaterial("ROCK", "Dest").done());
+    EXPECT_EQ(database.Materials()[4].cells.size(), 2u);
 
     // Sand's cell for the source was twinned for Dest (id 4): a second load's
     // line for (1, 4) reopens that twin, (1, 3) Sand's own cell for 3, and
@@ -252,17 +252,17 @@ TEST(SettingsFile, FirstMatchesHoldAfterCreateCopyAndASecondLoad)
     ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
 
     using Cells = std::vector<std::pair<int, std::vector<std::string>>>;
-    EXPECT_EQ(CellValues(database.materials[1]),
+    EXPECT_EQ(CellValues(database.Materials()[1]),
               (Cells{{0, {"createCell=1 0", "t=sand-rock"}},
                      {3, {"createCell=1 3", "t=sand-three", "createCell=1 3", "u=three"}},
                      {4, {"createCell=1 0", "t=sand-rock", "createCell=1 4", "u=again"}}}));
-    EXPECT_EQ(CellValues(database.materials[4]),
+    EXPECT_EQ(CellValues(database.Materials()[4]),
               (Cells{{0, {"createCell=0 0", "t=rock-rock", "createCell=4 0", "u=dest"}},
                      {1, {"createCell=0 1", "t=rock-sand"}}}));
     // The second "ROCK" was never taken for the source; as any other material
     // with a cell for the source, it gained a twin.
-    EXPECT_EQ(database.materials[0].cells.back().partnerId, 4);
-    EXPECT_EQ(CellValues(database.materials[2]),
+    EXPECT_EQ(database.Materials()[0].cells.back().partnerId, 4);
+    EXPECT_EQ(CellValues(database.Materials()[2]),
               (Cells{{0, {"createCell=2 0", "t=second-rock"}}, {4, {"createCell=2 0", "t=second-rock"}}}));
 }
 
@@ -277,7 +277,7 @@ TEST(SettingsFile, CreateCellErrorBeforeAnUnreadablePartChangesNothing)
     EXPECT_EQ(database.LoadSettings(kSettingsFileName), -1);
     EXPECT_EQ(diagnostics.text(), "ERROR! Line length > 500!\n ERROR! Unable to parse file: " +
                                       std::string(kSettingsFileName) + "\n");
-    EXPECT_TRUE(database.materials[0].cells.empty());
+    EXPECT_TRUE(database.Materials()[0].cells.empty());
 }
 
 TEST(SettingsFile, FailedSecondLoadLeavesLoadedCellsAsTheyWere)
@@ -296,8 +296,8 @@ TEST(SettingsFile, FailedSecondLoadLeavesLoadedCellsAsTheyWere)
     EXPECT_EQ(diagnostics.text(), "ERROR! Line length > 500!\n ERROR! Unable to parse file: " +
                                       std::string(kSettingsFileName) + "\n");
     using Cells = std::vector<std::pair<int, std::vector<std::string>>>;
-    EXPECT_EQ(CellValues(database.materials[0]), (Cells{{5, {"createCell=3 5", "a=1"}}}));
-    EXPECT_TRUE(database.materials[1].cells.empty());
+    EXPECT_EQ(CellValues(database.Materials()[0]), (Cells{{5, {"createCell=3 5", "a=1"}}}));
+    EXPECT_TRUE(database.Materials()[1].cells.empty());
 }
 
 // Cells whose lines stand in the file just as a save writes them are saved
@@ -342,18 +342,18 @@ TEST(SettingsFile, CellsWrittenFromTheFileMatchCellsBuiltLineByLine)
         ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
         ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
 
-        std::vector<Material> copied = database.materials;
+        std::vector<Material> copied = database.Materials();
         MemoryFile built;
         ASSERT_EQ(WriteSettingsFile(copied, built), nullptr);
         MemoryFile saved;
-        ASSERT_EQ(WriteSettingsFile(database.materials, saved), nullptr);
+        ASSERT_EQ(WriteSettingsFile(database.MaterialsToChange(), saved), nullptr);
         EXPECT_EQ(saved.bytes, built.bytes);
 
-        const PropertyList& caseCell = database.materials[0].cells.at(0).properties;
+        const PropertyList& caseCell = database.Materials()[0].cells.at(0).properties;
         EXPECT_EQ(caseCell.VerbatimLines(kSettingsLinePrefix).has_value(), c.fromTheFile);
-        EXPECT_TRUE(database.materials[1].cells.at(0).properties.VerbatimLines(kSettingsLinePrefix).has_value());
-        EXPECT_TRUE(database.materials[1].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
-        EXPECT_FALSE(database.materials[0].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
+        EXPECT_TRUE(database.Materials()[1].cells.at(0).properties.VerbatimLines(kSettingsLinePrefix).has_value());
+        EXPECT_TRUE(database.Materials()[1].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
+        EXPECT_FALSE(database.Materials()[0].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
     }
 }
 

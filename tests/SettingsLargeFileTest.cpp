@@ -71,17 +71,17 @@ LoadResult Load(bool recordLines)
     CapturedDiagnostics diagnostics;
     MaterialDatabase database;
     EXPECT_EQ(database.LoadDefinitions(kDefineFileName), 0);
-    LoadRecord record(database.materials);
+    LoadRecord record(database.Materials());
     result.status = recordLines ? database.LoadSettings(kSettingsFileName, &result.fingerprint, record)
                                 : database.LoadSettings(kSettingsFileName, &result.fingerprint);
     result.diagnostics = diagnostics.text();
     result.dropped = database.LinesASaveDrops();
-    for (const Material& material : database.materials) {
+    for (const Material& material : database.Materials()) {
         for (const MaterialCell& cell : material.cells)
             result.keptAsLines.push_back(cell.properties.VerbatimLines(kSettingsLinePrefix).has_value());
     }
     MemoryFile saved;
-    WriteSettingsFile(database.materials, saved);
+    WriteSettingsFile(database.MaterialsToChange(), saved);
     result.saved = std::move(saved.bytes);
     return result;
 }

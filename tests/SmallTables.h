@@ -11,7 +11,7 @@ namespace kestrin::test {
 // Builds a table by hand: a material with "active" and "name".
 inline Material& AddMaterial(MaterialDatabase& database, int id, const std::string& name)
 {
-    Material& material = database.materials.emplace_back();
+    Material& material = database.MaterialsToChange().emplace_back();
     material.id = id;
     material.properties.SetValue("active", std::to_string(id));
     material.properties.SetValue("name", name);

@@ -59,14 +59,14 @@ void CMaterialCopyDlg::RefreshMaterialLists()
     m_window->ResetCombo(ComboBox::Source);
     m_window->ResetCombo(ComboBox::Destination);
     const MaterialDatabase& table = m_database.table();
-    for (const Material& material : table.materials) {
+    for (const Material& material : table.Materials()) {
         if (const std::optional<std::string_view> found = material.Name()) {
             const std::string name(*found);
             m_window->AddComboString(ComboBox::Source, name);
             m_window->AddComboString(ComboBox::Destination, name);
         }
     }
-    m_window->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(table.materials.size())));
+    m_window->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(table.Materials().size())));
 }
 
 void CMaterialCopyDlg::OnPerformCopy()

@@ -12,8 +12,8 @@ std::string FormatText(const char* format, const char* conversion, const std::st
 
 // The text of the error box the dialog shows for an outcome of a load, of
 // the copy command or of a save; nullopt for an outcome that shows no box
-// (Done, DestinationMissing, which asks instead, and OperationFailed, whose
-// line the model printed) or that the dialog never meets.
+// (Done, and DestinationMissing, which asks instead, or after a copy that
+// did not create it has the model's line) or that the dialog never meets.
 std::optional<std::string> DialogErrorText(const Outcome& outcome);
 
 // The lines a face prints on standard error after its program's name and

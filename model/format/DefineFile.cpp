@@ -52,7 +52,7 @@ int MaterialDatabase::LoadDefinitions(const std::filesystem::path& path, FileFin
 template <typename Observer>
 int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer)
 {
-    materials.clear();
+    materials_.clear();
     loadedTexts_.clear();
     ScriptLineReader reader(Observer::kLineNumbers);
     if (reader.Open(path, fingerprint) != 0) {
@@ -61,7 +61,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, Fil
     }
     // Room for as many materials as the file could hold (its shortest
     // "active" line has 18 bytes), so that the list is never moved.
-    materials.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(reader.fileSize() / 18 + 1, kReservedMaterialsLimit)));
+    materials_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(reader.fileSize() / 18 + 1, kReservedMaterialsLimit)));
 
     const auto text = std::make_shared<LoadedText>(reader.bytes());
     loadedTexts_.push_back(text);
@@ -76,7 +76,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, Fil
         const LineForm form = ClassifyDefineLine(tokens);
         LineOutcome outcome = form.outcome;
         if (outcome == LineOutcome::OpensMaterial) {
-            current = &materials.emplace_back();
+            current = &materials_.emplace_back();
             current->id = ParseId(tokens[1]);
             ++count;
         } else if (outcome == LineOutcome::Property && !current) {
@@ -89,7 +89,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, Fil
                 StripQuotes(value, name, kLineLengthLimit);
                 value = name;
             }
-            target.material = materials.size() - 1;
+            target.material = materials_.size() - 1;
             // Replace-or-append: a key the material holds already keeps its place,
             // and the later line is not written again.
             if (current->properties.GetValue(form.key)) {
@@ -106,7 +106,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, Fil
     }
     if (read < 0) {
         observer.Failed(reader);
-        materials.clear();
+        materials_.clear();
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
     }
@@ -135,7 +135,7 @@ template const Material* WriteDefineFile(const std::vector<Material>&, MemoryFil
 
 int MaterialDatabase::SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint) const
 {
-    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteDefineFile(materials, file); });
+    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteDefineFile(materials_, file); });
 }
 
 }  // namespace kestrin

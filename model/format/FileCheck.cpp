@@ -420,7 +420,7 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& folder)
     const std::filesystem::path settingsPath = MaterialFilePath(folder, kSettingsFileName);
     std::vector<Finding> findings;
     MaterialDatabase database;
-    LoadRecord defineRecord(database.materials);
+    LoadRecord defineRecord(database.Materials());
     const auto [defineResult, defineMessages] =
         QuietLoad([&] { return database.LoadDefinitions(definePath, nullptr, defineRecord); });
     if (defineResult != 0) {
@@ -428,15 +428,15 @@ std::vector<Finding> CheckFiles(const std::filesystem::path& folder)
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
         return findings;
     }
-    CheckDefineFile(definePath, database.materials, defineRecord, findings);
+    CheckDefineFile(definePath, database.Materials(), defineRecord, findings);
 
-    LoadRecord settingsRecord(database.materials);
+    LoadRecord settingsRecord(database.Materials());
     const auto [settingsResult, settingsMessages] =
         QuietLoad([&] { return database.LoadSettings(settingsPath, nullptr, settingsRecord); });
     if (settingsResult != 0)
         findings.push_back(LoadFailure(kSettingsFileName, settingsRecord, settingsMessages));
     else
-        CheckSettingsFile(settingsPath, database.materials, settingsRecord, findings);
+        CheckSettingsFile(settingsPath, database.MaterialsToChange(), settingsRecord, findings);
 
     // By file, then by line; what concerns a whole file comes after its lines.
     const auto order = [](const Finding& finding) {

@@ -76,11 +76,11 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     loadedTexts_.push_back(text);
     // Lines are applied as they are read. A file that the reader refuses
     // half-way leaves every material as it was: what was applied is taken back.
-    CellIndex index(materials);
-    SettingsLoadUndo undo(materials);
+    CellIndex index(materials_);
+    SettingsLoadUndo undo(materials_);
     const auto unreadable = [&] {
         observer.Failed(reader);
-        undo.Undo(materials);
+        undo.Undo(materials_);
         loadedTexts_.pop_back();
         PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
         return -1;
@@ -124,9 +124,9 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
             bool added = false;
             current = &index.FindOrAddCell(owner, partnerId, added);
             target.material = owner;
-            target.cell = static_cast<std::size_t>(current - materials[owner].cells.data());
+            target.cell = static_cast<std::size_t>(current - materials_[owner].cells.data());
             if (!added)
-                undo.NoteFoundCell(materials, owner, target.cell);
+                undo.NoteFoundCell(materials_, owner, target.cell);
         }
     };
     // Waits for the rest's check, then refuses a line too long there, as
@@ -338,7 +338,7 @@ template const Material* WriteSettingsFile(std::vector<Material>&, MemoryFile&);
 
 int MaterialDatabase::SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint)
 {
-    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteSettingsFile(materials, file); });
+    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteSettingsFile(materials_, file); });
 }
 
 }  // namespace kestrin

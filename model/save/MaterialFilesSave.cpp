@@ -128,11 +128,11 @@ Outcome FindUnwritableFile(const std::filesystem::path& folder, const MaterialDa
     std::string reason;
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
         return WriteFailed(kDefineFileName, reason);
-    if (const Material* tooLong = FindUnwritableDefineLine(database.materials))
+    if (const Material* tooLong = FindUnwritableDefineLine(database.Materials()))
         return Failed(Kind::NameTooLongToSave, kDefineFileName, std::string(tooLong->Name().value_or("")));
     if (!TargetMayBeWritten(MaterialFilePath(folder, kSettingsFileName), reason))
         return WriteFailed(kSettingsFileName, reason);
-    if (const Material* tooLong = FindUnwritableSettingsLine(database.materials))
+    if (const Material* tooLong = FindUnwritableSettingsLine(database.Materials()))
         return Failed(Kind::NameTooLongToSave, kSettingsFileName, std::string(tooLong->Name().value_or("")));
     return Done();
 }
@@ -245,8 +245,8 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
         return refused;
 
     return SavePair(
-        folder, [&](SafeFileWriter& file) { return WriteDefineFile(database.materials, file); },
-        [&](SafeFileWriter& file) { return WriteSettingsFile(database.materials, file); }, defineFingerprint,
+        folder, [&](SafeFileWriter& file) { return WriteDefineFile(database.Materials(), file); },
+        [&](SafeFileWriter& file) { return WriteSettingsFile(database.MaterialsToChange(), file); }, defineFingerprint,
         settingsFingerprint, onLockWait, history, &database);
 }
 

@@ -1,7 +1,6 @@
 #include "model/table/MaterialDatabase.h"
 
 #include "model/table/MaterialFileFormat.h"
-#include "script/Diagnostics.h"
 
 #include <string>
 #include <vector>
@@ -42,25 +41,26 @@ void AddDestinationCells(std::vector<Material>& materials, std::int32_t sourceId
 
 }  // namespace
 
-int MaterialDatabase::CopyMaterial(std::string_view sourceName, std::string_view destinationName)
+Outcome MaterialDatabase::CopyMaterial(std::string_view sourceName, std::string_view destinationName,
+                                       const OperationReport& report)
 {
     const std::string source(sourceName);
     const std::string destination(destinationName);
-    PrintDiagnostic("CopyMaterial( %s, %s )\n", source.c_str(), destination.c_str());
+    report.Print("CopyMaterial( %s, %s )\n", source.c_str(), destination.c_str());
 
     Material* sourceMaterial = FindMaterialByName(source);
     if (!sourceMaterial) {
-        PrintDiagnostic(" ERROR! Unable to find a material defined of the name: %s\n", source.c_str());
-        return -1;
+        report.Print(" ERROR! Unable to find a material defined of the name: %s\n", source.c_str());
+        return Refusal(Outcome::Kind::SourceNotFound, source);
     }
     Material* destinationMaterial = FindMaterialByName(destination);
     if (!destinationMaterial) {
-        PrintDiagnostic(" ERROR! Unable to find a material defined of the name: %s\n", destination.c_str());
-        return -1;
+        report.Print(" ERROR! Unable to find a material defined of the name: %s\n", destination.c_str());
+        return Refusal(Outcome::Kind::DestinationMissing, destination);
     }
     const std::int32_t sourceId = sourceMaterial->id;
     const std::int32_t destinationId = destinationMaterial->id;
-    PrintDiagnostic(" srcID: %d -> destID: %d\n", sourceId, destinationId);
+    report.Print(" srcID: %d -> destID: %d\n", sourceId, destinationId);
 
     sourceMaterial->properties.CopyTo(destinationMaterial->properties);
     destinationMaterial->properties.SetValue("name", destination);
@@ -71,8 +71,8 @@ int MaterialDatabase::CopyMaterial(std::string_view sourceName, std::string_view
         for (MaterialCell& cell : destinationMaterial->cells)
             cell.properties.SetRepeatedValues(kOpenCellKey, CellIds(destinationId, cell.partnerId).text());
     }
-    AddDestinationCells(materials, sourceId, destinationId);
-    return 0;
+    AddDestinationCells(materials_, sourceId, destinationId);
+    return Done();
 }
 
 }  // namespace kestrin

@@ -17,7 +17,7 @@ int MaterialDatabase::FindFreeMaterialId() const
 {
     // One pass over the table instead of one per candidate.
     std::bitset<kIdCandidates> used;
-    for (const Material& material : materials) {
+    for (const Material& material : materials_) {
         if (material.id >= 0 && material.id < kIdCandidates)
             used.set(static_cast<std::size_t>(material.id));
     }
@@ -28,20 +28,20 @@ int MaterialDatabase::FindFreeMaterialId() const
     return -1;
 }
 
-int MaterialDatabase::CreateMaterial(std::string_view name, std::int32_t wantedId)
+std::optional<std::size_t> MaterialDatabase::CreateMaterial(std::string_view name, std::int32_t wantedId)
 {
-    const bool wantedIsFree = wantedId >= 0 && std::none_of(materials.begin(), materials.end(),
+    const bool wantedIsFree = wantedId >= 0 && std::none_of(materials_.begin(), materials_.end(),
                                                             [wantedId](const Material& m) { return m.id == wantedId; });
     const int id = wantedIsFree ? wantedId : FindFreeMaterialId();
     if (id < 0)
-        return -1;
-    const int index = static_cast<int>(materials.size());
-    Material& material = materials.emplace_back();
+        return std::nullopt;
+    const std::size_t place = materials_.size();
+    Material& material = materials_.emplace_back();
     material.id = id;
     material.properties.SetValue("active", std::to_string(id));
     material.properties.SetValue("name", name);
     material.properties.SetValue("type", "0");
-    return index;
+    return place;
 }
 
 }  // namespace kestrin

@@ -10,9 +10,9 @@ namespace kestrin {
 MaterialDatabase::MaterialDatabase(const MaterialDatabase& other)
     : linesASaveDrops_(other.linesASaveDrops_), loadedTexts_(other.loadedTexts_)
 {
-    materials.reserve(other.materials.size());
-    for (const Material& material : other.materials)
-        materials.emplace_back(material, LoadedTextAccess());
+    materials_.reserve(other.materials_.size());
+    for (const Material& material : other.materials_)
+        materials_.emplace_back(material, LoadedTextAccess());
 }
 
 MaterialDatabase& MaterialDatabase::operator=(const MaterialDatabase& other)
@@ -29,7 +29,7 @@ Material* MaterialDatabase::FindMaterialByName(std::string_view materialName)
 
 const Material* MaterialDatabase::FindMaterialByName(std::string_view materialName) const
 {
-    for (const Material& material : materials) {
+    for (const Material& material : materials_) {
         const std::optional<std::string_view> name = material.Name();
         if (name && EqualsNoCase(*name, materialName))
             return &material;

@@ -2,10 +2,13 @@
 
 #include "model/memory/LoadedText.h"
 #include "model/table/Material.h"
+#include "model/table/OperationReport.h"
+#include "model/table/Outcome.h"
 #include "script/FileFingerprint.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,14 +32,18 @@ inline constexpr std::size_t kLongestStorableName = 483;
 // packed, so copying even a large table costs little.
 class MaterialDatabase {
 public:
-    std::vector<Material> materials;
-
     MaterialDatabase() = default;
     MaterialDatabase(const MaterialDatabase& other);
     MaterialDatabase& operator=(const MaterialDatabase& other);
     MaterialDatabase(MaterialDatabase&&) noexcept = default;
     MaterialDatabase& operator=(MaterialDatabase&&) noexcept = default;
     ~MaterialDatabase() = default;
+
+    const std::vector<Material>& Materials() const { return materials_; }
+    // The materials to change in place, outside the loads and the operation
+    // steps: for the settings writer, which puts the current ids into every
+    // cell's createCell, and for tables built by hand (tests, fuzzers).
+    std::vector<Material>& MaterialsToChange() { return materials_; }
 
     // The first material whose "name" equals `materialName` without regard to case.
     Material* FindMaterialByName(std::string_view materialName);
@@ -61,11 +68,25 @@ public:
 
     // The lowest id from 0 to 9999 that no material has, or -1.
     int FindFreeMaterialId() const;
+    // The first material other than `material` whose name equals `name`
+    // without regard to case.
+    const Material* FindOtherMaterialByName(const Material& material, std::string_view name) const;
+
+    // The steps of the open folder's operations (see OpenFolder), which
+    // checks every rule first: a step finds its materials by name as
+    // FindMaterialByName finds them and does what it is asked, printing its
+    // diagnostic lines into `report`. Each returns Done, or, having changed
+    // nothing, the outcome for a name no material has (after its line);
+    // through the open folder only a copy's or an import's destination that
+    // was not created meets it. Ids never change.
+
     // Appends a material with `wantedId` when no material has it, else with
-    // a free id; returns its index, or -1.
-    int CreateMaterial(std::string_view name, std::int32_t wantedId = -1);
-    // Makes the destination a copy of the source, cells included: 0, or -1.
-    int CopyMaterial(std::string_view sourceName, std::string_view destinationName);
+    // a free id; returns its place, or none when no id is free.
+    std::optional<std::size_t> CreateMaterial(std::string_view name, std::int32_t wantedId = -1);
+    // Makes the destination a copy of the source, cells included:
+    // SourceNotFound or DestinationMissing for a missing name.
+    Outcome CopyMaterial(std::string_view sourceName, std::string_view destinationName,
+                         const OperationReport& report = {});
     // Makes the destination (created when missing and `createMissing`, with
     // the source's id if it is free) a copy of the material `sourceName` of
     // `other`: its properties, its cells for the partners' namesakes here,
@@ -73,30 +94,22 @@ public:
     // first material of `other` of a name has a namesake, and only the
     // source's cell with itself gives the destination's with itself, so no
     // pair gets two cells. Prints the new id and every cell left out, with
-    // why: 0, or -1.
-    int ImportMaterial(const MaterialDatabase& other, std::string_view sourceName, std::string_view destinationName,
-                       bool createMissing);
-
-    // The edits of one material, found by name as FindMaterialByName finds
-    // it; each prints its diagnostic lines and returns 0, or -1 having
-    // changed nothing. Ids never change.
-
-    // The first material other than `material` whose name equals `name`
-    // without regard to case.
-    const Material* FindOtherMaterialByName(const Material& material, std::string_view name) const;
-    // Sets the name; refuses a name that a save could not write back or
-    // that another material holds.
-    int RenameMaterial(std::string_view name, std::string_view newName);
+    // why. SourceNotInOther or DestinationMissing for a missing name,
+    // CreateFailed when no id is free for the destination.
+    Outcome ImportMaterial(const MaterialDatabase& other, std::string_view sourceName,
+                           std::string_view destinationName, bool createMissing, const OperationReport& report = {});
+    // Sets the name, as given (see OpenFolder::Rename for the names refused).
+    Outcome RenameMaterial(std::string_view name, std::string_view newName, const OperationReport& report = {});
     // Removes the material with its cells, and every other material's cells
     // for its id unless another material has that id too.
-    int DeleteMaterial(std::string_view name);
-    // Replaces the first property of `key` or appends one; "name" and
-    // "active" are refused, as is a line the reader could not read back.
-    int SetMaterialProperty(std::string_view name, std::string_view key, std::string_view value);
+    Outcome DeleteMaterial(std::string_view name, const OperationReport& report = {});
+    // Replaces the first property of `key` or appends one.
+    Outcome SetMaterialProperty(std::string_view name, std::string_view key, std::string_view value,
+                                const OperationReport& report = {});
     // The same in the material's first cell for the partner's id; without
-    // such a cell, `createCell` appends one as a copy makes cells.
-    int SetCellProperty(std::string_view name, std::string_view partnerName, std::string_view key,
-                        std::string_view value, bool createCell);
+    // such a cell, appends one as a copy makes cells.
+    Outcome SetCellProperty(std::string_view name, std::string_view partnerName, std::string_view key,
+                            std::string_view value, const OperationReport& report = {});
 
     // How many non-blank lines of the loaded files a save does not write
     // again: comments and other commands, properties outside a material or
@@ -115,6 +128,7 @@ private:
     template <typename Observer>
     int LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer);
 
+    std::vector<Material> materials_;
     std::size_t linesASaveDrops_ = 0;
     // The texts of the define load and of the settings loads after it that
     // the lists may view; copies of the table share them.

@@ -1,7 +1,6 @@
 #include "model/table/MaterialDatabase.h"
 
 #include "model/table/MaterialIndex.h"
-#include "script/Diagnostics.h"
 
 #include <algorithm>
 #include <optional>
@@ -24,9 +23,9 @@ constexpr char kNotFirstOfItsName[] = "another material of that name comes first
 // Only the source's cell with itself becomes the destination's with itself.
 constexpr char kNamesakeIsDestination[] = "its namesake here is the destination";
 
-void PrintLeftOut(const std::string& owner, const std::string& partner, const char* reason)
+void PrintLeftOut(const std::string& owner, const std::string& partner, const char* reason, const OperationReport& report)
 {
-    PrintDiagnostic(" left out: the cell of %s for %s (%s)\n", owner.c_str(), partner.c_str(), reason);
+    report.Print(" left out: the cell of %s for %s (%s)\n", owner.c_str(), partner.c_str(), reason);
 }
 
 // Where a material of the other table, not the source, lands here: the place
@@ -52,7 +51,7 @@ public:
     const Material* OtherById(std::int32_t id) const
     {
         const std::optional<std::size_t> place = otherIndex_.FindById(id);
-        return place ? &other_.materials[*place] : nullptr;
+        return place ? &other_.Materials()[*place] : nullptr;
     }
 
     // Where `material` of `other` (none for an id no material has) lands
@@ -62,7 +61,7 @@ public:
         const std::optional<std::string_view> name = material ? material->Name() : std::nullopt;
         if (!name)
             return {std::nullopt, kNoNamesake};
-        if (otherIndex_.FindByName(*name) != static_cast<std::size_t>(material - other_.materials.data()))
+        if (otherIndex_.FindByName(*name) != static_cast<std::size_t>(material - other_.Materials().data()))
             return {std::nullopt, kNotFirstOfItsName};
         const std::optional<std::size_t> place = hereIndex_.FindByName(*name);
         if (!place)
@@ -84,7 +83,7 @@ using Cells = decltype(Material::cells);
 // The source's cells for the partners' namesakes here; its cell with itself
 // becomes the destination's with itself.
 Cells CellsForNamesakes(const Material& source, const Material& destination, const std::vector<Material>& materials,
-                        const Namesakes& namesakes, const std::string& sourceName)
+                        const Namesakes& namesakes, const std::string& sourceName, const OperationReport& report)
 {
     Cells cells;
     const auto copyFor = [&](const MaterialCell& cell, std::int32_t partnerId) {
@@ -100,7 +99,7 @@ Cells CellsForNamesakes(const Material& source, const Material& destination, con
         const Material* partner = namesakes.OtherById(cell.partnerId);
         const Counterpart namesake = namesakes.Of(partner);
         if (namesake.leftOut)
-            PrintLeftOut(sourceName, Label(partner, cell.partnerId), namesake.leftOut);
+            PrintLeftOut(sourceName, Label(partner, cell.partnerId), namesake.leftOut, report);
         else
             copyFor(cell, materials[*namesake.place].id);
     }
@@ -110,16 +109,17 @@ Cells CellsForNamesakes(const Material& source, const Material& destination, con
 // Each material of `other` with cells for the source gives its namesake here
 // the same cells for the destination, last, in place of those it held for it.
 void CellsOfHolders(const MaterialDatabase& other, const Material& source, std::vector<Material>& materials,
-                    const Material& destination, const Namesakes& namesakes, const std::string& sourceName)
+                    const Material& destination, const Namesakes& namesakes, const std::string& sourceName,
+                    const OperationReport& report)
 {
     const auto isForSource = [&](const MaterialCell& cell) { return cell.partnerId == source.id; };
     std::vector<MaterialCell> gained;
-    for (const Material& holder : other.materials) {
+    for (const Material& holder : other.Materials()) {
         if (&holder == &source || std::none_of(holder.cells.begin(), holder.cells.end(), isForSource))
             continue;
         const Counterpart namesake = namesakes.Of(&holder);
         if (namesake.leftOut) {
-            PrintLeftOut(Label(&holder, holder.id), sourceName, namesake.leftOut);
+            PrintLeftOut(Label(&holder, holder.id), sourceName, namesake.leftOut, report);
             continue;
         }
         Material& receiver = materials[*namesake.place];
@@ -139,46 +139,48 @@ void CellsOfHolders(const MaterialDatabase& other, const Material& source, std::
 
 }  // namespace
 
-int MaterialDatabase::ImportMaterial(const MaterialDatabase& other, std::string_view sourceName,
-                                     std::string_view destinationName, bool createMissing)
+Outcome MaterialDatabase::ImportMaterial(const MaterialDatabase& other, std::string_view sourceName,
+                                         std::string_view destinationName, bool createMissing,
+                                         const OperationReport& report)
 {
     const std::string source(sourceName);
     const std::string destination(destinationName);
-    PrintDiagnostic("ImportMaterial( %s, %s )\n", source.c_str(), destination.c_str());
+    report.Print("ImportMaterial( %s, %s )\n", source.c_str(), destination.c_str());
 
     const Material* sourceMaterial = other.FindMaterialByName(source);
     if (!sourceMaterial) {
-        PrintDiagnostic(" ERROR! Unable to find a material defined of the name: %s\n", source.c_str());
-        return -1;
+        report.Print(" ERROR! Unable to find a material defined of the name: %s\n", source.c_str());
+        return Refusal(Outcome::Kind::SourceNotInOther, source);
     }
     Material* destinationMaterial = FindMaterialByName(destination);
     if (!destinationMaterial && createMissing) {
-        const int place = CreateMaterial(destination, sourceMaterial->id);
-        if (place < 0)
-            return -1;
-        destinationMaterial = &materials[static_cast<std::size_t>(place)];
+        const std::optional<std::size_t> place = CreateMaterial(destination, sourceMaterial->id);
+        if (!place)
+            return Refusal(Outcome::Kind::CreateFailed, destination);
+        destinationMaterial = &materials_[*place];
         const std::int32_t id = destinationMaterial->id;
         if (id == sourceMaterial->id)
-            PrintDiagnostic(" new material %s: id %d, as in the other folder\n", destination.c_str(), id);
+            report.Print(" new material %s: id %d, as in the other folder\n", destination.c_str(), id);
         else
-            PrintDiagnostic(" new material %s: id %d, the lowest free (id %d is taken here)\n", destination.c_str(), id,
-                            sourceMaterial->id);
+            report.Print(" new material %s: id %d, the lowest free (id %d is taken here)\n", destination.c_str(), id,
+                         sourceMaterial->id);
     }
     if (!destinationMaterial) {
-        PrintDiagnostic(" ERROR! Unable to find a material defined of the name: %s\n", destination.c_str());
-        return -1;
+        report.Print(" ERROR! Unable to find a material defined of the name: %s\n", destination.c_str());
+        return Refusal(Outcome::Kind::DestinationMissing, destination);
     }
-    PrintDiagnostic(" srcID: %d -> destID: %d\n", sourceMaterial->id, destinationMaterial->id);
+    report.Print(" srcID: %d -> destID: %d\n", sourceMaterial->id, destinationMaterial->id);
 
     const std::string ownName(destinationMaterial->Name().value_or(destination));
     sourceMaterial->properties.CopyTo(destinationMaterial->properties);
     destinationMaterial->properties.SetValue("name", ownName);
     destinationMaterial->properties.SetValue("active", std::to_string(destinationMaterial->id));
 
-    const Namesakes namesakes(*this, other, static_cast<std::size_t>(destinationMaterial - materials.data()));
-    destinationMaterial->cells = CellsForNamesakes(*sourceMaterial, *destinationMaterial, materials, namesakes, source);
-    CellsOfHolders(other, *sourceMaterial, materials, *destinationMaterial, namesakes, source);
-    return 0;
+    const Namesakes namesakes(*this, other, static_cast<std::size_t>(destinationMaterial - materials_.data()));
+    destinationMaterial->cells =
+        CellsForNamesakes(*sourceMaterial, *destinationMaterial, materials_, namesakes, source, report);
+    CellsOfHolders(other, *sourceMaterial, materials_, *destinationMaterial, namesakes, source, report);
+    return Done();
 }
 
 }  // namespace kestrin

@@ -8,10 +8,10 @@ namespace kestrin {
 
 MaterialIndex::MaterialIndex(const MaterialDatabase& table)
 {
-    byName_.reserve(table.materials.size());
-    byId_.reserve(table.materials.size());
-    for (std::size_t i = 0; i < table.materials.size(); ++i) {
-        const Material& material = table.materials[i];
+    byName_.reserve(table.Materials().size());
+    byId_.reserve(table.Materials().size());
+    for (std::size_t i = 0; i < table.Materials().size(); ++i) {
+        const Material& material = table.Materials()[i];
         byId_.emplace(material.id, i);  // emplace keeps the first
         if (const std::optional<std::string_view> name = material.Name())
             byName_.emplace(FoldedName(*name), i);

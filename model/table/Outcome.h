@@ -22,7 +22,8 @@ struct Outcome {
         NameTooLong,         // a name to store is longer than a save can write back
         SameMaterial,        // source and destination are one name, letter case aside
         SourceNotFound,      // no material has the copy's source name
-        DestinationMissing,  // no material has the copy's destination name: it may be created
+        DestinationMissing,  // no material has the copy's destination name: it may be created; after a copy
+                             // or an import that did not create it, the model printed its line
         CreateFailed,        // no free id is left for a new material
         NotFound,            // no material has the name `text`
         NameTaken,           // another material holds the new name `text`, letter case aside
@@ -40,7 +41,6 @@ struct Outcome {
         EmptyValue,          // an empty value
         ValueBlanks,         // a tab or blank in the value that a load would not read back as it is
         PropertyTooLong,     // the property's line would reach the reader's limit
-        OperationFailed,     // the table's operation printed its error line; nothing changed
         // Saves.
         ChangedByOthers,     // another program changed `file` since it was loaded or saved
         WriteFailed,         // `file` could not be written (or the folder's lock not taken)

@@ -105,14 +105,14 @@ struct IndexedTable {
     std::vector<std::size_t> counterparts;
 
     explicit IndexedTable(const MaterialDatabase& compared)
-        : table(compared), index(compared), nextOfName(compared.materials.size(), kNone),
-          counterparts(compared.materials.size(), kNone)
+        : table(compared), index(compared), nextOfName(compared.Materials().size(), kNone),
+          counterparts(compared.Materials().size(), kNone)
     {
-        std::vector<std::size_t> lastOfName(table.materials.size(), kNone);
-        for (std::size_t i = 0; i < table.materials.size(); ++i) {
+        std::vector<std::size_t> lastOfName(table.Materials().size(), kNone);
+        for (std::size_t i = 0; i < table.Materials().size(); ++i) {
             if (!Named(i))
                 continue;
-            const std::size_t first = *index.FindByName(table.materials[i].Name().value_or(""));
+            const std::size_t first = *index.FindByName(table.Materials()[i].Name().value_or(""));
             if (first == i)
                 firstsOfNames.push_back(i);
             else
@@ -121,7 +121,7 @@ struct IndexedTable {
         }
     }
 
-    bool Named(std::size_t place) const { return table.materials[place].Name().has_value(); }
+    bool Named(std::size_t place) const { return table.Materials()[place].Name().has_value(); }
 
     // The named partner of a cell, as the table's first material with its id.
     std::optional<std::size_t> Partner(const MaterialCell& cell) const
@@ -138,7 +138,7 @@ void PairMaterials(IndexedTable& here, IndexedTable& there)
 {
     for (const std::size_t first : here.firstsOfNames) {
         std::size_t a = first;
-        std::size_t b = there.index.FindByName(here.table.materials[first].Name().value_or("")).value_or(kNone);
+        std::size_t b = there.index.FindByName(here.table.Materials()[first].Name().value_or("")).value_or(kNone);
         for (; a != kNone && b != kNone; a = here.nextOfName[a], b = there.nextOfName[b]) {
             here.counterparts[a] = b;
             there.counterparts[b] = a;
@@ -155,18 +155,18 @@ public:
 
     std::vector<DiffLine> Run()
     {
-        for (std::size_t i = 0; i < here_.table.materials.size(); ++i) {
+        for (std::size_t i = 0; i < here_.table.Materials().size(); ++i) {
             if (!here_.Named(i))
                 continue;
-            const Material& material = here_.table.materials[i];
+            const Material& material = here_.table.Materials()[i];
             if (here_.counterparts[i] == kNone)
                 Add(material.Name().value_or(""), {}, "only here");
             else
-                CompareMaterials(material, there_.table.materials[here_.counterparts[i]]);
+                CompareMaterials(material, there_.table.Materials()[here_.counterparts[i]]);
         }
-        for (std::size_t i = 0; i < there_.table.materials.size(); ++i) {
+        for (std::size_t i = 0; i < there_.table.Materials().size(); ++i) {
             if (there_.Named(i) && there_.counterparts[i] == kNone)
-                Add(there_.table.materials[i].Name().value_or(""), {}, "only there");
+                Add(there_.table.Materials()[i].Name().value_or(""), {}, "only there");
         }
         return std::move(lines_);
     }
@@ -231,8 +231,8 @@ private:
     void CompareCells(const Material& here, const Material& there)
     {
         const std::string_view name = here.Name().value_or("");
-        hereCells_.resize(there_.table.materials.size());
-        thereCells_.resize(there_.table.materials.size());
+        hereCells_.resize(there_.table.Materials().size());
+        thereCells_.resize(there_.table.Materials().size());
         std::vector<std::pair<std::size_t, std::string_view>> order;  // here's partners, with their names here
         for (const MaterialCell& cell : here.cells) {
             const std::optional<std::size_t> partner = here_.Partner(cell);
@@ -240,11 +240,11 @@ private:
                 continue;
             const std::size_t counterpart = here_.counterparts[*partner];
             if (counterpart == kNone) {
-                Add(name, here_.table.materials[*partner].Name().value_or(""), "only here");
+                Add(name, here_.table.Materials()[*partner].Name().value_or(""), "only here");
                 continue;
             }
             if (hereCells_[counterpart].empty())
-                order.emplace_back(counterpart, here_.table.materials[*partner].Name().value_or(""));
+                order.emplace_back(counterpart, here_.table.Materials()[*partner].Name().value_or(""));
             hereCells_[counterpart].push_back(&cell.properties);
         }
         for (const MaterialCell& cell : there.cells) {
@@ -268,7 +268,7 @@ private:
     std::string_view NameHere(std::size_t place) const
     {
         const std::size_t counterpart = there_.counterparts[place];
-        return (counterpart == kNone ? there_.table.materials[place] : here_.table.materials[counterpart]).Name().value_or("");
+        return (counterpart == kNone ? there_.table.Materials()[place] : here_.table.Materials()[counterpart]).Name().value_or("");
     }
 
     void ComparePair(std::string_view name, std::string_view partnerName, const PairCells& here, const PairCells& there)

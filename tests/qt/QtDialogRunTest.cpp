@@ -67,7 +67,7 @@ bool SavedWithName(const std::string& name, std::size_t expectedCount)
     CapturedDiagnostics quiet;
     kestrin::MaterialDatabase saved;
     return saved.LoadDefinitions(kDefine) != -1 && saved.LoadSettings(kSettings) != -1 &&
-           saved.materials.size() == expectedCount && saved.FindMaterialByName(name) != nullptr &&
+           saved.Materials().size() == expectedCount && saved.FindMaterialByName(name) != nullptr &&
            *saved.FindMaterialByName(name)->Name() == name;
 }
 
@@ -240,7 +240,7 @@ void QtDialogRunTest::answeringNoWritesNothing()
     QCOMPARE(answerer.seen().size(), std::size_t(1));
     QCOMPARE(answerer.seen()[0].caption, QStringLiteral("Create New?"));
     QVERIFY(FilesOnDisk() == before);
-    QCOMPARE(dialog.database().materials.size(), std::size_t(7));
+    QCOMPARE(dialog.database().Materials().size(), std::size_t(7));
 }
 
 void QtDialogRunTest::enterDoesNothing()
@@ -320,7 +320,7 @@ void QtDialogRunTest::nameOutsideLatin1IsRefusedBeforeAnythingChanges()
     QCOMPARE(answerer.seen()[0].text, QLatin1String(kestrin::texts::kUnstorableName));
     QCOMPARE(answerer.seen()[0].icon, QMessageBox::Critical);
     QVERIFY(FilesOnDisk() == before);
-    QCOMPARE(dialog.database().materials.size(), std::size_t(7));
+    QCOMPARE(dialog.database().Materials().size(), std::size_t(7));
 }
 
 void QtDialogRunTest::missingFileEndsBeforeTheWindowShows()

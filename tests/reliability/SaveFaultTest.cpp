@@ -45,7 +45,7 @@ MaterialDatabase BigTable()
     MaterialDatabase database;
     const std::string filler(400, 'x');
     for (int id = 0; id < 6000; ++id) {
-        Material& material = database.materials.emplace_back();
+        Material& material = database.MaterialsToChange().emplace_back();
         material.id = id;
         material.properties.SetValue("active", std::to_string(id));
         material.properties.SetValue("name", "Big " + std::to_string(id));
@@ -191,9 +191,9 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
 
         // The table holds the copy and the new material; the lists do not show it yet.
         const MaterialDatabase& table = scripted.dialog.database();
-        ASSERT_EQ(table.materials.size(), 8u);
-        const Material& wood = table.materials[3];
-        const Material& created = table.materials.back();
+        ASSERT_EQ(table.Materials().size(), 8u);
+        const Material& wood = table.Materials()[3];
+        const Material& created = table.Materials().back();
         EXPECT_EQ(*created.Name(), "Fault Copy");
         EXPECT_EQ(created.properties.size(), wood.properties.size());
         EXPECT_EQ(created.cells.size(), 4u);  // Wood's cells in the example file

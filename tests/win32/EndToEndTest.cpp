@@ -71,7 +71,7 @@ std::string StatusText(std::size_t count)
 std::vector<std::string> SortedNames(const MaterialDatabase& database)
 {
     std::vector<std::string> list;
-    for (const Material& material : database.materials) {
+    for (const Material& material : database.Materials()) {
         if (const std::optional<std::string_view> name = material.Name())
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(SortedInsertPosition(list, std::string(*name))),
                         std::string(*name));
@@ -119,10 +119,10 @@ CopyResult ModelCopy(const std::string& source, const std::string& destination)
     EXPECT_EQ(database.LoadDefinitions(kDefineFileName), 0);
     EXPECT_EQ(database.LoadSettings(kSettingsFileName), 0);
     result.namesBefore = SortedNames(database);
-    result.countBefore = database.materials.size();
+    result.countBefore = database.Materials().size();
     EXPECT_EQ(database.FindMaterialByName(destination), nullptr);
-    EXPECT_GE(database.CreateMaterial(destination), 0);
-    EXPECT_EQ(database.CopyMaterial(source, destination), 0);
+    EXPECT_TRUE(database.CreateMaterial(destination).has_value());
+    EXPECT_TRUE(database.CopyMaterial(source, destination).done());
     EXPECT_EQ(database.SaveDefinitions(kDefineFileName), 0);
     EXPECT_EQ(database.SaveSettings(kSettingsFileName), 0);
     result.namesAfter = SortedNames(database);

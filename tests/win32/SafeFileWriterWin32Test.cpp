@@ -125,7 +125,7 @@ TEST(SafeFileWriterWin32, PairSaveWaitsForAHeldSettingsFileOrReplacesNeither)
         test::CapturedDiagnostics diagnostics;
         ASSERT_EQ(database.LoadDefinitions(kDefineFileName, &define), 0);
         ASSERT_EQ(database.LoadSettings(kSettingsFileName, &settings), 0);
-        ASSERT_EQ(database.CopyMaterial("Wood", "Glass"), 0);
+        ASSERT_TRUE(database.CopyMaterial("Wood", "Glass").done());
         const std::string oldDefine = ReadFile(kDefineFileName);
         const std::string oldSettings = ReadFile(kSettingsFileName);
 

@@ -42,7 +42,7 @@ TEST(WideFolder, CleansUpLoadsLocksAndSavesWithoutEnteringIt)
     FileFingerprint settings;
     ASSERT_EQ(database.LoadDefinitions(folder / kDefineFileName, &define), 0);
     ASSERT_EQ(database.LoadSettings(folder / kSettingsFileName, &settings), 0);
-    ASSERT_EQ(database.CopyMaterial("Wood", "Glass"), 0);
+    ASSERT_TRUE(database.CopyMaterial("Wood", "Glass").done());
 
     // The save waits while another holds the folder's lock.
     const std::string oldDefine = test::ReadFile(folder / kDefineFileName);
