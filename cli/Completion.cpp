@@ -4,7 +4,7 @@
 #include "cli/PlatformText.h"
 #include "model/table/CaseFold.h"
 #include "model/OpenFolder.h"
-#include "ui/SortedInsert.h"
+#include "faces/SortedInsert.h"
 #include "ui/StartFolder.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 #include "cli/DialogCommands.h"
 
-#include "cli/ExitStatus.h"
+#include "faces/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
 #include "ui/DialogTexts.h"
 #include "ui/DialogWindow.h"
-#include "ui/OutcomeTexts.h"
-#include "ui/SortedInsert.h"
+#include "faces/OutcomeTexts.h"
+#include "faces/SortedInsert.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "cli/EditCommands.h"
 
-#include "cli/ExitStatus.h"
+#include "faces/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"

@@ -7,7 +7,7 @@
 #include "cli/YesAnswer.h"
 #include "ui/DialogTexts.h"
 #include "ui/DialogWindow.h"
-#include "ui/OutcomeTexts.h"
+#include "faces/OutcomeTexts.h"
 #include "ui/StartFolder.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "cli/FolderPairCommands.h"
 
-#include "cli/ExitStatus.h"
+#include "faces/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
 #include "model/table/TableDiff.h"

@@ -1,7 +1,7 @@
 #include "cli/HistoryCommands.h"
 
 #include "cli/ChangeSummary.h"
-#include "cli/ExitStatus.h"
+#include "faces/ExitStatus.h"
 #include "cli/FolderCommand.h"
 #include "cli/PlatformText.h"
 #include "model/save/HistoryStore.h"

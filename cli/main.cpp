@@ -6,7 +6,7 @@
 #include "cli/Completion.h"
 #include "cli/DialogCommands.h"
 #include "cli/EditCommands.h"
-#include "cli/ExitStatus.h"
+#include "faces/ExitStatus.h"
 #include "cli/HistoryCommands.h"
 #include "cli/FolderCommand.h"
 #include "cli/FolderPairCommands.h"

@@ -3,7 +3,7 @@
 #include "ui/DialogHost.h"
 #include "ui/DialogWindow.h"
 #include "ui/MaterialCopyDlg.h"
-#include "ui/SortedInsert.h"
+#include "faces/SortedInsert.h"
 
 #include <deque>
 #include <ostream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/table/MaterialDatabase.h"
-#include "ui/TextWithNumber.h"
+#include "faces/TextWithNumber.h"
 
 // Every text the dialog shows, exactly as the user sees it.
 namespace kestrin::texts {

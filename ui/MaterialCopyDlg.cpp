@@ -3,7 +3,7 @@
 #include "model/format/Quoted.h"
 #include "ui/DialogProgram.h"
 #include "ui/DialogTexts.h"
-#include "ui/OutcomeTexts.h"
+#include "faces/OutcomeTexts.h"
 
 #include <cstdio>
 #include <exception>

@@ -5,7 +5,7 @@
 #include "tests/reliability/HostileRecords.h"
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/win32/WindowDriver.h"
-#include "ui/SortedInsert.h"
+#include "faces/SortedInsert.h"
 #include "ui/StartTexts.h"
 #include "ui/win32/resource.h"
 

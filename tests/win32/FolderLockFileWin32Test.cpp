@@ -3,7 +3,7 @@
 // left as it is; a plain file that nobody holds is a lock file left behind.
 #include "model/OpenFolder.h"
 #include "tests/TestSupport.h"
-#include "ui/OutcomeTexts.h"
+#include "faces/OutcomeTexts.h"
 
 #include <gtest/gtest.h>
 

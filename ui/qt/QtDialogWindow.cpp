@@ -2,7 +2,7 @@
 
 #include "ui/DialogTemplate.h"
 #include "ui/MaterialCopyDlg.h"
-#include "ui/SortedInsert.h"
+#include "faces/SortedInsert.h"
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/DialogUnits.h"
 

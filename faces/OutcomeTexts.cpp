@@ -1,4 +1,4 @@
-#include "ui/OutcomeTexts.h"
+#include "faces/OutcomeTexts.h"
 
 #include "model/table/MaterialDatabase.h"
 #include "model/save/PendingSave.h"
