@@ -2,6 +2,7 @@
 
 #include "cli/ChangeSummary.h"
 #include "cli/CommandLine.h"
+#include "faces/Face.h"
 #include "model/OpenFolder.h"
 
 #include <filesystem>
@@ -10,17 +11,13 @@
 
 namespace kestrin {
 
-// The steps that kestrin-cli's commands on the open folder share. Where the
-// dialog shows a message box, these write its caption and then its text to
-// standard error, after what standard output holds so far, so that the two
-// streams interleave in order.
+// The steps that kestrin-cli's commands on the open folder share; each says
+// what it must through the command's face (ConsoleFace).
 
-// One line of kestrin-cli's own on standard error, after what standard output holds.
-void PrintProgramLine(const std::string& line);
 // For a command that does not write: one line when the folder holds a save
 // cut short that blocks saving, or a file at the pending record's name that
 // is not one (see InspectPendingSave).
-void SayWhatACutSaveLeft(const std::filesystem::path& folder);
+void SayWhatACutSaveLeft(Face& face, const std::filesystem::path& folder);
 
 // The folder that -C names, or the working directory.
 std::filesystem::path CommandFolder(const CommandLine& command);
@@ -28,40 +25,21 @@ std::filesystem::path CommandFolder(const CommandLine& command);
 // Opens the command's folder and loads both files, printing the loaders'
 // lines; nullopt after the load error's box. A command that may save
 // removes what killed saves left there first.
-std::optional<OpenFolder> LoadFolder(const CommandLine& command, bool mayWrite);
-
-// Writes a box as a terminal shows it.
-void ShowBox(const std::string& caption, const std::string& text);
-// An error box; always false, the result of the step that it ends.
-bool ShowError(const std::string& text);
-// The box kestrin-cli shows for a refused or failed outcome, if it has one:
-// the dialog's, or the edits' own for what only they meet (NoCell and
-// PropertyTooLong excepted, whose texts need more than the outcome holds).
-// Always false.
-bool ShowOutcome(const Outcome& outcome);
-
-// A refused or failed save's box, then the system's reason when it is
-// known. Always false.
-bool ShowSaveFailure(const Outcome& outcome);
+std::optional<OpenFolder> LoadFolder(Face& face, const CommandLine& command, bool mayWrite);
 
 // The material name that a name argument gives, as the files would hold it,
 // or nullopt after the box that refuses a character the files cannot hold.
-std::optional<std::string> NameArgument(const std::string& argument);
+std::optional<std::string> NameArgument(Face& face, const std::string& argument);
 
 // A name as the dialog's edit field gives it (at most 499 bytes), or
 // nullopt for a character the files cannot hold.
 std::optional<std::string> TypedName(const std::string& argument);
 
-// Asks, as the dialog's box does, whether the missing `destination` is to be
-// created: Yes with `createAnswer` (--create); else the question is asked
-// on the terminal, and answered No when nobody is there to answer it.
-bool AskToCreate(const std::string& destination, bool createAnswer);
-
 // Opens a folder (`shownName`: as the command line gave it) only to read it,
 // and loads both files without repairing, locking or printing anything;
 // nullopt after a line naming the folder, the load error's box and the
 // loaders' lines on standard error.
-std::optional<OpenFolder> LoadQuietly(const std::filesystem::path& path, const std::string& shownName);
+std::optional<OpenFolder> LoadQuietly(Face& face, const std::filesystem::path& path, const std::string& shownName);
 
 // Ends a change made in memory on the folder's table. With `before` (the
 // table as loaded: a dry run) it prints what a save would change, or the
@@ -69,7 +47,7 @@ std::optional<OpenFolder> LoadQuietly(const std::filesystem::path& path, const s
 // otherwise it saves both files, saying first on standard error how many
 // lines the save drops. True when the summary was printed or the save
 // succeeded (then with the box of `successText`).
-bool SaveOrSummarize(OpenFolder& folder, const std::optional<MaterialDatabase>& before, const ChangeNotes& notes,
-                     const std::string& successText);
+bool SaveOrSummarize(Face& face, OpenFolder& folder, const std::optional<MaterialDatabase>& before,
+                     const ChangeNotes& notes, const std::string& successText);
 
 }  // namespace kestrin

@@ -2,8 +2,9 @@
 
 namespace kestrin {
 
-// kestrin-cli's exit statuses: it did what was asked; it refused or failed
-// (having said why); the command line was not one it understands.
+// The programs' exit statuses: it did what was asked; it refused or failed
+// (having said why); the command line was not one it understands
+// (kestrin-cli's).
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;

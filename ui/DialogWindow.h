@@ -1,5 +1,8 @@
 #pragma once
 
+#include "faces/MessageBox.h"
+#include "faces/NameField.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,16 +15,6 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kIdPerformCopy = 1003;
 
 enum class ComboBox { Source = 1001, Destination = 1002 };
-
-// GetWindowText's limit for the names: at most 499 bytes of each are used.
-inline constexpr std::size_t kNameTextLimit = 500;
-
-enum class MessageIcon { Error, Question, Information };
-
-// YesNo has Yes as its default button.
-enum class MessageButtons { Ok, YesNo };
-
-enum class MessageResult { Ok = 1, Yes = 6, No = 7 };
 
 // What the dialog's logic needs of a window, and nothing more. Backends draw
 // the controls and pass events on; every decision lives in CMaterialCopyDlg.

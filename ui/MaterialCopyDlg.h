@@ -1,5 +1,6 @@
 #pragma once
 
+#include "faces/Face.h"
 #include "model/OpenFolder.h"
 #include "ui/DialogHost.h"
 #include "ui/DialogWindow.h"
@@ -11,8 +12,9 @@ namespace kestrin {
 
 // The main dialog's logic: the window's face over the open folder. It loads
 // the two files, lists the names, runs the copy command, asks and says what
-// happened. It never draws anything itself.
-class CMaterialCopyDlg {
+// happened, on the flow that kestrin-cli shares (Face); its boxes are the
+// window's message boxes. It never draws anything itself.
+class CMaterialCopyDlg : private Face {
 public:
     // The dialog works on the files in `folder`.
     explicit CMaterialCopyDlg(std::filesystem::path folder = ".");
@@ -54,13 +56,11 @@ private:
     // if it has one).
     bool CopyNamedMaterials();
     void SaveCopy();
-    // Always false, the result of the step that the error ends.
-    bool ShowError(const std::string& text);
-    // ShowError with the outcome's box, when it has one.
-    bool ShowOutcome(const Outcome& outcome);
-    bool ConfirmCreate(const std::string& destination);
-    // A line of the program's own on standard error; the boxes stay as they are.
-    static void PrintProgramLine(const std::string& line);
+
+    MessageResult ShowBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                          MessageButtons buttons) override;
+    // A line of the program's own goes to standard error; the boxes stay as they are.
+    void WriteError(const std::string& text) override;
 
     DialogWindow* m_window = nullptr;
     // The folder's table, its two files and how they were last read or written.
