@@ -23,7 +23,7 @@ bool Face::ShowError(const std::string& text)
 
 bool Face::ShowOutcome(const Outcome& outcome)
 {
-    if (const std::optional<std::string> text = DialogErrorText(outcome))
+    if (const std::optional<std::string> text = OutcomeBoxText(outcome))
         ShowError(*text);
     return false;
 }

@@ -27,7 +27,7 @@ public:
     // An error box; always false, the result of the step that it ends.
     bool ShowError(const std::string& text);
     // The box of a refused or failed outcome, if it has one
-    // (DialogErrorText). Always false.
+    // (OutcomeBoxText). Always false.
     bool ShowOutcome(const Outcome& outcome);
     // A refused or failed save's box, then the system's reason when it is
     // known. Always false.

@@ -27,7 +27,7 @@ std::string WaysOutOfAStuckSave()
 
 }  // namespace
 
-std::optional<std::string> DialogErrorText(const Outcome& outcome)
+std::optional<std::string> OutcomeBoxText(const Outcome& outcome)
 {
     using Kind = Outcome::Kind;
     const bool defineFile = outcome.file == kDefineFileName;

@@ -17,7 +17,7 @@ std::string FormatText(const char* format, const char* conversion, const std::st
 // PendingSaveFinished and PendingRecordIgnored, which PendingSaveLine says) or whose text
 // needs more than the outcome holds (NoCell, PropertyTooLong: kestrin-cli's
 // set puts those together).
-std::optional<std::string> DialogErrorText(const Outcome& outcome);
+std::optional<std::string> OutcomeBoxText(const Outcome& outcome);
 
 // The lines a face prints on standard error after its program's name and
 // ": ", beside its boxes, which stay as they are.

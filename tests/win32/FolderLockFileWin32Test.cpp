@@ -69,7 +69,7 @@ TEST(FolderLockFile, SomethingElseInItsPlaceRefusesTheSaveAtOnceAndStays)
         EXPECT_EQ(saved.kind, Outcome::Kind::WriteFailed);
         EXPECT_EQ(FailureReasonLine(saved),
                   std::string(kLockFileName) + ": " + c.what + " is in the place of Kestrin's lock file");
-        EXPECT_EQ(DialogErrorText(saved), "ERROR! Unable to save material define file!\n");
+        EXPECT_EQ(OutcomeBoxText(saved), "ERROR! Unable to save material define file!\n");
         EXPECT_EQ(test::FolderEntries(save.folder.path()), entries);
         EXPECT_EQ(test::ReadFile(save.folder.path() / kDefineFileName), define);
         EXPECT_EQ(test::ReadFile(save.folder.path() / kSettingsFileName), settings);
