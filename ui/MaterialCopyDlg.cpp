@@ -15,9 +15,9 @@
 
 namespace kestrin {
 
-CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : Face("kestrin"), m_database(std::move(folder))
+CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : Face("kestrin"), openFolder_(std::move(folder))
 {
-    ListenTo(m_database, DialogProgramName());
+    ListenTo(openFolder_, DialogProgramName());
 }
 
 template <typename Step>
@@ -42,7 +42,7 @@ bool CMaterialCopyDlg::OnInitDialog()
 
 bool CMaterialCopyDlg::LoadAndList()
 {
-    if (!Load(m_database, true)) {
+    if (!Load(openFolder_, true)) {
         OnOK();
         return false;
     }
@@ -54,7 +54,7 @@ void CMaterialCopyDlg::RefreshMaterialLists()
 {
     m_window->ResetCombo(ComboBox::Source);
     m_window->ResetCombo(ComboBox::Destination);
-    const MaterialDatabase& table = m_database.table();
+    const MaterialDatabase& table = openFolder_.table();
     // In table order: the window's lists sort as they insert, a Win32 combo
     // box by the system's own comparison.
     for (const NamedMaterial& material : NamedMaterials(table)) {
@@ -76,13 +76,13 @@ bool CMaterialCopyDlg::CopyNamedMaterials()
     const std::optional<std::string> source = m_window->GetComboText(ComboBox::Source, kNameTextLimit);
     const std::optional<std::string> destination = m_window->GetComboText(ComboBox::Destination, kNameTextLimit);
     if (source && destination)
-        m_database.DescribeOperation("copy " + Quoted(*source) + " -> " + Quoted(*destination));
-    return Copy(m_database, source, destination);
+        openFolder_.DescribeOperation("copy " + Quoted(*source) + " -> " + Quoted(*destination));
+    return Copy(openFolder_, source, destination);
 }
 
 void CMaterialCopyDlg::SaveCopy()
 {
-    if (Save(m_database, texts::kCopySucceeded))
+    if (Save(openFolder_, texts::kCopySucceeded))
         RefreshMaterialLists();
 }
 

@@ -43,7 +43,7 @@ public:
     void OnOK();
     void OnCancel();
 
-    const MaterialDatabase& database() const { return m_database.table(); }
+    const OpenFolder& openFolder() const { return openFolder_; }
 
 private:
     bool LoadAndList();
@@ -64,7 +64,7 @@ private:
 
     DialogWindow* m_window = nullptr;
     // The folder's table, its two files and how they were last read or written.
-    OpenFolder m_database;
+    OpenFolder openFolder_;
 };
 
 }  // namespace kestrin

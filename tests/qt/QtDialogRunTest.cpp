@@ -240,7 +240,7 @@ void QtDialogRunTest::answeringNoWritesNothing()
     QCOMPARE(answerer.seen().size(), std::size_t(1));
     QCOMPARE(answerer.seen()[0].caption, QStringLiteral("Create New?"));
     QVERIFY(FilesOnDisk() == before);
-    QCOMPARE(dialog.database().materials.size(), std::size_t(7));
+    QCOMPARE(dialog.openFolder().table().materials.size(), std::size_t(7));
 }
 
 void QtDialogRunTest::enterDoesNothing()
@@ -320,7 +320,7 @@ void QtDialogRunTest::nameOutsideLatin1IsRefusedBeforeAnythingChanges()
     QCOMPARE(answerer.seen()[0].text, QLatin1String(kestrin::texts::kUnstorableName));
     QCOMPARE(answerer.seen()[0].icon, QMessageBox::Critical);
     QVERIFY(FilesOnDisk() == before);
-    QCOMPARE(dialog.database().materials.size(), std::size_t(7));
+    QCOMPARE(dialog.openFolder().table().materials.size(), std::size_t(7));
 }
 
 void QtDialogRunTest::missingFileEndsBeforeTheWindowShows()
