@@ -52,17 +52,17 @@ bool CMaterialCopyDlg::LoadAndList()
 
 void CMaterialCopyDlg::RefreshMaterialLists()
 {
-    m_window->ResetCombo(ComboBox::Source);
-    m_window->ResetCombo(ComboBox::Destination);
+    window_->ResetCombo(ComboBox::Source);
+    window_->ResetCombo(ComboBox::Destination);
     const MaterialDatabase& table = openFolder_.table();
     // In table order: the window's lists sort as they insert, a Win32 combo
     // box by the system's own comparison.
     for (const NamedMaterial& material : NamedMaterials(table)) {
         const std::string name(material.name);
-        m_window->AddComboString(ComboBox::Source, name);
-        m_window->AddComboString(ComboBox::Destination, name);
+        window_->AddComboString(ComboBox::Source, name);
+        window_->AddComboString(ComboBox::Destination, name);
     }
-    m_window->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(table.materials.size())));
+    window_->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(table.materials.size())));
 }
 
 void CMaterialCopyDlg::OnPerformCopy()
@@ -73,8 +73,8 @@ void CMaterialCopyDlg::OnPerformCopy()
 
 bool CMaterialCopyDlg::CopyNamedMaterials()
 {
-    const std::optional<std::string> source = m_window->GetComboText(ComboBox::Source, kNameTextLimit);
-    const std::optional<std::string> destination = m_window->GetComboText(ComboBox::Destination, kNameTextLimit);
+    const std::optional<std::string> source = window_->GetComboText(ComboBox::Source, kNameTextLimit);
+    const std::optional<std::string> destination = window_->GetComboText(ComboBox::Destination, kNameTextLimit);
     if (source && destination)
         openFolder_.DescribeOperation("copy " + Quoted(*source) + " -> " + Quoted(*destination));
     return Copy(openFolder_, source, destination);
@@ -109,18 +109,18 @@ void CMaterialCopyDlg::DispatchCommand(int id)
 
 void CMaterialCopyDlg::OnOK()
 {
-    m_window->EndDialog(kIdOk);
+    window_->EndDialog(kIdOk);
 }
 
 void CMaterialCopyDlg::OnCancel()
 {
-    m_window->EndDialog(kIdCancel);
+    window_->EndDialog(kIdCancel);
 }
 
 MessageResult CMaterialCopyDlg::ShowBox(const std::string& text, const std::string& caption, MessageIcon icon,
                                         MessageButtons buttons)
 {
-    return m_window->ShowMessageBox(text, caption, icon, buttons);
+    return window_->ShowMessageBox(text, caption, icon, buttons);
 }
 
 void CMaterialCopyDlg::WriteError(const std::string& text)

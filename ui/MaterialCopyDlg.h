@@ -22,7 +22,7 @@ public:
     int DoModal(DialogHost& host) { return host.RunModal(*this); }
 
     // The host attaches its window before OnInitDialog.
-    void Attach(DialogWindow& window) { m_window = &window; }
+    void Attach(DialogWindow& window) { window_ = &window; }
 
     // Removes what killed saves left behind, then loads both files; on a
     // failure shows its box and ends with IDOK.
@@ -62,7 +62,7 @@ private:
     // A line of the program's own goes to standard error; the boxes stay as they are.
     void WriteError(const std::string& text) override;
 
-    DialogWindow* m_window = nullptr;
+    DialogWindow* window_ = nullptr;
     // The folder's table, its two files and how they were last read or written.
     OpenFolder openFolder_;
 };

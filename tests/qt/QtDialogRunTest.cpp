@@ -34,14 +34,14 @@ struct FilesOnDisk {
 // The history goes to `store` while it lives, then where it went before.
 class HistoryStoreScope {
 public:
-    explicit HistoryStoreScope(const std::filesystem::path& store) : m_previous(qgetenv("KESTRIN_HISTORY_DIR"))
+    explicit HistoryStoreScope(const std::filesystem::path& store) : previous_(qgetenv("KESTRIN_HISTORY_DIR"))
     {
         qputenv("KESTRIN_HISTORY_DIR", QByteArray::fromStdString(store.string()));
     }
-    ~HistoryStoreScope() { qputenv("KESTRIN_HISTORY_DIR", m_previous); }
+    ~HistoryStoreScope() { qputenv("KESTRIN_HISTORY_DIR", previous_); }
 
 private:
-    QByteArray m_previous;
+    QByteArray previous_;
 };
 
 // Runs the dialog as the program does and returns DoModal's result.
