@@ -2,7 +2,7 @@
 
 #include "cli/ChangeSummary.h"
 #include "cli/ConsoleFace.h"
-#include "cli/FolderCommand.h"
+#include "cli/CommandSteps.h"
 #include "cli/PlatformText.h"
 #include "faces/ExitStatus.h"
 #include "model/save/HistoryStore.h"

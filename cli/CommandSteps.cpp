@@ -1,4 +1,4 @@
-#include "cli/FolderCommand.h"
+#include "cli/CommandSteps.h"
 
 #include "cli/OperationLine.h"
 #include "cli/PlatformText.h"
