@@ -1,7 +1,7 @@
 #include "cli/CheckCommand.h"
 
-#include "cli/ConsoleFace.h"
 #include "cli/CommandSteps.h"
+#include "cli/ConsoleFace.h"
 #include "cli/PlatformText.h"
 #include "model/format/FileCheck.h"
 

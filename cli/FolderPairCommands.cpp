@@ -1,7 +1,7 @@
 #include "cli/FolderPairCommands.h"
 
-#include "cli/ConsoleFace.h"
 #include "cli/CommandSteps.h"
+#include "cli/ConsoleFace.h"
 #include "cli/PlatformText.h"
 #include "faces/ExitStatus.h"
 #include "faces/SystemPath.h"

@@ -1,8 +1,8 @@
 #include "cli/HistoryCommands.h"
 
 #include "cli/ChangeSummary.h"
-#include "cli/ConsoleFace.h"
 #include "cli/CommandSteps.h"
+#include "cli/ConsoleFace.h"
 #include "cli/PlatformText.h"
 #include "faces/ExitStatus.h"
 #include "model/save/HistoryStore.h"

@@ -1,7 +1,7 @@
 #include "cli/ListShowCopyCommands.h"
 
-#include "cli/ConsoleFace.h"
 #include "cli/CommandSteps.h"
+#include "cli/ConsoleFace.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
 #include "faces/BoxTexts.h"

@@ -1,9 +1,9 @@
 // The folder's lock file on Windows is Kestrin's own: anything else in its
 // place refuses a save at once, naming the file and what is there, and is
 // left as it is; a plain file that nobody holds is a lock file left behind.
+#include "faces/OutcomeTexts.h"
 #include "model/OpenFolder.h"
 #include "tests/TestSupport.h"
-#include "faces/OutcomeTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/qt/QtDialogWindow.h"
 
+#include "faces/SortedInsert.h"
 #include "ui/DialogTemplate.h"
 #include "ui/MaterialCopyDlg.h"
-#include "faces/SortedInsert.h"
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/DialogUnits.h"
 
