@@ -1,6 +1,7 @@
 #include "cli/CheckCommand.h"
 
-#include "cli/FolderCommand.h"
+#include "cli/CommandSteps.h"
+#include "cli/ConsoleFace.h"
 #include "cli/PlatformText.h"
 #include "model/format/FileCheck.h"
 
@@ -23,7 +24,8 @@ std::string Summary(const std::vector<Finding>& findings)
 
 int RunCheck(const CommandLine& command)
 {
-    SayWhatACutSaveLeft(CommandFolder(command));
+    ConsoleFace face;
+    SayWhatACutSaveLeft(face, CommandFolder(command));
     const std::vector<Finding> findings = CheckFiles(CommandFolder(command));
     std::string report;
     if (!command.quiet) {

@@ -1,11 +1,10 @@
 #include "cli/Completion.h"
 
 #include "cli/CommandLine.h"
-#include "cli/PlatformText.h"
-#include "model/table/CaseFold.h"
+#include "faces/MaterialNames.h"
+#include "faces/SystemPath.h"
 #include "model/OpenFolder.h"
-#include "ui/SortedInsert.h"
-#include "ui/StartFolder.h"
+#include "model/table/CaseFold.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -142,11 +141,8 @@ std::vector<std::string> DefinedNames(const std::string& folder)
     OpenFolder open(folder.empty() ? std::filesystem::path(".") : SystemPath(folder), [](std::string_view) {});
     open.LoadDefinitions();
     std::vector<std::string> names;
-    for (const Material& material : open.table().Materials()) {
-        if (const std::optional<std::string_view> name = material.Name())
-            names.emplace_back(*name);
-    }
-    SortAsInserted(names);
+    for (const NamedMaterial& material : ListedMaterials(open.table()))
+        names.emplace_back(material.name);
     return names;
 }
 

@@ -1,11 +1,12 @@
 #include "cli/EditCommands.h"
 
-#include "cli/ExitStatus.h"
-#include "cli/FolderCommand.h"
+#include "cli/CommandSteps.h"
+#include "cli/ConsoleFace.h"
 #include "cli/MaterialDescription.h"
 #include "cli/PlatformText.h"
+#include "faces/BoxTexts.h"
+#include "faces/ExitStatus.h"
 #include "model/table/StorableProperty.h"
-#include "ui/DialogTexts.h"
 
 #include <functional>
 #include <optional>
@@ -24,107 +25,112 @@ constexpr char kUnstorableText[] =
 
 // Makes an edit in memory on the loaded folder, noting what a summary
 // needs; false when the command ended there (with its box).
-using Edit = std::function<bool(OpenFolder& folder, ChangeNotes& notes)>;
+using Edit = std::function<bool(Face& face, OpenFolder& folder, ChangeNotes& notes)>;
 
 int RunEdit(const CommandLine& command, const Edit& edit, const char* successText)
 {
-    std::optional<OpenFolder> folder = LoadFolder(command, !command.dryRun);
+    ConsoleFace face;
+    std::optional<OpenFolder> folder = LoadFolder(face, command, !command.dryRun);
     if (!folder)
         return kExitFailure;
     const std::optional<MaterialDatabase> before = command.dryRun ? std::optional(folder->table()) : std::nullopt;
     ChangeNotes notes;
-    if (!edit(*folder, notes))
+    if (!edit(face, *folder, notes))
         return kExitFailure;
-    return SaveOrSummarize(*folder, before, notes, successText) ? kExitSuccess : kExitFailure;
+    return SaveOrSummarize(face, *folder, before, notes, successText) ? kExitSuccess : kExitFailure;
 }
 
 // The boxes of the refusals whose texts name more than the outcome holds.
-bool ShowSetOutcome(const Outcome& outcome, const OpenFolder& folder, const std::string& name, bool inCell,
+bool ShowSetOutcome(Face& face, const Outcome& outcome, const OpenFolder& folder, const std::string& name, bool inCell,
                     const std::string& key, const std::string& value)
 {
     const MaterialDatabase& table = folder.table();
     if (outcome.kind == Outcome::Kind::NoCell) {
-        return ShowError("ERROR! " + MaterialLabel(*table.FindMaterialByName(name)) + " has no cell for " +
+        return face.ShowError("ERROR! " + MaterialLabel(*table.FindMaterialByName(name)) + " has no cell for " +
                          MaterialLabel(*table.FindMaterialByName(outcome.text)) + ".\nAdd --create-cell to make one.\n");
     }
     if (outcome.kind == Outcome::Kind::PropertyTooLong) {
         const std::size_t length = (inCell ? kSettingsLinePrefix : kDefineLinePrefix).size() + key.size() + 1 + value.size();
-        return ShowError("ERROR! The line of \"" + key + "\" would be " + std::to_string(length) +
+        return face.ShowError("ERROR! The line of \"" + key + "\" would be " + std::to_string(length) +
                          " bytes long; a line of the material files holds at most " +
                          std::to_string(kLineLengthLimit - 1) + ".\nGive a shorter value.\n");
     }
-    return ShowOutcome(outcome);
+    return face.ShowOutcome(outcome);
 }
 
-bool Rename(const CommandLine& command, OpenFolder& folder)
+bool Rename(Face& face, const CommandLine& command, OpenFolder& folder)
 {
-    const std::optional<std::string> oldName = NameArgument(command.operands[0]);
+    const std::optional<std::string> oldName = NameArgument(face, command.operands[0]);
     if (!oldName)
         return false;
     if (const Outcome refusal = NameRefusal(*oldName, Outcome::Kind::NoSource); !refusal.done())
-        return ShowOutcome(refusal);
-    const std::optional<std::string> newName = NameArgument(command.operands[1]);
+        return face.ShowOutcome(refusal);
+    const std::optional<std::string> newName = NameArgument(face, command.operands[1]);
     if (!newName)
         return false;
     const Outcome renamed = folder.Rename(*oldName, *newName);
-    return renamed.done() || ShowOutcome(renamed);
+    return renamed.done() || face.ShowOutcome(renamed);
 }
 
-bool Delete(const CommandLine& command, OpenFolder& folder, ChangeNotes& notes)
+bool Delete(Face& face, const CommandLine& command, OpenFolder& folder, ChangeNotes& notes)
 {
-    const std::optional<std::string> name = NameArgument(command.operands[0]);
+    const std::optional<std::string> name = NameArgument(face, command.operands[0]);
     if (!name)
         return false;
     const MaterialDatabase& table = folder.table();
     if (const Material* material = table.FindMaterialByName(*name))
         notes.removed.push_back(static_cast<std::size_t>(material - table.Materials().data()));
     const Outcome deleted = folder.Delete(*name);
-    return deleted.done() || ShowOutcome(deleted);
+    return deleted.done() || face.ShowOutcome(deleted);
 }
 
-bool Set(const CommandLine& command, OpenFolder& folder)
+bool Set(Face& face, const CommandLine& command, OpenFolder& folder)
 {
-    const std::optional<std::string> name = NameArgument(command.operands[0]);
+    const std::optional<std::string> name = NameArgument(face, command.operands[0]);
     if (!name)
         return false;
     if (const Outcome refusal = NameRefusal(*name, Outcome::Kind::NoSource); !refusal.done())
-        return ShowOutcome(refusal);
+        return face.ShowOutcome(refusal);
     const std::optional<std::string> key = NameFromArgument(command.operands[1]);
     const std::optional<std::string> value = NameFromArgument(command.operands[2]);
     if (!key || !value)
-        return ShowError(kUnstorableText);
+        return face.ShowError(kUnstorableText);
     std::optional<std::string> partner = command.withPartner ? NameFromArgument(command.partner) : std::nullopt;
     if (command.withPartner && !partner) {
         // A partner the files cannot hold is refused where its name is
         // checked: an empty one stands in for it, refused there and then.
         const Outcome reached = folder.SetCellProperty(*name, "", *key, *value, command.createCell);
         if (reached.kind == Outcome::Kind::NoSource)
-            return ShowError(texts::kUnstorableName);
-        return ShowSetOutcome(reached, folder, *name, true, *key, *value);
+            return face.ShowError(texts::kUnstorableName);
+        return ShowSetOutcome(face, reached, folder, *name, true, *key, *value);
     }
     const Outcome set = command.withPartner
                             ? folder.SetCellProperty(*name, *partner, *key, *value, command.createCell)
                             : folder.SetProperty(*name, *key, *value);
-    return set.done() || ShowSetOutcome(set, folder, *name, command.withPartner, *key, *value);
+    return set.done() || ShowSetOutcome(face, set, folder, *name, command.withPartner, *key, *value);
 }
 
 }  // namespace
 
 int RunRename(const CommandLine& command)
 {
-    return RunEdit(command, [&](OpenFolder& folder, ChangeNotes&) { return Rename(command, folder); }, kRenameSucceeded);
+    return RunEdit(
+        command, [&](Face& face, OpenFolder& folder, ChangeNotes&) { return Rename(face, command, folder); },
+        kRenameSucceeded);
 }
 
 int RunDelete(const CommandLine& command)
 {
     return RunEdit(
-        command, [&](OpenFolder& folder, ChangeNotes& notes) { return Delete(command, folder, notes); },
+        command, [&](Face& face, OpenFolder& folder, ChangeNotes& notes) { return Delete(face, command, folder, notes); },
         kDeleteSucceeded);
 }
 
 int RunSet(const CommandLine& command)
 {
-    return RunEdit(command, [&](OpenFolder& folder, ChangeNotes&) { return Set(command, folder); }, kSetSucceeded);
+    return RunEdit(
+        command, [&](Face& face, OpenFolder& folder, ChangeNotes&) { return Set(face, command, folder); },
+        kSetSucceeded);
 }
 
 }  // namespace kestrin

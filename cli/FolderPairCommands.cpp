@@ -1,11 +1,11 @@
 #include "cli/FolderPairCommands.h"
 
-#include "cli/ExitStatus.h"
-#include "cli/FolderCommand.h"
+#include "cli/CommandSteps.h"
+#include "cli/ConsoleFace.h"
 #include "cli/PlatformText.h"
+#include "faces/ExitStatus.h"
+#include "faces/SystemPath.h"
 #include "model/table/TableDiff.h"
-#include "ui/DialogTexts.h"
-#include "ui/StartFolder.h"
 
 #include <optional>
 #include <string>
@@ -15,19 +15,6 @@ namespace kestrin {
 namespace {
 
 constexpr char kImportSucceeded[] = "Import and Save was a Success!\n";
-
-// One import as copy runs one pair, up to the save: false when it ended with
-// its box (or the model's line).
-bool ImportOne(OpenFolder& folder, const OpenFolder& other, const std::optional<std::string>& source,
-               const std::optional<std::string>& destination, bool createAnswer)
-{
-    if (!source || !destination)
-        return ShowError(texts::kUnstorableName);
-    const Outcome imported = folder.Import(other, *source, *destination, [createAnswer](std::string_view missing) {
-        return AskToCreate(std::string(missing), createAnswer);
-    });
-    return imported.done() || ShowOutcome(imported);
-}
 
 // The destination when the command names none: the source's name as the
 // other folder stores it, or as typed when no material there has it (the
@@ -43,13 +30,14 @@ std::optional<std::string> DefaultDestination(const OpenFolder& other, const std
 
 int RunDiff(const CommandLine& command)
 {
-    SayWhatACutSaveLeft(CommandFolder(command));
+    ConsoleFace face;
+    SayWhatACutSaveLeft(face, CommandFolder(command));
     const std::optional<OpenFolder> folder =
-        LoadQuietly(CommandFolder(command), command.folder.empty() ? "." : command.folder);
+        LoadQuietly(face, CommandFolder(command), command.folder.empty() ? "." : command.folder);
     if (!folder)
         return kExitFailure;
     const std::string& otherName = command.operands[0];
-    const std::optional<OpenFolder> other = LoadQuietly(SystemPath(otherName), otherName);
+    const std::optional<OpenFolder> other = LoadQuietly(face, SystemPath(otherName), otherName);
     if (!other)
         return kExitFailure;
     std::string out;
@@ -61,22 +49,24 @@ int RunDiff(const CommandLine& command)
 
 int RunImport(const CommandLine& command)
 {
-    std::optional<OpenFolder> folder = LoadFolder(command, !command.dryRun);
+    ConsoleFace face(command.createAnswer);
+    std::optional<OpenFolder> folder = LoadFolder(face, command, !command.dryRun);
     if (!folder)
         return kExitFailure;
     const std::vector<std::string>& operands = command.operands;
-    const std::optional<OpenFolder> other = LoadQuietly(SystemPath(operands[0]), operands[0]);
+    const std::optional<OpenFolder> other = LoadQuietly(face, SystemPath(operands[0]), operands[0]);
     if (!other)
         return kExitFailure;
     const std::optional<std::string> source = TypedName(operands[1]);
     const std::optional<std::string> destination =
         operands.size() > 2 ? TypedName(operands[2]) : DefaultDestination(*other, source);
     const std::optional<MaterialDatabase> before = command.dryRun ? std::optional(folder->table()) : std::nullopt;
-    if (!ImportOne(*folder, *other, source, destination, command.createAnswer))
+    // One import as copy runs one pair, up to the save.
+    if (!face.Import(*folder, *other, source, destination))
         return kExitFailure;
     ChangeNotes notes;
     notes.destinations.push_back(folder->table().FindMaterialByName(*destination));
-    return SaveOrSummarize(*folder, before, notes, kImportSucceeded) ? kExitSuccess : kExitFailure;
+    return SaveOrSummarize(face, *folder, before, notes, kImportSucceeded) ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace kestrin

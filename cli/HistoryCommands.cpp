@@ -1,11 +1,11 @@
 #include "cli/HistoryCommands.h"
 
 #include "cli/ChangeSummary.h"
-#include "cli/ExitStatus.h"
-#include "cli/FolderCommand.h"
+#include "cli/CommandSteps.h"
+#include "cli/ConsoleFace.h"
 #include "cli/PlatformText.h"
+#include "faces/ExitStatus.h"
 #include "model/save/HistoryStore.h"
-#include "ui/DialogTexts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,11 +36,11 @@ std::string LocalTime(std::int64_t nanoseconds)
 }
 
 // The store's folder of the command's folder, or nullopt after the line that says history is off.
-std::optional<std::filesystem::path> FolderStore(const CommandLine& command)
+std::optional<std::filesystem::path> FolderStore(Face& face, const CommandLine& command)
 {
     const std::optional<std::filesystem::path> store = HistoryFolderFor(CommandFolder(command));
     if (!store)
-        PrintProgramLine(kHistoryOff);
+        face.PrintProgramLine(kHistoryOff);
     return store;
 }
 
@@ -72,11 +72,11 @@ bool FilesAreLastWritten(const std::filesystem::path& folder, const HistoryEntry
 
 // What the restore would change: the kept pair loaded as a table and
 // compared with the one on disk, materials whose id is gone noted as removed.
-bool SummarizeRestore(const OpenFolder& folder, const HistoryEntry& entry)
+bool SummarizeRestore(Face& face, const OpenFolder& folder, const HistoryEntry& entry)
 {
     OpenFolder kept(entry.place, [](std::string_view) {});
     if (!kept.Load().done())
-        return ShowError("ERROR! The kept files of that save cannot be read.\n");
+        return face.ShowError("ERROR! The kept files of that save cannot be read.\n");
     ChangeNotes notes;
     const std::vector<Material>& current = folder.table().Materials();
     for (std::size_t i = 0; i < current.size(); ++i) {
@@ -93,7 +93,8 @@ bool SummarizeRestore(const OpenFolder& folder, const HistoryEntry& entry)
 
 int RunHistory(const CommandLine& command)
 {
-    const std::optional<std::filesystem::path> store = FolderStore(command);
+    ConsoleFace face;
+    const std::optional<std::filesystem::path> store = FolderStore(face, command);
     if (!store)
         return kExitFailure;
     const std::vector<HistoryEntry> entries = ReadHistory(*store);
@@ -109,37 +110,38 @@ int RunHistory(const CommandLine& command)
 
 int RunUndo(const CommandLine& command)
 {
-    const std::optional<std::filesystem::path> store = FolderStore(command);
+    ConsoleFace face;
+    const std::optional<std::filesystem::path> store = FolderStore(face, command);
     if (!store)
         return kExitFailure;
     // Loaded first: a start that may save settles what a killed save left in the history.
-    std::optional<OpenFolder> folder = LoadFolder(command, !command.dryRun);
+    std::optional<OpenFolder> folder = LoadFolder(face, command, !command.dryRun);
     if (!folder)
         return kExitFailure;
     const std::vector<HistoryEntry> entries = ReadHistory(*store);
     const std::size_t count = UndoCount(command);
     if (count == 0 || count > entries.size()) {
-        PrintProgramLine("the history of this folder holds " + std::to_string(entries.size()) +
+        face.PrintProgramLine("the history of this folder holds " + std::to_string(entries.size()) +
                          " saves; nothing was written");
         return kExitFailure;
     }
     if (!command.force && !FilesAreLastWritten(folder->folder(), entries.front())) {
-        PrintProgramLine(kNotLastWritten);
+        face.PrintProgramLine(kNotLastWritten);
         return kExitFailure;
     }
     const HistoryEntry& entry = entries[count - 1];
     KeptPair kept;
     if (std::string problem; !ReadKeptPair(entry, kept, problem)) {
-        PrintProgramLine("the history entry " + entry.place.string() + " is damaged: " + problem +
+        face.PrintProgramLine("the history entry " + entry.place.string() + " is damaged: " + problem +
                          "; nothing was written");
         return kExitFailure;
     }
     if (command.dryRun)
-        return SummarizeRestore(*folder, entry) ? kExitSuccess : kExitFailure;
+        return SummarizeRestore(face, *folder, entry) ? kExitSuccess : kExitFailure;
     if (const Outcome restored = folder->Restore(kept); !restored.done()) {
-        return ShowSaveFailure(restored) ? kExitSuccess : kExitFailure;
+        return face.ShowSaveFailure(restored) ? kExitSuccess : kExitFailure;
     }
-    ShowBox(texts::kSuccessCaption, kUndoSucceeded);
+    face.ShowSuccess(kUndoSucceeded);
     return kExitSuccess;
 }
 

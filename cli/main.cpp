@@ -3,15 +3,15 @@
 // rename, delete and set.
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandSteps.h"
 #include "cli/Completion.h"
-#include "cli/DialogCommands.h"
 #include "cli/EditCommands.h"
-#include "cli/ExitStatus.h"
-#include "cli/HistoryCommands.h"
-#include "cli/FolderCommand.h"
 #include "cli/FolderPairCommands.h"
+#include "cli/HistoryCommands.h"
+#include "cli/ListShowCopyCommands.h"
 #include "cli/PlatformText.h"
 #include "cli/ProgramEntry.h"
+#include "faces/ExitStatus.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -191,7 +191,7 @@ TEST_P(RefusedCopy, ShowsItsBoxAndChangesNothing)
     EXPECT_EQ(window.boxes, c.boxes);
     EXPECT_EQ(diagnostics.text(), c.output);
     EXPECT_EQ(ReadBoth(), original);
-    EXPECT_EQ(dialog.database().Materials().size(), 7u);
+    EXPECT_EQ(dialog.openFolder().table().Materials().size(), 7u);
     EXPECT_EQ(window.sourceList, listed);
     EXPECT_EQ(window.sourceText, c.source);  // lists not refilled, so edit fields untouched
     EXPECT_TRUE(window.endResults.empty());
@@ -251,11 +251,11 @@ TEST_F(DialogTest, CopyOntoExistingMaterialSavesBothAndRefreshes)
     MaterialDatabase reloaded;
     ASSERT_EQ(reloaded.LoadDefinitions(kDefineFileName), 0);
     ASSERT_EQ(reloaded.LoadSettings(kSettingsFileName), 0);
-    ASSERT_EQ(reloaded.Materials().size(), dialog.database().Materials().size());
+    ASSERT_EQ(reloaded.Materials().size(), dialog.openFolder().table().Materials().size());
     for (std::size_t i = 0; i < reloaded.Materials().size(); ++i) {
         EXPECT_TRUE(std::equal(reloaded.Materials()[i].properties.begin(), reloaded.Materials()[i].properties.end(),
-                               dialog.database().Materials()[i].properties.begin(),
-                               dialog.database().Materials()[i].properties.end()));
+                               dialog.openFolder().table().Materials()[i].properties.begin(),
+                               dialog.openFolder().table().Materials()[i].properties.end()));
     }
     EXPECT_EQ(reloaded.Materials()[5].cells.size(), 4u);
 }
@@ -326,7 +326,7 @@ TEST_F(DialogTest, CreateFailsWhenEveryIdIsTaken)
     window.answers = {MessageResult::Yes};
     Copy("m1", "Fresh");
     EXPECT_EQ(window.boxes, (std::vector<ShownBox>{Question("Fresh"), ErrorBox(texts::kCreateFailed)}));
-    EXPECT_EQ(dialog.database().Materials().size(), 10000u);
+    EXPECT_EQ(dialog.openFolder().table().Materials().size(), 10000u);
     EXPECT_EQ(ReadBoth(), original);
     EXPECT_EQ(diagnostics.text(), "");
 }
@@ -341,10 +341,10 @@ TEST_F(DialogTest, DefineSaveFailureKeepsSettingsAndTheCreatedMaterial)
     EXPECT_EQ(diagnostics.text(), "CopyMaterial( Wood, Oak )\n srcID: 3 -> destID: 7\n"
                                   "ERROR! Unable to write to file: MaterialManagerDefine.con\n");
     EXPECT_EQ(ReadFile(kSettingsFileName), original.settings);
-    EXPECT_EQ(dialog.database().Materials().size(), 8u);
+    EXPECT_EQ(dialog.openFolder().table().Materials().size(), 8u);
     EXPECT_EQ(window.sourceList, kExampleNamesSorted);  // not refreshed
     // The copied cells still carry the createCell values of their originals.
-    EXPECT_EQ(*dialog.database().Materials().back().cells[0].properties.GetValue("createCell"), "3 3");
+    EXPECT_EQ(*dialog.openFolder().table().Materials().back().cells[0].properties.GetValue("createCell"), "3 3");
 
     // The created material is in the table, so a second try asks no question.
     unwritable.reset();

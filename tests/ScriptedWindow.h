@@ -1,9 +1,9 @@
 #pragma once
 
+#include "faces/SortedInsert.h"
 #include "ui/DialogHost.h"
 #include "ui/DialogWindow.h"
 #include "ui/MaterialCopyDlg.h"
-#include "ui/SortedInsert.h"
 
 #include <deque>
 #include <ostream>

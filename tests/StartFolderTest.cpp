@@ -163,18 +163,18 @@ TEST_F(StartFolderTest, NamesAreBytesAsTheFileSystemHasThem)
 // Every path names a material file; records the folder it is asked about.
 class RecordingFolders : public FolderAccess {
 public:
-    explicit RecordingFolders(bool entering = true) : m_entering(entering) {}
+    explicit RecordingFolders(bool entering = true) : entering_(entering) {}
     PathKind KindOf(const std::string&) const override { return PathKind::File; }
     bool CanEnter(const std::string& folder) const override
     {
-        m_entered = folder;
-        return m_entering;
+        entered_ = folder;
+        return entering_;
     }
-    const std::string& entered() const { return m_entered; }
+    const std::string& entered() const { return entered_; }
 
 private:
-    bool m_entering;
-    mutable std::string m_entered;
+    bool entering_;
+    mutable std::string entered_;
 };
 
 struct FileInFolder {

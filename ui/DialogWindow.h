@@ -1,5 +1,6 @@
 #pragma once
 
+#include "faces/MessageBox.h"
 #include "script/LineLengthLimit.h"
 
 #include <cstddef>
@@ -14,13 +15,6 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kIdPerformCopy = 1003;
 
 enum class ComboBox { Source = 1001, Destination = 1002 };
-
-enum class MessageIcon { Error, Question, Information };
-
-// YesNo has Yes as its default button.
-enum class MessageButtons { Ok, YesNo };
-
-enum class MessageResult { Ok = 1, Yes = 6, No = 7 };
 
 // What the dialog's logic needs of a window, and nothing more. Backends draw
 // the controls and pass events on; every decision lives in CMaterialCopyDlg.

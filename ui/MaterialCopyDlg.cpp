@@ -1,9 +1,10 @@
 #include "ui/MaterialCopyDlg.h"
 
+#include "faces/MaterialNames.h"
+#include "faces/OutcomeTexts.h"
 #include "model/format/Quoted.h"
 #include "ui/DialogProgram.h"
 #include "ui/DialogTexts.h"
-#include "ui/OutcomeTexts.h"
 
 #include <cstdio>
 #include <exception>
@@ -14,10 +15,9 @@
 
 namespace kestrin {
 
-CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : m_database(std::move(folder))
+CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : Face("kestrin"), openFolder_(std::move(folder))
 {
-    m_database.OnLockWait([] { PrintProgramLine(kLockWaitLine); });
-    m_database.DescribeSaves(DialogProgramName(), [](const std::string& reason) { PrintProgramLine(NoHistoryLine(reason)); });
+    ListenTo(openFolder_, DialogProgramName());
 }
 
 template <typename Step>
@@ -42,11 +42,7 @@ bool CMaterialCopyDlg::OnInitDialog()
 
 bool CMaterialCopyDlg::LoadAndList()
 {
-    if (const std::optional<std::string> line = PendingSaveLine(m_database.FinishPendingSave()))
-        PrintProgramLine(*line);
-    m_database.RemoveSaveLeftovers();
-    if (const Outcome loaded = m_database.Load(); !loaded.done()) {
-        ShowOutcome(loaded);
+    if (!Load(openFolder_, true)) {
         OnOK();
         return false;
     }
@@ -56,17 +52,17 @@ bool CMaterialCopyDlg::LoadAndList()
 
 void CMaterialCopyDlg::RefreshMaterialLists()
 {
-    m_window->ResetCombo(ComboBox::Source);
-    m_window->ResetCombo(ComboBox::Destination);
-    const MaterialDatabase& table = m_database.table();
-    for (const Material& material : table.Materials()) {
-        if (const std::optional<std::string_view> found = material.Name()) {
-            const std::string name(*found);
-            m_window->AddComboString(ComboBox::Source, name);
-            m_window->AddComboString(ComboBox::Destination, name);
-        }
+    window_->ResetCombo(ComboBox::Source);
+    window_->ResetCombo(ComboBox::Destination);
+    const MaterialDatabase& table = openFolder_.table();
+    // In table order: the window's lists sort as they insert, a Win32 combo
+    // box by the system's own comparison.
+    for (const NamedMaterial& material : NamedMaterials(table)) {
+        const std::string name(material.name);
+        window_->AddComboString(ComboBox::Source, name);
+        window_->AddComboString(ComboBox::Destination, name);
     }
-    m_window->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(table.Materials().size())));
+    window_->SetStatusText(FormatText(texts::kStatusFormat, "%d", std::to_string(table.Materials().size())));
 }
 
 void CMaterialCopyDlg::OnPerformCopy()
@@ -77,29 +73,17 @@ void CMaterialCopyDlg::OnPerformCopy()
 
 bool CMaterialCopyDlg::CopyNamedMaterials()
 {
-    const std::optional<std::string> source = m_window->GetComboText(ComboBox::Source, kLineLengthLimit);
-    const std::optional<std::string> destination = m_window->GetComboText(ComboBox::Destination, kLineLengthLimit);
-    if (!source || !destination)
-        return ShowError(texts::kUnstorableName);
-
-    m_database.DescribeOperation("copy " + Quoted(*source) + " -> " + Quoted(*destination));
-    const Outcome copied = m_database.Copy(*source, *destination, [this](std::string_view missing) {
-        return ConfirmCreate(std::string(missing));
-    });
-    return copied.done() || ShowOutcome(copied);
+    const std::optional<std::string> source = window_->GetComboText(ComboBox::Source, kLineLengthLimit);
+    const std::optional<std::string> destination = window_->GetComboText(ComboBox::Destination, kLineLengthLimit);
+    if (source && destination)
+        openFolder_.DescribeOperation("copy " + Quoted(*source) + " -> " + Quoted(*destination));
+    return Copy(openFolder_, source, destination);
 }
 
 void CMaterialCopyDlg::SaveCopy()
 {
-    if (const Outcome saved = m_database.Save(); !saved.done()) {
-        ShowOutcome(saved);
-        if (const std::optional<std::string> reason = FailureReasonLine(saved))
-            PrintProgramLine(*reason);
-        return;
-    }
-    m_window->ShowMessageBox(texts::kCopySucceeded, texts::kSuccessCaption, MessageIcon::Information,
-                             MessageButtons::Ok);
-    RefreshMaterialLists();
+    if (Save(openFolder_, texts::kCopySucceeded))
+        RefreshMaterialLists();
 }
 
 void CMaterialCopyDlg::OnCommand(int id)
@@ -125,39 +109,23 @@ void CMaterialCopyDlg::DispatchCommand(int id)
 
 void CMaterialCopyDlg::OnOK()
 {
-    m_window->EndDialog(kIdOk);
+    window_->EndDialog(kIdOk);
 }
 
 void CMaterialCopyDlg::OnCancel()
 {
-    m_window->EndDialog(kIdCancel);
+    window_->EndDialog(kIdCancel);
 }
 
-bool CMaterialCopyDlg::ShowError(const std::string& text)
+MessageResult CMaterialCopyDlg::ShowBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                                        MessageButtons buttons)
 {
-    m_window->ShowMessageBox(text, texts::kErrorCaption, MessageIcon::Error, MessageButtons::Ok);
-    return false;
+    return window_->ShowMessageBox(text, caption, icon, buttons);
 }
 
-bool CMaterialCopyDlg::ShowOutcome(const Outcome& outcome)
+void CMaterialCopyDlg::WriteError(const std::string& text)
 {
-    if (const std::optional<std::string> text = DialogErrorText(outcome))
-        ShowError(*text);
-    return false;
-}
-
-void CMaterialCopyDlg::PrintProgramLine(const std::string& line)
-{
-    std::fflush(stdout);
-    std::fprintf(stderr, "kestrin: %s\n", line.c_str());
-    std::fflush(stderr);
-}
-
-bool CMaterialCopyDlg::ConfirmCreate(const std::string& destination)
-{
-    const std::string question = FormatText(texts::kCreateQuestionFormat, "%s", destination);
-    return m_window->ShowMessageBox(question, texts::kQuestionCaption, MessageIcon::Question,
-                                    MessageButtons::YesNo) == MessageResult::Yes;
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 }  // namespace kestrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "faces/Face.h"
 #include "model/OpenFolder.h"
 #include "ui/DialogHost.h"
 #include "ui/DialogWindow.h"
@@ -11,8 +12,9 @@ namespace kestrin {
 
 // The main dialog's logic: the window's face over the open folder. It loads
 // the two files, lists the names, runs the copy command, asks and says what
-// happened. It never draws anything itself.
-class CMaterialCopyDlg {
+// happened, on the flow that kestrin-cli shares (Face); its boxes are the
+// window's message boxes. It never draws anything itself.
+class CMaterialCopyDlg : private Face {
 public:
     // The dialog works on the files in `folder`.
     explicit CMaterialCopyDlg(std::filesystem::path folder = ".");
@@ -20,7 +22,7 @@ public:
     int DoModal(DialogHost& host) { return host.RunModal(*this); }
 
     // The host attaches its window before OnInitDialog.
-    void Attach(DialogWindow& window) { m_window = &window; }
+    void Attach(DialogWindow& window) { window_ = &window; }
 
     // Removes what killed saves left behind, then loads both files; on a
     // failure shows its box and ends with IDOK.
@@ -41,7 +43,7 @@ public:
     void OnOK();
     void OnCancel();
 
-    const MaterialDatabase& database() const { return m_database.table(); }
+    const OpenFolder& openFolder() const { return openFolder_; }
 
 private:
     bool LoadAndList();
@@ -54,17 +56,15 @@ private:
     // if it has one).
     bool CopyNamedMaterials();
     void SaveCopy();
-    // Always false, the result of the step that the error ends.
-    bool ShowError(const std::string& text);
-    // ShowError with the outcome's box, when it has one.
-    bool ShowOutcome(const Outcome& outcome);
-    bool ConfirmCreate(const std::string& destination);
-    // A line of the program's own on standard error; the boxes stay as they are.
-    static void PrintProgramLine(const std::string& line);
 
-    DialogWindow* m_window = nullptr;
+    MessageResult ShowBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                          MessageButtons buttons) override;
+    // A line of the program's own goes to standard error; the boxes stay as they are.
+    void WriteError(const std::string& text) override;
+
+    DialogWindow* window_ = nullptr;
     // The folder's table, its two files and how they were last read or written.
-    OpenFolder m_database;
+    OpenFolder openFolder_;
 };
 
 }  // namespace kestrin

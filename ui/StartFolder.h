@@ -1,5 +1,7 @@
 #pragma once
 
+#include "faces/SystemPath.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,9 +30,5 @@ struct StartFolder {
 // folder, or the path of either material file, which stands for the folder
 // that holds it. Nothing is changed: the folder is handed to the dialog.
 StartFolder FindStartFolder(const std::vector<std::string>& arguments, const FolderAccess& folders);
-
-// The path that a text of the system's own (UTF-8 on Windows, bytes on
-// POSIX) names.
-std::filesystem::path SystemPath(const std::string& text);
 
 }  // namespace kestrin

@@ -18,9 +18,4 @@ bool SystemFolders::CanEnter(const std::string& folder) const
     return access(folder.c_str(), X_OK) == 0;
 }
 
-std::filesystem::path SystemPath(const std::string& text)
-{
-    return text;
-}
-
 }  // namespace kestrin

@@ -20,9 +20,4 @@ bool SystemFolders::CanEnter(const std::string& folder) const
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::filesystem::path SystemPath(const std::string& text)
-{
-    return std::filesystem::path(WidenText(text, CP_UTF8));
-}
-
 }  // namespace kestrin

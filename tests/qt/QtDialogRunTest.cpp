@@ -34,14 +34,14 @@ struct FilesOnDisk {
 // The history goes to `store` while it lives, then where it went before.
 class HistoryStoreScope {
 public:
-    explicit HistoryStoreScope(const std::filesystem::path& store) : m_previous(qgetenv("KESTRIN_HISTORY_DIR"))
+    explicit HistoryStoreScope(const std::filesystem::path& store) : previous_(qgetenv("KESTRIN_HISTORY_DIR"))
     {
         qputenv("KESTRIN_HISTORY_DIR", QByteArray::fromStdString(store.string()));
     }
-    ~HistoryStoreScope() { qputenv("KESTRIN_HISTORY_DIR", m_previous); }
+    ~HistoryStoreScope() { qputenv("KESTRIN_HISTORY_DIR", previous_); }
 
 private:
-    QByteArray m_previous;
+    QByteArray previous_;
 };
 
 // Runs the dialog as the program does and returns DoModal's result.
@@ -240,7 +240,7 @@ void QtDialogRunTest::answeringNoWritesNothing()
     QCOMPARE(answerer.seen().size(), std::size_t(1));
     QCOMPARE(answerer.seen()[0].caption, QStringLiteral("Create New?"));
     QVERIFY(FilesOnDisk() == before);
-    QCOMPARE(dialog.database().Materials().size(), std::size_t(7));
+    QCOMPARE(dialog.openFolder().table().Materials().size(), std::size_t(7));
 }
 
 void QtDialogRunTest::enterDoesNothing()
@@ -320,7 +320,7 @@ void QtDialogRunTest::nameOutsideLatin1IsRefusedBeforeAnythingChanges()
     QCOMPARE(answerer.seen()[0].text, QLatin1String(kestrin::texts::kUnstorableName));
     QCOMPARE(answerer.seen()[0].icon, QMessageBox::Critical);
     QVERIFY(FilesOnDisk() == before);
-    QCOMPARE(dialog.database().Materials().size(), std::size_t(7));
+    QCOMPARE(dialog.openFolder().table().Materials().size(), std::size_t(7));
 }
 
 void QtDialogRunTest::missingFileEndsBeforeTheWindowShows()

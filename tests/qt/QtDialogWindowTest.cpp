@@ -40,7 +40,7 @@ private slots:
     void endDialogBeforeShowingIsRemembered();
 
 private:
-    kestrin::CMaterialCopyDlg m_dialog;
+    kestrin::CMaterialCopyDlg dialog_;
 };
 
 void QtDialogWindowTest::dialogUnitsConvertAsWindowsDoes_data()
@@ -67,7 +67,7 @@ void QtDialogWindowTest::dialogUnitsConvertAsWindowsDoes()
 
 void QtDialogWindowTest::windowFollowsTheTemplate()
 {
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     const DialogUnits units = DialogUnits::ForFont(window.font());
     QVERIFY(units.baseX() > 0 && units.baseY() > 0);
     QCOMPARE(window.windowTitle(), QLatin1String(kCaption));
@@ -110,7 +110,7 @@ void QtDialogWindowTest::windowFollowsTheTemplate()
 
 void QtDialogWindowTest::listsSortWithoutCaseAndKeepTiesInOrder()
 {
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     for (const char* name : {"wood", "Concrete", "Wood", "apple", "WOOD", "_under", "Zinc"})
         window.AddComboString(ComboBox::Destination, name);
     // Letters fold to lower case, so '_' sorts before them all.
@@ -121,7 +121,7 @@ void QtDialogWindowTest::listsSortWithoutCaseAndKeepTiesInOrder()
 
 void QtDialogWindowTest::addingLeavesEditFieldAndSelectionAlone()
 {
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     QComboBox* combo = SourceCombo(window);
     window.AddComboString(ComboBox::Source, "Wood");
     QCOMPARE(combo->currentIndex(), -1);
@@ -135,7 +135,7 @@ void QtDialogWindowTest::addingLeavesEditFieldAndSelectionAlone()
 
 void QtDialogWindowTest::typedTextIsNotCompleted()
 {
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     for (const char* name : {"Water", "Wood"})
         window.AddComboString(ComboBox::Source, name);
     window.show();
@@ -146,7 +146,7 @@ void QtDialogWindowTest::typedTextIsNotCompleted()
 
 void QtDialogWindowTest::resetEmptiesListAndEditField()
 {
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     QComboBox* combo = DestCombo(window);
     window.AddComboString(ComboBox::Destination, "Glass");
     window.AddComboString(ComboBox::Destination, "Water");
@@ -166,7 +166,7 @@ void QtDialogWindowTest::resetEmptiesListAndEditField()
 
 void QtDialogWindowTest::pickedNameFillsEditField()
 {
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     for (const char* name : {"Water", "Glass", "gravel"})
         window.AddComboString(ComboBox::Source, name);
     window.show();
@@ -198,7 +198,7 @@ void QtDialogWindowTest::editTextIsCutAtTheLimit()
     QFETCH(int, typed);
     QFETCH(int, limit);
     QFETCH(int, expected);
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     // Different letters throughout, so a cut at the wrong place shows.
     std::string text;
     for (int i = 0; i < typed; ++i)
@@ -211,7 +211,7 @@ void QtDialogWindowTest::editTextIsCutAtTheLimit()
 
 void QtDialogWindowTest::everyByteComesBackUnchanged()
 {
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     std::string everyByte;
     for (int byte = 1; byte < 256; ++byte)
         everyByte += static_cast<char>(byte);
@@ -239,14 +239,14 @@ void QtDialogWindowTest::textOutsideLatin1GivesNothing_data()
 void QtDialogWindowTest::textOutsideLatin1GivesNothing()
 {
     QFETCH(QString, typed);
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     CommitText(SourceCombo(window)->lineEdit(), typed);
     QCOMPARE(window.GetComboText(ComboBox::Source, 500), std::nullopt);
 }
 
 void QtDialogWindowTest::statusTextShowsTwoLines()
 {
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     window.SetStatusText("--Status--\r\nMaterials Loaded: 3");
     const auto* status = window.findChild<QLabel*>(QStringLiteral("statusText"));
     QCOMPARE(status->text(), QStringLiteral("--Status--\nMaterials Loaded: 3"));
@@ -284,7 +284,7 @@ void QtDialogWindowTest::messageBoxesShowIconButtonsAndAnswer()
     QFETCH(int, shownIcon);
     QFETCH(int, shownButtons);
     QFETCH(int, result);
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     window.show();
     MessageBoxAnswerer answerer({QMessageBox::StandardButton(pressed)});
     const MessageResult answer =
@@ -305,7 +305,7 @@ void QtDialogWindowTest::messageBoxesShowIconButtonsAndAnswer()
 
 void QtDialogWindowTest::endDialogBeforeShowingIsRemembered()
 {
-    QtDialogWindow window(m_dialog);
+    QtDialogWindow window(dialog_);
     QVERIFY(!window.ended());
     window.EndDialog(kestrin::kIdOk);
     QVERIFY(window.ended());

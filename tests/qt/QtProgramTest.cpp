@@ -46,12 +46,12 @@ std::vector<fs::path> FilesIn(const fs::path& folder)
 class SeenRun {
 public:
     explicit SeenRun(std::function<void(QFileDialog&)> useChooser)
-        : m_chooser([this, useChooser](QFileDialog& chooser) {
-              m_chooserTitle = chooser.windowTitle();
+        : chooser_([this, useChooser](QFileDialog& chooser) {
+              chooserTitle_ = chooser.windowTitle();
               useChooser(chooser);
           }),
-          m_dialog([this](QtDialogWindow& window) {
-              m_status = window.findChild<QLabel*>(QStringLiteral("statusText"))->text();
+          dialog_([this](QtDialogWindow& window) {
+              status_ = window.findChild<QLabel*>(QStringLiteral("statusText"))->text();
               window.reject();
           })
     {
@@ -63,19 +63,19 @@ public:
         return RunQtProgram(std::move(arguments), folders);
     }
 
-    bool chooserShown() const { return m_chooser.shown(); }
-    const QString& chooserTitle() const { return m_chooserTitle; }
-    bool dialogShown() const { return m_dialog.shown(); }
-    const QString& status() const { return m_status; }
-    const std::vector<SeenBox>& boxes() const { return m_answerer.seen(); }
+    bool chooserShown() const { return chooser_.shown(); }
+    const QString& chooserTitle() const { return chooserTitle_; }
+    bool dialogShown() const { return dialog_.shown(); }
+    const QString& status() const { return status_; }
+    const std::vector<SeenBox>& boxes() const { return answerer_.seen(); }
 
 private:
-    CapturedDiagnostics m_quiet;
-    MessageBoxAnswerer m_answerer{{QMessageBox::Ok}};
-    QString m_chooserTitle;
-    QString m_status;
-    WhenShown<QFileDialog> m_chooser;
-    WhenDialogShows m_dialog;
+    CapturedDiagnostics quiet_;
+    MessageBoxAnswerer answerer_{{QMessageBox::Ok}};
+    QString chooserTitle_;
+    QString status_;
+    WhenShown<QFileDialog> chooser_;
+    WhenDialogShows dialog_;
 };
 
 void TypePathAndPressEnter(QFileDialog& chooser, const fs::path& folder)

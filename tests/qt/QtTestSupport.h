@@ -48,14 +48,14 @@ struct SeenBox {
 class MessageBoxAnswerer : public QObject {
 public:
     explicit MessageBoxAnswerer(std::vector<QMessageBox::StandardButton> answers = {})
-        : m_answers(std::move(answers))
+        : answers_(std::move(answers))
     {
         qApp->installEventFilter(this);
     }
     ~MessageBoxAnswerer() override { qApp->removeEventFilter(this); }
 
-    const std::vector<SeenBox>& seen() const { return m_seen; }
-    bool unexpectedBox() const { return m_seen.size() > m_answers.size(); }
+    const std::vector<SeenBox>& seen() const { return seen_; }
+    bool unexpectedBox() const { return seen_.size() > answers_.size(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -66,10 +66,10 @@ protected:
         SeenBox seen{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                      box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton,
                      box->parentWidget(), box->isModal()};
-        m_seen.push_back(seen);
-        const std::size_t index = m_seen.size() - 1;
+        seen_.push_back(seen);
+        const std::size_t index = seen_.size() - 1;
         const QMessageBox::StandardButton answer =
-            index < m_answers.size() ? m_answers[index] : seen.defaultButton;
+            index < answers_.size() ? answers_[index] : seen.defaultButton;
         QPointer<QMessageBox> target(box);
         QMetaObject::invokeMethod(
             box,
@@ -82,8 +82,8 @@ protected:
     }
 
 private:
-    std::vector<QMessageBox::StandardButton> m_answers;
-    std::vector<SeenBox> m_seen;
+    std::vector<QMessageBox::StandardButton> answers_;
+    std::vector<SeenBox> seen_;
 };
 
 // Runs `script` on the first window of type Window (a QDialog) once it
@@ -95,26 +95,26 @@ class WhenShown : public QObject {
 public:
     static constexpr int kForcedEnd = -99;
 
-    explicit WhenShown(std::function<void(Window&)> script) : m_script(std::move(script))
+    explicit WhenShown(std::function<void(Window&)> script) : script_(std::move(script))
     {
         qApp->installEventFilter(this);
     }
     ~WhenShown() override { qApp->removeEventFilter(this); }
 
-    bool shown() const { return m_shown; }
+    bool shown() const { return shown_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = qobject_cast<Window*>(watched);
-        if (!window || event->type() != QEvent::Show || m_shown)
+        if (!window || event->type() != QEvent::Show || shown_)
             return false;
-        m_shown = true;
+        shown_ = true;
         QPointer<Window> target(window);
         QMetaObject::invokeMethod(
             window,
             [this, target] {
-                m_script(*target);
+                script_(*target);
                 // QDialog's done is public; some dialogs make their own protected.
                 if (target && target->isVisible())
                     static_cast<QDialog*>(target.data())->done(kForcedEnd);
@@ -124,8 +124,8 @@ protected:
     }
 
 private:
-    std::function<void(Window&)> m_script;
-    bool m_shown = false;
+    std::function<void(Window&)> script_;
+    bool shown_ = false;
 };
 
 using WhenDialogShows = WhenShown<QtDialogWindow>;

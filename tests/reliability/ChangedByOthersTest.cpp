@@ -116,8 +116,8 @@ TEST_P(ChangedByOthers, CopyWritesNeitherFileWhenEitherChanged)
     EXPECT_EQ(test::FolderEntries(folder.path()), expectedEntries);
     // As after a failed save of the define file: the table holds the copy,
     // the lists do not show the new material.
-    ASSERT_EQ(scripted.dialog.database().Materials().size(), 8u);
-    EXPECT_EQ(*scripted.dialog.database().Materials().back().Name(), "Changed Copy");
+    ASSERT_EQ(scripted.dialog.openFolder().table().Materials().size(), 8u);
+    EXPECT_EQ(*scripted.dialog.openFolder().table().Materials().back().Name(), "Changed Copy");
     EXPECT_EQ(scripted.window.sourceList, listedBefore);
 }
 
@@ -193,7 +193,7 @@ TEST_P(CutUnderTheTable, TheNextCopyIsRefusedWithoutACrashAndWritesNothing)
     PadExamplesHere();
     CapturedDiagnostics quiet;
     test::ScriptedDialog scripted;
-    ASSERT_EQ(scripted.dialog.database().Materials().size(), 1007u);
+    ASSERT_EQ(scripted.dialog.openFolder().table().Materials().size(), 1007u);
 
     const std::string bytes = ReadFile(c.file);
     if (c.rewrite == Rewrite::CutShort)

@@ -190,7 +190,7 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
         EXPECT_NE(diagnostics.text().find("ERROR! Unable to write to file: " + failing + "\n"), std::string::npos);
 
         // The table holds the copy and the new material; the lists do not show it yet.
-        const MaterialDatabase& table = scripted.dialog.database();
+        const MaterialDatabase& table = scripted.dialog.openFolder().table();
         ASSERT_EQ(table.Materials().size(), 8u);
         const Material& wood = table.Materials()[3];
         const Material& created = table.Materials().back();

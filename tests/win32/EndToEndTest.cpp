@@ -1,11 +1,11 @@
 // Kestrin.exe as a user meets it: started in a folder with the example files,
 // worked through its dialog and message boxes, checked on screen and on disk.
+#include "faces/SortedInsert.h"
 #include "model/table/MaterialDatabase.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/HostileRecords.h"
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/win32/WindowDriver.h"
-#include "ui/SortedInsert.h"
 #include "ui/StartTexts.h"
 #include "ui/win32/resource.h"
 

@@ -1,9 +1,9 @@
 // The folder's lock file on Windows is Kestrin's own: anything else in its
 // place refuses a save at once, naming the file and what is there, and is
 // left as it is; a plain file that nobody holds is a lock file left behind.
+#include "faces/OutcomeTexts.h"
 #include "model/OpenFolder.h"
 #include "tests/TestSupport.h"
-#include "ui/OutcomeTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST(FolderLockFile, SomethingElseInItsPlaceRefusesTheSaveAtOnceAndStays)
         EXPECT_EQ(saved.kind, Outcome::Kind::WriteFailed);
         EXPECT_EQ(FailureReasonLine(saved),
                   std::string(kLockFileName) + ": " + c.what + " is in the place of Kestrin's lock file");
-        EXPECT_EQ(DialogErrorText(saved), "ERROR! Unable to save material define file!\n");
+        EXPECT_EQ(OutcomeBoxText(saved), "ERROR! Unable to save material define file!\n");
         EXPECT_EQ(test::FolderEntries(save.folder.path()), entries);
         EXPECT_EQ(test::ReadFile(save.folder.path() / kDefineFileName), define);
         EXPECT_EQ(test::ReadFile(save.folder.path() / kSettingsFileName), settings);

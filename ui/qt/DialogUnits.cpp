@@ -24,12 +24,12 @@ DialogUnits DialogUnits::ForFont(const QFont& font)
 
 int DialogUnits::ToPixelsX(int units) const
 {
-    return MulDiv(units, m_baseX, 4);
+    return MulDiv(units, baseX_, 4);
 }
 
 int DialogUnits::ToPixelsY(int units) const
 {
-    return MulDiv(units, m_baseY, 8);
+    return MulDiv(units, baseY_, 8);
 }
 
 QRect DialogUnits::ToPixels(const TemplateRect& rect) const

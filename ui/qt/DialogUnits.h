@@ -13,7 +13,7 @@ namespace kestrin {
 // of its height.
 class DialogUnits {
 public:
-    DialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}
+    DialogUnits(int baseX, int baseY) : baseX_(baseX), baseY_(baseY) {}
     // Average width of the 52 letters, rounded as Windows rounds it, and the
     // font's height.
     static DialogUnits ForFont(const QFont& font);
@@ -22,12 +22,12 @@ public:
     int ToPixelsY(int units) const;
     QRect ToPixels(const TemplateRect& rect) const;
 
-    int baseX() const { return m_baseX; }
-    int baseY() const { return m_baseY; }
+    int baseX() const { return baseX_; }
+    int baseY() const { return baseY_; }
 
 private:
-    int m_baseX;
-    int m_baseY;
+    int baseX_;
+    int baseY_;
 };
 
 }  // namespace kestrin

@@ -1,8 +1,8 @@
 #include "ui/qt/QtDialogWindow.h"
 
+#include "faces/SortedInsert.h"
 #include "ui/DialogTemplate.h"
 #include "ui/MaterialCopyDlg.h"
-#include "ui/SortedInsert.h"
 #include "ui/qt/ApplicationIcon.h"
 #include "ui/qt/DialogUnits.h"
 
@@ -82,7 +82,7 @@ QMessageBox::Icon IconOf(MessageIcon icon)
 QtDialogWindow::QtDialogWindow(CMaterialCopyDlg& dialog)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      m_dialog(dialog)
+      dialog_(dialog)
 {
     using namespace dialog_template;
     setObjectName(QStringLiteral("MaterialCopyDlg"));
@@ -94,21 +94,21 @@ QtDialogWindow::QtDialogWindow(CMaterialCopyDlg& dialog)
     setFixedSize(area.width(), area.height());
 
     // Template order, which is also the tab order.
-    m_sourceCombo = MakeCombo(this, "sourceCombo", kSourceComboRect, units);
-    m_destCombo = MakeCombo(this, "destCombo", kDestComboRect, units);
+    sourceCombo_ = MakeCombo(this, "sourceCombo", kSourceComboRect, units);
+    destCombo_ = MakeCombo(this, "destCombo", kDestComboRect, units);
     MakeLabel(this, "arrowLabel", "-->", kArrowRect, units, true);
-    m_performCopy = new QPushButton(QStringLiteral("Perform Copy Operation"), this);
-    m_performCopy->setObjectName(QStringLiteral("performCopy"));
-    m_performCopy->setAutoDefault(false);
-    m_performCopy->setGeometry(units.ToPixels(kPerformCopyRect));
-    m_statusText = MakeLabel(this, "statusText", "Status:", kStatusRect, units, false);
+    performCopy_ = new QPushButton(QStringLiteral("Perform Copy Operation"), this);
+    performCopy_->setObjectName(QStringLiteral("performCopy"));
+    performCopy_->setAutoDefault(false);
+    performCopy_->setGeometry(units.ToPixels(kPerformCopyRect));
+    statusText_ = MakeLabel(this, "statusText", "Status:", kStatusRect, units, false);
     MakeLabel(this, "sourceLabel", "Source Material Name:", kSourceLabelRect, units, true);
     MakeLabel(this, "destLabel", "Destination Material Name:", kDestLabelRect, units, true);
-    setTabOrder(m_sourceCombo, m_destCombo);
-    setTabOrder(m_destCombo, m_performCopy);
-    m_sourceCombo->setFocus(Qt::OtherFocusReason);
+    setTabOrder(sourceCombo_, destCombo_);
+    setTabOrder(destCombo_, performCopy_);
+    sourceCombo_->setFocus(Qt::OtherFocusReason);
 
-    connect(m_performCopy, &QPushButton::clicked, this, [this] { m_dialog.OnCommand(kIdPerformCopy); });
+    connect(performCopy_, &QPushButton::clicked, this, [this] { dialog_.OnCommand(kIdPerformCopy); });
 }
 
 std::optional<std::string> QtDialogWindow::GetComboText(ComboBox combo, std::size_t limit)
@@ -153,7 +153,7 @@ void QtDialogWindow::SetStatusText(const std::string& text)
 {
     QString shown = FromBytes(text);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_statusText->setText(shown);
+    statusText_->setText(shown);
 }
 
 MessageResult QtDialogWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
@@ -172,14 +172,14 @@ MessageResult QtDialogWindow::ShowMessageBox(const std::string& text, const std:
 
 void QtDialogWindow::EndDialog(int result)
 {
-    m_ended = true;
-    m_endResult = result;
+    ended_ = true;
+    endResult_ = result;
     done(result);
 }
 
 void QtDialogWindow::reject()
 {
-    m_dialog.OnCommand(kIdCancel);
+    dialog_.OnCommand(kIdCancel);
 }
 
 void QtDialogWindow::keyPressEvent(QKeyEvent* event)
@@ -192,20 +192,20 @@ void QtDialogWindow::keyPressEvent(QKeyEvent* event)
     }
     // As in a Windows dialog, a push button that has the focus is the
     // default one for the moment; anywhere else Enter is IDOK.
-    if (focusWidget() == m_performCopy)
-        m_performCopy->click();
+    if (focusWidget() == performCopy_)
+        performCopy_->click();
     else
-        m_dialog.OnCommand(kIdOk);
+        dialog_.OnCommand(kIdOk);
 }
 
 QComboBox* QtDialogWindow::Combo(ComboBox combo) const
 {
-    return combo == ComboBox::Source ? m_sourceCombo : m_destCombo;
+    return combo == ComboBox::Source ? sourceCombo_ : destCombo_;
 }
 
 std::vector<std::string>& QtDialogWindow::Items(ComboBox combo)
 {
-    return combo == ComboBox::Source ? m_sourceItems : m_destItems;
+    return combo == ComboBox::Source ? sourceItems_ : destItems_;
 }
 
 }  // namespace kestrin

@@ -27,8 +27,8 @@ public:
 
     // True once EndDialog ran, also when that happened before the window
     // was ever shown.
-    bool ended() const { return m_ended; }
-    int endResult() const { return m_endResult; }
+    bool ended() const { return ended_; }
+    int endResult() const { return endResult_; }
 
     std::optional<std::string> GetComboText(ComboBox combo, std::size_t limit) override;
     void ResetCombo(ComboBox combo) override;
@@ -48,16 +48,16 @@ private:
     QComboBox* Combo(ComboBox combo) const;
     std::vector<std::string>& Items(ComboBox combo);
 
-    CMaterialCopyDlg& m_dialog;
-    QComboBox* m_sourceCombo = nullptr;
-    QComboBox* m_destCombo = nullptr;
-    QPushButton* m_performCopy = nullptr;
-    QLabel* m_statusText = nullptr;
+    CMaterialCopyDlg& dialog_;
+    QComboBox* sourceCombo_ = nullptr;
+    QComboBox* destCombo_ = nullptr;
+    QPushButton* performCopy_ = nullptr;
+    QLabel* statusText_ = nullptr;
     // The combo lists as bytes, in the order shown, for sorted insertion.
-    std::vector<std::string> m_sourceItems;
-    std::vector<std::string> m_destItems;
-    bool m_ended = false;
-    int m_endResult = 0;
+    std::vector<std::string> sourceItems_;
+    std::vector<std::string> destItems_;
+    bool ended_ = false;
+    int endResult_ = 0;
 };
 
 }  // namespace kestrin

@@ -1,5 +1,6 @@
 #include "ui/qt/QtProgram.h"
 
+#include "faces/ExitStatus.h"
 #include "model/table/MaterialDatabase.h"
 #include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"
@@ -13,9 +14,6 @@
 namespace kestrin {
 
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitRefused = 1;
 
 // Adds the chosen folder as the argument when there is nothing to work on
 // here. False when the user cancels the chooser.
@@ -51,7 +49,7 @@ int RunQtProgram(std::vector<std::string> arguments, FolderAccess& folders)
     const StartFolder start = FindStartFolder(arguments, folders);
     if (!start.error.empty()) {
         ShowStartError(start.error);
-        return kExitRefused;
+        return kExitFailure;
     }
     QtDialogHost host;
     CMaterialCopyApp().InitInstance(host, start.folder);

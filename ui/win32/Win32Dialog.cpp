@@ -56,17 +56,17 @@ UINT MessageBoxStyle(MessageIcon icon, MessageButtons buttons)
 }  // namespace
 
 CWin32Dialog::CWin32Dialog(HINSTANCE instance)
-    : m_instance(instance), m_hIcon(LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME)))
+    : instance_(instance), hIcon_(LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME)))
 {
 }
 
 int CWin32Dialog::RunModal(CMaterialCopyDlg& dialog)
 {
-    m_dialog = &dialog;
-    const INT_PTR result = DialogBoxParamA(m_instance, MAKEINTRESOURCEA(IDD_MAIN_DIALOG), nullptr, &DialogProc,
+    dialog_ = &dialog;
+    const INT_PTR result = DialogBoxParamA(instance_, MAKEINTRESOURCEA(IDD_MAIN_DIALOG), nullptr, &DialogProc,
                                            reinterpret_cast<LPARAM>(this));
-    m_dialog = nullptr;
-    m_hWnd = nullptr;
+    dialog_ = nullptr;
+    hWnd_ = nullptr;
     return static_cast<int>(result);
 }
 
@@ -75,7 +75,7 @@ INT_PTR CALLBACK CWin32Dialog::DialogProc(HWND window, UINT message, WPARAM wPar
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrA(window, DWLP_USER, lParam);
         auto* self = reinterpret_cast<CWin32Dialog*>(lParam);
-        self->m_hWnd = window;
+        self->hWnd_ = window;
         return self->OnInitDialog();
     }
     auto* self = reinterpret_cast<CWin32Dialog*>(GetWindowLongPtrA(window, DWLP_USER));
@@ -95,10 +95,10 @@ INT_PTR CALLBACK CWin32Dialog::DialogProc(HWND window, UINT message, WPARAM wPar
 
 BOOL CWin32Dialog::OnInitDialog()
 {
-    m_dialog->Attach(*this);
-    SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-    return m_dialog->OnInitDialog() ? TRUE : FALSE;
+    dialog_->Attach(*this);
+    SendMessageA(hWnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon_));
+    SendMessageA(hWnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon_));
+    return dialog_->OnInitDialog() ? TRUE : FALSE;
 }
 
 BOOL CWin32Dialog::OnCommand(WPARAM wParam)
@@ -108,34 +108,34 @@ BOOL CWin32Dialog::OnCommand(WPARAM wParam)
     const int id = LOWORD(wParam);
     if (id != IDOK && id != IDCANCEL && id != IDC_PERFORM_COPY)
         return FALSE;
-    m_dialog->OnCommand(id);
+    dialog_->OnCommand(id);
     return TRUE;
 }
 
 BOOL CWin32Dialog::OnPaint()
 {
-    if (!IsIconic(m_hWnd))
+    if (!IsIconic(hWnd_))
         return FALSE;  // the dialog manager paints the controls
     PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(m_hWnd, &paint);
-    SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    const HDC dc = BeginPaint(hWnd_, &paint);
+    SendMessageA(hWnd_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     RECT client;
-    GetClientRect(m_hWnd, &client);
+    GetClientRect(hWnd_, &client);
     const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
     const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc, x, y, m_hIcon);
-    EndPaint(m_hWnd, &paint);
+    DrawIcon(dc, x, y, hIcon_);
+    EndPaint(hWnd_, &paint);
     return TRUE;
 }
 
 HCURSOR CWin32Dialog::OnQueryDragIcon() const
 {
-    return static_cast<HCURSOR>(m_hIcon);
+    return static_cast<HCURSOR>(hIcon_);
 }
 
 HWND CWin32Dialog::Control(int id) const
 {
-    return GetDlgItem(m_hWnd, id);
+    return GetDlgItem(hWnd_, id);
 }
 
 std::optional<std::string> CWin32Dialog::GetComboText(ComboBox combo, std::size_t limit)
@@ -170,7 +170,7 @@ void CWin32Dialog::SetStatusText(const std::string& text)
 MessageResult CWin32Dialog::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                                            MessageButtons buttons)
 {
-    switch (MessageBoxA(m_hWnd, text.c_str(), caption.c_str(), MessageBoxStyle(icon, buttons))) {
+    switch (MessageBoxA(hWnd_, text.c_str(), caption.c_str(), MessageBoxStyle(icon, buttons))) {
     case IDYES:
         return MessageResult::Yes;
     case IDNO:
@@ -182,7 +182,7 @@ MessageResult CWin32Dialog::ShowMessageBox(const std::string& text, const std::s
 
 void CWin32Dialog::EndDialog(int result)
 {
-    ::EndDialog(m_hWnd, result);
+    ::EndDialog(hWnd_, result);
 }
 
 }  // namespace kestrin

@@ -38,10 +38,10 @@ private:
 
     HWND Control(int id) const;
 
-    HINSTANCE m_instance;
-    HICON m_hIcon;
-    HWND m_hWnd = nullptr;
-    CMaterialCopyDlg* m_dialog = nullptr;
+    HINSTANCE instance_;
+    HICON hIcon_;
+    HWND hWnd_ = nullptr;
+    CMaterialCopyDlg* dialog_ = nullptr;
 };
 
 }  // namespace kestrin

@@ -1,6 +1,7 @@
 // Kestrin.exe: the material copy dialog on Windows. Started on a folder or
 // one of its material files (dropped onto the program, "Open with"), it works
 // in that folder; without one, in its working directory.
+#include "faces/ExitStatus.h"
 #include "script/WideText.h"
 #include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"
@@ -28,9 +29,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     const kestrin::StartFolder start = kestrin::FindStartFolder(kestrin::CommandLineArguments(), folders);
     if (!start.error.empty()) {
         ShowStartError(start.error);
-        return 1;
+        return kestrin::kExitFailure;
     }
     kestrin::CWin32Dialog window(instance);
     kestrin::CMaterialCopyApp().InitInstance(window, start.folder);
-    return 0;
+    return kestrin::kExitSuccess;
 }

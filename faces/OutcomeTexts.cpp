@@ -1,9 +1,10 @@
-#include "ui/OutcomeTexts.h"
+#include "faces/OutcomeTexts.h"
 
-#include "model/table/MaterialDatabase.h"
+#include "faces/BoxTexts.h"
+#include "model/format/Quoted.h"
 #include "model/save/PendingSave.h"
+#include "model/table/MaterialDatabase.h"
 #include "script/FileNameText.h"
-#include "ui/DialogTexts.h"
 
 #include <string_view>
 
@@ -26,7 +27,7 @@ std::string WaysOutOfAStuckSave()
 
 }  // namespace
 
-std::optional<std::string> DialogErrorText(const Outcome& outcome)
+std::optional<std::string> OutcomeBoxText(const Outcome& outcome)
 {
     using Kind = Outcome::Kind;
     const bool defineFile = outcome.file == kDefineFileName;
@@ -65,6 +66,40 @@ std::optional<std::string> DialogErrorText(const Outcome& outcome)
         return "ERROR! Nothing was saved: " + outcome.file + " is " + outcome.text +
                ", and Kestrin keeps the record of a save under way under that name.\n"
                "Move it out of the folder, then save again.\n";
+    // The refusals that only kestrin-cli's edits and imports meet.
+    case Kind::NotFound:
+        return "ERROR! No material is named \"" + outcome.text + "\".\n";
+    case Kind::NameTaken:
+        return "ERROR! Another material is named " + Quoted(outcome.text) +
+               " (letter case aside).\nChoose a name that no other material holds.\n";
+    case Kind::LastMaterial:
+        return "ERROR! " + Quoted(outcome.text) +
+               " is the last material; a define file without materials could not be loaded again.\n"
+               "Nothing was deleted.\n";
+    case Kind::SameFolder:
+        return "ERROR! OTHER is this folder: a material cannot be imported from its own files.\n"
+               "Name another mod's folder, or use \"kestrin-cli copy\".\n";
+    case Kind::SourceNotInOther:
+        return "ERROR! No material of the other folder is named \"" + outcome.text + "\".\n";
+    case Kind::FileOfOther:
+        return "ERROR! This folder's " + outcome.file + " is the other folder's " + outcome.text +
+               " under another path (a link, or the same file): a save here could change the other folder, "
+               "which an import only reads.\nNothing was written; give this folder a copy of the file of its own.\n";
+    case Kind::NameOrIdKey:
+        return "ERROR! A material's \"name\" and \"active\" (its id) are not set here.\n"
+               "Give a material another name with \"kestrin-cli rename\"; ids do not change.\n";
+    case Kind::CellIdsKey:
+        return "ERROR! A cell's \"createCell\" holds the cell's ids, which every save writes itself.\n"
+               "Set another key.\n";
+    case Kind::LineBreak:
+        return "ERROR! A key or value cannot hold a line break or a zero byte.\nGive each on one line.\n";
+    case Kind::BadKey:
+        return "ERROR! A key cannot be empty or hold a blank or a tab.\nGive the key as one word.\n";
+    case Kind::EmptyValue:
+        return "ERROR! A value cannot be empty: the next load would pass over its line.\nGive a value.\n";
+    case Kind::ValueBlanks:
+        return "ERROR! The next load would not read this value back as given: a tab between words comes back "
+               "as a blank, a blank at its end is lost.\nSeparate words with blanks and end the value with a word.\n";
     default:
         return std::nullopt;
     }

@@ -29,10 +29,4 @@ void SortAsInserted(std::vector<Item>& list, Text text)
                      [&text](const Item& a, const Item& b) { return CompareNoCase(text(a), text(b)) < 0; });
 }
 
-// The same for plain texts.
-inline void SortAsInserted(std::vector<std::string>& list)
-{
-    SortAsInserted(list, [](const std::string& text) -> std::string_view { return text; });
-}
-
 }  // namespace kestrin
