@@ -7,6 +7,7 @@
 #include "model/table/MaterialFileFormat.h"
 #include "model/table/ParseId.h"
 #include "script/ScriptReader.h"
+#include "tests/support/ScriptFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

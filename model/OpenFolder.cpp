@@ -74,8 +74,8 @@ Outcome NameRefusal(std::string_view name, Kind emptyKind)
     return Done();
 }
 
-OpenFolder::OpenFolder(std::filesystem::path folder, DiagnosticSink sink)
-    : folder_(std::move(folder)), sink_(std::move(sink))
+OpenFolder::OpenFolder(std::filesystem::path folder, DiagnosticSink sink, FileSystem& files)
+    : folder_(std::move(folder)), sink_(std::move(sink)), files_(&files)
 {
 }
 
@@ -282,14 +282,14 @@ Outcome OpenFolder::Save()
     if (stuckSave_)
         return stuckOutcome_;
     const SinkScope scope(sink_);
-    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_);
+    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_, *files_);
 }
 
 Outcome OpenFolder::Restore(const KeptPair& kept)
 {
     const SinkScope scope(sink_);
     return RestoreMaterialFiles(folder_, kept.define, kept.settings, defineFingerprint_, settingsFingerprint_,
-                                lockWaitNotice_, &history_, stuckSave_);
+                                lockWaitNotice_, &history_, stuckSave_, *files_);
 }
 
 }  // namespace kestrin

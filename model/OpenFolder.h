@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/disk/FileSystem.h"
 #include "model/table/MaterialDatabase.h"
 #include "model/table/Outcome.h"
 #include "model/save/SaveHistory.h"
@@ -27,14 +28,15 @@ using ConfirmCreation = std::function<bool(std::string_view destination)>;
 // each file as it was last read or written. Every operation returns an
 // Outcome and prints only the model's diagnostic lines, into the sink given
 // at construction (standard output without one); showing the outcome is the
-// face's business.
+// face's business. Its saves write through the FileSystem given at
+// construction (the system's own without one), which outlives it.
 //
 // The checks an operation makes come in the order the dialog makes them, so
 // that every face refuses the same input with the same outcome. A refused
 // operation changes nothing.
 class OpenFolder {
 public:
-    explicit OpenFolder(std::filesystem::path folder, DiagnosticSink sink = {});
+    explicit OpenFolder(std::filesystem::path folder, DiagnosticSink sink = {}, FileSystem& files = SystemFiles());
 
     const std::filesystem::path& folder() const { return folder_; }
     const MaterialDatabase& table() const { return table_; }
@@ -127,6 +129,7 @@ private:
 
     std::filesystem::path folder_;
     DiagnosticSink sink_;
+    FileSystem* files_;
     std::function<void()> lockWaitNotice_;
     SaveHistory history_;
     MaterialDatabase table_;

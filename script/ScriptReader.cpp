@@ -270,21 +270,6 @@ void ScriptLineReader::CountLineEnds(const unsigned char* upTo)
     }
 }
 
-int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines, FileFingerprint* fingerprint)
-{
-    ScriptLineReader reader;
-    if (reader.Open(path, fingerprint) != 0)
-        return -1;
-    TokenViews tokens;
-    int read = 0;
-    while ((read = reader.Next(tokens)) == 1)
-        lines.emplace_back(tokens.begin(), tokens.end());
-    // A file that cannot be read whole gives no lines at all.
-    if (read < 0 && !reader.refusedLine())
-        lines.clear();
-    return read;
-}
-
 std::string_view JoinedTokens(const TokenViews& tokens, std::size_t first, std::string& scratch)
 {
     if (first >= tokens.size())

@@ -4,7 +4,6 @@
 #include "script/FileBytes.h"
 #include "script/FileFingerprint.h"
 #include "script/FileHandle.h"
-#include "script/ScriptLines.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -112,11 +111,6 @@ private:
     bool lastCountedWasCr_ = false;
     std::size_t lineNumber_ = 1;
 };
-
-// Reads a console script into `lines` (which the caller passes empty).
-// Returns 0, or -1 on any failure; lines read before a refused line remain.
-// With a `fingerprint`, a successful read also takes the file's fingerprint.
-int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines, FileFingerprint* fingerprint = nullptr);
 
 // The tokens from `first` on joined with exactly one blank between each two.
 // Tokens cut from one line lie one separator apart, so

@@ -2,6 +2,7 @@
 #include "model/table/StorableName.h"
 #include "model/table/StorableProperty.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(DefineFile, LoadKeepsWhatTheFormatHoldsAndSaveWritesItBack)
     EXPECT_EQ(database.materials[2].Name(), std::nullopt);
 
     diagnostics.clear();
-    ASSERT_EQ(database.SaveDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(test::SaveDefinitions(database, kDefineFileName), 0);
     EXPECT_EQ(diagnostics.text(), "");
     EXPECT_EQ(ReadFile(kDefineFileName), kMessyDefineSaved);
     // The save quotes the name in the file only; the table keeps it unquoted.
@@ -79,7 +80,7 @@ TEST(DefineFile, LoadKeepsWhatTheFormatHoldsAndSaveWritesItBack)
 
     MaterialDatabase reloaded;
     ASSERT_EQ(reloaded.LoadDefinitions(kDefineFileName), 0);
-    ASSERT_EQ(reloaded.SaveDefinitions("again.con"), 0);
+    ASSERT_EQ(test::SaveDefinitions(reloaded, "again.con"), 0);
     EXPECT_EQ(ReadFile("again.con"), kMessyDefineSaved);
 }
 
@@ -92,9 +93,9 @@ TEST(DefineFile, ExamplesRoundTripToTheSameBytes)
     CapturedDiagnostics diagnostics;
     MaterialDatabase database;
     ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
-    ASSERT_EQ(database.SaveDefinitions("first.con"), 0);
+    ASSERT_EQ(test::SaveDefinitions(database, "first.con"), 0);
     ASSERT_EQ(database.LoadDefinitions("first.con"), 0);
-    ASSERT_EQ(database.SaveDefinitions("second.con"), 0);
+    ASSERT_EQ(test::SaveDefinitions(database, "second.con"), 0);
     EXPECT_EQ(ReadFile("first.con"), ReadFile("second.con"));
     EXPECT_EQ(diagnostics.text(), " # Materials: 7\n # Materials: 7\n");
 }
@@ -124,7 +125,7 @@ TEST(DefineFile, FileWithoutMaterialsLoadsEmptyAndEmptyTableSavesEmptyFile)
     CapturedDiagnostics diagnostics;
     EXPECT_EQ(database.LoadDefinitions("none.con"), 0);
     EXPECT_TRUE(database.materials.empty());
-    EXPECT_EQ(database.SaveDefinitions("none.con"), 0);
+    EXPECT_EQ(test::SaveDefinitions(database, "none.con"), 0);
     EXPECT_EQ(ReadFile("none.con"), "");
     EXPECT_EQ(database.LoadDefinitions("none.con"), -1);
     EXPECT_EQ(diagnostics.text(),
@@ -138,7 +139,7 @@ TEST(DefineFile, SaveThatCannotOpenTheTargetChangesNothing)
     MaterialDatabase database;
     database.CreateMaterial("Rock");
     CapturedDiagnostics diagnostics;
-    EXPECT_EQ(database.SaveDefinitions(kDefineFileName), -1);
+    EXPECT_EQ(test::SaveDefinitions(database, kDefineFileName), -1);
     EXPECT_EQ(diagnostics.text(), "ERROR! Unable to write to file: MaterialManagerDefine.con\n");
     EXPECT_TRUE(std::filesystem::is_directory(kDefineFileName));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
@@ -149,7 +150,7 @@ TEST(DefineFile, NameTypedWithQuoteIsWrittenUnescaped)
     ScratchFolder folder;
     MaterialDatabase database;
     database.CreateMaterial("Say \"hi\"\tthere");
-    ASSERT_EQ(database.SaveDefinitions("out.con"), 0);
+    ASSERT_EQ(test::SaveDefinitions(database, "out.con"), 0);
     EXPECT_EQ(ReadFile("out.con"),
               "Material.active 0\r\nMaterial.name \"Say \"hi\"\tthere\"\r\nMaterial.type 0\r\n\r\n");
 }
@@ -187,7 +188,7 @@ TEST(DefineFile, StorableTextsAreExactlyTheOnesThatLoadBackUnchanged)
         named.properties.SetValue("active", std::to_string(i + 1));
         named.properties.SetValue("name", texts[i]);
     }
-    ASSERT_EQ(saved.SaveDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(test::SaveDefinitions(saved, kDefineFileName), 0);
     MaterialDatabase loaded;
     ASSERT_EQ(loaded.LoadDefinitions(kDefineFileName), 0);
     ASSERT_EQ(loaded.materials.size(), saved.materials.size());

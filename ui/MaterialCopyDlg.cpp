@@ -14,7 +14,8 @@
 
 namespace kestrin {
 
-CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : m_database(std::move(folder))
+CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder, FileSystem& files)
+    : m_database(std::move(folder), {}, files)
 {
     m_database.OnLockWait([] { PrintProgramLine(kLockWaitLine); });
     m_database.DescribeSaves(DialogProgramName(), [](const std::string& reason) { PrintProgramLine(NoHistoryLine(reason)); });

@@ -14,8 +14,8 @@ namespace kestrin {
 // happened. It never draws anything itself.
 class CMaterialCopyDlg {
 public:
-    // The dialog works on the files in `folder`.
-    explicit CMaterialCopyDlg(std::filesystem::path folder = ".");
+    // The dialog works on the files in `folder`, saving them through `files`.
+    explicit CMaterialCopyDlg(std::filesystem::path folder = ".", FileSystem& files = SystemFiles());
 
     int DoModal(DialogHost& host) { return host.RunModal(*this); }
 

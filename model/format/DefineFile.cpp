@@ -8,7 +8,6 @@
 #include "model/table/MaterialFileFormat.h"
 #include "model/format/MaterialFileContents.h"
 #include "model/table/ParseId.h"
-#include "model/format/SaveFile.h"
 #include "script/Diagnostics.h"
 #include "script/FileNameText.h"
 #include "script/ScriptReader.h"
@@ -133,10 +132,5 @@ const Material* WriteDefineFile(const std::vector<Material>& materials, File& fi
 
 template const Material* WriteDefineFile(const std::vector<Material>&, SafeFileWriter&);
 template const Material* WriteDefineFile(const std::vector<Material>&, MemoryFile&);
-
-int MaterialDatabase::SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint) const
-{
-    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteDefineFile(materials, file); });
-}
 
 }  // namespace kestrin

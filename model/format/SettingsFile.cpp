@@ -9,7 +9,6 @@
 #include "model/table/MaterialFileFormat.h"
 #include "model/format/MaterialFileContents.h"
 #include "model/table/ParseId.h"
-#include "model/format/SaveFile.h"
 #include "model/format/SettingsBlocks.h"
 #include "model/format/SettingsLoadUndo.h"
 #include "model/format/SettingsRestScan.h"
@@ -335,10 +334,5 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
 
 template const Material* WriteSettingsFile(std::vector<Material>&, SafeFileWriter&);
 template const Material* WriteSettingsFile(std::vector<Material>&, MemoryFile&);
-
-int MaterialDatabase::SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint)
-{
-    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteSettingsFile(materials, file); });
-}
 
 }  // namespace kestrin

@@ -159,7 +159,7 @@ PairStates StatesOf(const FileFingerprint& defineBefore, const FileFingerprint& 
 Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define, SafeFileWriter& settings,
                     FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                     const std::function<void()>& onLockWait, const SaveHistory* history,
-                    const MaterialDatabase* database, bool overStuckRecord)
+                    const MaterialDatabase* database, bool overStuckRecord, FileSystem& files)
 {
     const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
     if (!lock.held())
@@ -176,7 +176,7 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
     // Over a stuck record, that record stays until this save has replaced
     // both files: a save cut short again leaves the folder still blocked.
     if (std::string reason;
-        !overStuckRecord && !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason)) {
+        !overStuckRecord && !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason, files)) {
         DropHistoryEntry(entry);
         return Reported(WriteFailed(kDefineFileName, reason));
     }
@@ -198,8 +198,9 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
         return Reported(WriteFailed(kSettingsFileName, settings.failureReason()));
     }
     settingsFingerprint = settings.fingerprint();
-    if (!SaveStepFails(SaveStep::Remove, PendingRecordPath(folder)))
-        RemovePendingSave(folder);
+    // Clearing up after a failure (above) goes to the system directly; the
+    // record's removal here is the save's last step.
+    RemovePendingSave(folder, files);
     return Done();
 }
 
@@ -210,18 +211,18 @@ template <typename WriteDefine, typename WriteSettings>
 Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, WriteSettings writeSettings,
                  FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                  const std::function<void()>& onLockWait, const SaveHistory* history,
-                 const MaterialDatabase* database, bool overStuckRecord = false)
+                 const MaterialDatabase* database, bool overStuckRecord, FileSystem& files)
 {
-    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName));
+    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName), files);
     if (auto failed = WriteNewFile(define, kDefineFileName, writeDefine))
         return Reported(std::move(*failed));
-    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName));
+    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName), files);
     if (auto failed = WriteNewFile(settings, kSettingsFileName, writeSettings))
         return Reported(std::move(*failed));
     // The lock is taken only now, so that the check that nobody changed the
     // files comes right before the replacements, not before the writing.
     Outcome saved = ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history,
-                                database, overStuckRecord);
+                                database, overStuckRecord, files);
     if (saved.done() && history)
         TrimHistory(folder);
     return saved;
@@ -239,7 +240,7 @@ Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const Materia
 
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
                           FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
-                          const std::function<void()>& onLockWait, const SaveHistory* history)
+                          const std::function<void()>& onLockWait, const SaveHistory* history, FileSystem& files)
 {
     // A table that holds bytes another program cut off is not written out at all.
     if (const char* damaged = database.DamagedFile())
@@ -250,13 +251,13 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
     return SavePair(
         folder, [&](SafeFileWriter& file) { return WriteDefineFile(database.materials, file); },
         [&](SafeFileWriter& file) { return WriteSettingsFile(database.materials, file); }, defineFingerprint,
-        settingsFingerprint, onLockWait, history, &database);
+        settingsFingerprint, onLockWait, history, &database, false, files);
 }
 
 Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::string& defineBytes,
                              const std::string& settingsBytes, FileFingerprint& defineFingerprint,
                              FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
-                             const SaveHistory* history, bool overStuckRecord)
+                             const SaveHistory* history, bool overStuckRecord, FileSystem& files)
 {
     if (!overStuckRecord)
         if (Outcome taken = FindRecordPlaceTaken(folder, false); !taken.done())
@@ -273,7 +274,7 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::str
         };
     };
     return SavePair(folder, writer(defineBytes), writer(settingsBytes), defineFingerprint, settingsFingerprint,
-                    onLockWait, history, nullptr, overStuckRecord);
+                    onLockWait, history, nullptr, overStuckRecord, files);
 }
 
 void RemoveSaveLeftovers(const std::filesystem::path& folder)

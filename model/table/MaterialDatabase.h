@@ -42,8 +42,8 @@ public:
     Material* FindMaterialByName(std::string_view materialName);
     const Material* FindMaterialByName(std::string_view materialName) const;
 
-    // Each load and save can also hand back the file's fingerprint as it was
-    // read or written (see FileFingerprint). A path may have folders in front
+    // Each load can also hand back the file's fingerprint as it was read
+    // (see FileFingerprint). A path may have folders in front
     // of the file; the lines a failure prints name the file alone.
 
     // Define file: 0 on success, -1 on failure (the table is then empty).
@@ -51,13 +51,10 @@ public:
     int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
     // The same, keeping in `record` what the load did with each line.
     int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record);
-    int SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr) const;
 
     // Settings file: loads cells into the materials already in the table.
     int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
     int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record);
-    // Also rewrites every cell's first "createCell" to the current ids.
-    int SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
 
     // The lowest id from 0 to 9999 that no material has, or -1.
     int FindFreeMaterialId() const;

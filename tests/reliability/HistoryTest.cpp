@@ -8,6 +8,7 @@
 #include "model/save/SaveHistory.h"
 #include "script/ByteHasher.h"
 #include "tests/TestSupport.h"
+#include "tests/support/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +50,13 @@ private:
 Outcome SaveFailingAt(const char* file)
 {
     test::CopyExamplesInto(".");
-    OpenFolder folder(".", [](std::string_view) {});
+    test::FaultyFileSystem files([file](test::SaveStep step, const std::filesystem::path& target) {
+        return step == test::SaveStep::Replace && target.filename() == file;
+    });
+    OpenFolder folder(".", [](std::string_view) {}, files);
     EXPECT_TRUE(folder.Load().done());
     EXPECT_TRUE(folder.SetProperty("Glass", "friction", "0.5").done());
-    SetSaveFaultHook([file](SaveStep step, const std::filesystem::path& target) {
-        return step == SaveStep::Replace && target.filename() == file;
-    });
-    const Outcome saved = folder.Save();
-    SetSaveFaultHook(nullptr);
-    return saved;
+    return folder.Save();
 }
 
 TEST(History, FailedSaveKeepsAnEntryOnlyOnceTheDefineFileWasReplaced)
@@ -90,14 +89,14 @@ void SaveKilledAt(const char* file)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        OpenFolder folder(".", [](std::string_view) {});
-        if (!folder.Load().done() || !folder.SetProperty("Glass", "friction", "0.5").done())
-            _exit(2);
-        SetSaveFaultHook([file](SaveStep step, const std::filesystem::path& target) {
-            if (step == SaveStep::Replace && target.filename() == file)
+        test::FaultyFileSystem files([file](test::SaveStep step, const std::filesystem::path& target) {
+            if (step == test::SaveStep::Replace && target.filename() == file)
                 _exit(0);
             return false;
         });
+        OpenFolder folder(".", [](std::string_view) {}, files);
+        if (!folder.Load().done() || !folder.SetProperty("Glass", "friction", "0.5").done())
+            _exit(2);
         folder.Save();
         _exit(3);
     }
