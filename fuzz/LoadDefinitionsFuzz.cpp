@@ -12,14 +12,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kestrin;
-    const std::string path = fuzz::ScratchFile(kDefineFileName);
-    fuzz::WriteScratch(path, std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::QuietDiagnostics();
+    const ScriptSource source =
+        ScriptSource::InMemory(std::string_view(reinterpret_cast<const char*>(data), size), kDefineFileName);
 
     MaterialDatabase database;
     database.materials.emplace_back();  // a failed load must empty the table
-    const int result = database.LoadDefinitions(path);
+    const int result = database.LoadDefinitions(source);
     ScriptLines lines;
-    const int readResult = ReadScriptFile(path, lines);
+    const int readResult = ReadScript(source, lines);
     FUZZ_CHECK(result == readResult);
     if (result != 0) {
         FUZZ_CHECK(database.materials.empty());

@@ -104,18 +104,29 @@ void OpenFolder::RemoveSaveLeftovers()
 
 Outcome OpenFolder::LoadDefinitions()
 {
+    return LoadDefinitions(ScriptSource{MaterialFilePath(folder_, kDefineFileName), &defineFingerprint_, nullptr});
+}
+
+Outcome OpenFolder::LoadDefinitions(const ScriptSource& define)
+{
     const SinkScope scope(sink_);
-    if (table_.LoadDefinitions(MaterialFilePath(folder_, kDefineFileName), &defineFingerprint_) == -1)
+    if (table_.LoadDefinitions(define) == -1)
         return {Kind::LoadFailed, kDefineFileName, 0, {}, {}};
     return Done();
 }
 
 Outcome OpenFolder::Load()
 {
-    if (Outcome loaded = LoadDefinitions(); !loaded.done())
+    return Load(ScriptSource{MaterialFilePath(folder_, kDefineFileName), &defineFingerprint_, nullptr},
+                ScriptSource{MaterialFilePath(folder_, kSettingsFileName), &settingsFingerprint_, nullptr});
+}
+
+Outcome OpenFolder::Load(const ScriptSource& define, const ScriptSource& settings)
+{
+    if (Outcome loaded = LoadDefinitions(define); !loaded.done())
         return loaded;
     const SinkScope scope(sink_);
-    if (table_.LoadSettings(MaterialFilePath(folder_, kSettingsFileName), &settingsFingerprint_) == -1)
+    if (table_.LoadSettings(settings) == -1)
         return {Kind::LoadFailed, kSettingsFileName, 0, {}, {}};
     return Done();
 }

@@ -70,6 +70,9 @@ public:
     void RemoveSaveLeftovers();
     // Reads both files: Done, or LoadFailed naming the file that failed.
     Outcome Load();
+    // The same on two sources that stand for the files (Load reads the
+    // folder's files through it).
+    Outcome Load(const ScriptSource& define, const ScriptSource& settings);
     // Reads the define file alone, for a face that needs only the names.
     Outcome LoadDefinitions();
 
@@ -124,6 +127,7 @@ public:
     Outcome Restore(const KeptPair& kept);
 
 private:
+    Outcome LoadDefinitions(const ScriptSource& define);
     Outcome CheckProperty(bool inCell, std::string_view key, std::string_view value) const;
     Outcome NotePendingSave(Outcome found);
 

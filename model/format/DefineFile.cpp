@@ -38,25 +38,25 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
     }
 }
 
-int MaterialDatabase::LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint)
+int MaterialDatabase::LoadDefinitions(const ScriptSource& source)
 {
     IgnoreLoadedLines ignore;
-    return LoadDefinitionsWith(path, fingerprint, ignore);
+    return LoadDefinitionsWith(source, ignore);
 }
 
-int MaterialDatabase::LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record)
+int MaterialDatabase::LoadDefinitions(const ScriptSource& source, LoadRecord& record)
 {
-    return LoadDefinitionsWith(path, fingerprint, record);
+    return LoadDefinitionsWith(source, record);
 }
 
 template <typename Observer>
-int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer)
+int MaterialDatabase::LoadDefinitionsWith(const ScriptSource& source, Observer& observer)
 {
     materials.clear();
     loadedTexts_.clear();
     ScriptLineReader reader(Observer::kLineNumbers);
-    if (reader.Open(path, fingerprint) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
+    if (reader.Open(source) != 0) {
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
     // Room for as many materials as the file could hold (its shortest
@@ -107,7 +107,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, Fil
     if (read < 0) {
         observer.Failed(reader);
         materials.clear();
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
     PrintDiagnostic(" # Materials: %d\n", count);

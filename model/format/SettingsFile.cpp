@@ -25,15 +25,15 @@
 
 namespace kestrin {
 
-int MaterialDatabase::LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint)
+int MaterialDatabase::LoadSettings(const ScriptSource& source)
 {
     IgnoreLoadedLines ignore;
-    return LoadSettingsWith(path, fingerprint, ignore);
+    return LoadSettingsWith(source, ignore);
 }
 
-int MaterialDatabase::LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record)
+int MaterialDatabase::LoadSettings(const ScriptSource& source, LoadRecord& record)
 {
-    return LoadSettingsWith(path, fingerprint, record);
+    return LoadSettingsWith(source, record);
 }
 
 namespace {
@@ -64,11 +64,11 @@ std::jthread RunBeside(Work work)
 }  // namespace
 
 template <typename Observer>
-int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer)
+int MaterialDatabase::LoadSettingsWith(const ScriptSource& source, Observer& observer)
 {
     ScriptLineReader reader(Observer::kLineNumbers);
-    if (reader.Open(path, fingerprint) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
+    if (reader.Open(source) != 0) {
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
     const auto text = std::make_shared<LoadedText>(reader.bytes(), kSettingsLinePrefix);
@@ -81,7 +81,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         observer.Failed(reader);
         undo.Undo(materials);
         loadedTexts_.pop_back();
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     };
 

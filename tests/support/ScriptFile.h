@@ -23,11 +23,10 @@ using ScriptLines = std::vector<ScriptLine>;
 
 // Reads a console script into `lines` (which the caller passes empty).
 // Returns 0, or -1 on any failure; lines read before a refused line remain.
-// With a `fingerprint`, a successful read also takes the file's fingerprint.
-inline int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines, FileFingerprint* fingerprint = nullptr)
+inline int ReadScript(const ScriptSource& source, ScriptLines& lines)
 {
     ScriptLineReader reader;
-    if (reader.Open(path, fingerprint) != 0)
+    if (reader.Open(source) != 0)
         return -1;
     TokenViews tokens;
     int read = 0;
@@ -37,6 +36,12 @@ inline int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines,
     if (read < 0 && !reader.refusedLine())
         lines.clear();
     return read;
+}
+
+// The same on a file; with a `fingerprint`, a successful read also takes the file's fingerprint.
+inline int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines, FileFingerprint* fingerprint = nullptr)
+{
+    return ReadScript(ScriptSource{path, fingerprint, nullptr}, lines);
 }
 
 }  // namespace kestrin
