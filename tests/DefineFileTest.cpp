@@ -1,3 +1,4 @@
+#include "model/format/MaterialFileContents.h"
 #include "model/table/MaterialDatabase.h"
 #include "model/table/StorableName.h"
 #include "model/table/StorableProperty.h"
@@ -221,6 +222,31 @@ TEST(StripQuotes, DropsQuotesAndWritesAtMostLimitPlusOne)
     EXPECT_EQ(out, "");
     StripQuotes("abcdefgh", out, 4);
     EXPECT_EQ(out, "abcde");
+}
+
+// Bytes in memory load as the file with those bytes does, and a failure
+// names the file they stand for, with no folder in front.
+TEST(DefineFile, BytesInMemoryLoadAsTheirFileDoes)
+{
+    ScratchFolder folder;
+    for (const std::string& bytes : {kMessyDefine, std::string("Materi"), kMessyDefine + std::string(1, '\0')}) {
+        SCOPED_TRACE(bytes.size());
+        WriteFile(kDefineFileName, bytes);
+        MaterialDatabase fromFile;
+        CapturedDiagnostics fileLines;
+        const int fileResult = fromFile.LoadDefinitions(kDefineFileName);
+        MaterialDatabase fromBytes;
+        CapturedDiagnostics bytesLines;
+        const int bytesResult =
+            fromBytes.LoadDefinitions(ScriptSource::InMemory(bytes, std::filesystem::path("mods") / kDefineFileName));
+        EXPECT_EQ(bytesResult, fileResult);
+        EXPECT_EQ(bytesLines.text(), fileLines.text());
+        MemoryFile savedFromFile;
+        MemoryFile savedFromBytes;
+        WriteDefineFile(fromFile.materials, savedFromFile);
+        WriteDefineFile(fromBytes.materials, savedFromBytes);
+        EXPECT_EQ(savedFromBytes.bytes, savedFromFile.bytes);
+    }
 }
 
 }  // namespace
