@@ -1,5 +1,6 @@
 #include "cli/FolderCommand.h"
 
+#include "model/disk/FolderFilePath.h"
 #include "model/save/PendingSave.h"
 #include "model/format/Quoted.h"
 #include "cli/OperationLine.h"
@@ -91,7 +92,7 @@ void SayWhatACutSaveLeft(const std::filesystem::path& folder)
 
 std::filesystem::path CommandFolder(const CommandLine& command)
 {
-    return command.folder.empty() ? std::filesystem::path(".") : SystemPath(command.folder);
+    return SettledFolder(SystemPath(command.folder));
 }
 
 std::optional<OpenFolder> LoadFolder(const CommandLine& command, bool mayWrite)
@@ -99,7 +100,8 @@ std::optional<OpenFolder> LoadFolder(const CommandLine& command, bool mayWrite)
     std::optional<OpenFolder> folder(std::in_place, CommandFolder(command),
                                      [](std::string_view text) { WriteText(stdout, text); });
     folder->OnLockWait([] { PrintProgramLine(kLockWaitLine); });
-    folder->DescribeSaves("kestrin-cli", [](const std::string& reason) { PrintProgramLine(NoHistoryLine(reason)); });
+    folder->DescribeSaves(command.history, "kestrin-cli",
+                          [](const std::string& reason) { PrintProgramLine(NoHistoryLine(reason)); });
     folder->DescribeOperation(OperationLine(command));
     if (mayWrite) {
         if (const std::optional<std::string> line = PendingSaveLine(folder->FinishPendingSave()))

@@ -75,7 +75,7 @@ Outcome NameRefusal(std::string_view name, Kind emptyKind)
 }
 
 OpenFolder::OpenFolder(std::filesystem::path folder, DiagnosticSink sink, FileSystem& files)
-    : folder_(std::move(folder)), sink_(std::move(sink)), files_(&files)
+    : folder_(SettledFolder(std::move(folder))), sink_(std::move(sink)), files_(&files)
 {
 }
 
@@ -99,7 +99,7 @@ Outcome OpenFolder::NotePendingSave(Outcome found)
 
 void OpenFolder::RemoveSaveLeftovers()
 {
-    kestrin::RemoveSaveLeftovers(folder_);
+    kestrin::RemoveSaveLeftovers(folder_, history_.settings);
 }
 
 Outcome OpenFolder::LoadDefinitions()

@@ -24,8 +24,9 @@ Outcome NameRefusal(std::string_view name, Outcome::Kind emptyKind);
 using ConfirmCreation = std::function<bool(std::string_view destination)>;
 
 // One mod folder as every face of Kestrin works on it: the folder (a path,
-// never the working directory), the table loaded from its two files, and
-// each file as it was last read or written. Every operation returns an
+// settled at construction: an empty one is the working directory, "."), the
+// table loaded from its two files, and each file as it was last read or
+// written. Every operation returns an
 // Outcome and prints only the model's diagnostic lines, into the sink given
 // at construction (standard output without one); showing the outcome is the
 // face's business. Its saves write through the FileSystem given at
@@ -45,10 +46,13 @@ public:
     // program that holds the folder's lock (see FolderLockWaits).
     void OnLockWait(std::function<void()> notice) { lockWaitNotice_ = std::move(notice); }
 
-    // Names the program in the history's records, and whom to tell why a
-    // save kept no history (the save goes on).
-    void DescribeSaves(std::string program, std::function<void(const std::string& reason)> onNotKept)
+    // Where the saves' history is kept (none until told: history is off),
+    // the program the history's records name, and whom to tell why a save
+    // kept no history (the save goes on).
+    void DescribeSaves(HistorySettings settings, std::string program,
+                       std::function<void(const std::string& reason)> onNotKept)
     {
+        history_.settings = std::move(settings);
         history_.program = std::move(program);
         history_.onNotKept = std::move(onNotKept);
     }

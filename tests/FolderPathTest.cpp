@@ -120,7 +120,7 @@ TEST_F(FolderPath, RemovesLeftoversInTheFolderAndNowhereElse)
         WriteFile(place / kLeftover, "unfinished");
         fs::last_write_time(place / kLeftover, old);
     }
-    RemoveSaveLeftovers(folder);
+    RemoveSaveLeftovers(folder, HistorySettings{});
     EXPECT_EQ(test::FolderEntries(folder), (std::vector<std::string>{kDefineFileName, kSettingsFileName}));
     EXPECT_TRUE(fs::exists(here.path() / kLeftover));
 }

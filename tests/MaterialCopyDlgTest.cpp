@@ -87,7 +87,7 @@ protected:
     CapturedDiagnostics diagnostics;
     ScriptedWindow window;
     test::FaultyFileSystem files;
-    CMaterialCopyDlg dialog{".", files};
+    CMaterialCopyDlg dialog{".", {}, files};
     Files original;
 };
 

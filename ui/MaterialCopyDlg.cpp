@@ -14,11 +14,12 @@
 
 namespace kestrin {
 
-CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder, FileSystem& files)
+CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder, HistorySettings history, FileSystem& files)
     : m_database(std::move(folder), {}, files)
 {
     m_database.OnLockWait([] { PrintProgramLine(kLockWaitLine); });
-    m_database.DescribeSaves(DialogProgramName(), [](const std::string& reason) { PrintProgramLine(NoHistoryLine(reason)); });
+    m_database.DescribeSaves(std::move(history), DialogProgramName(),
+                             [](const std::string& reason) { PrintProgramLine(NoHistoryLine(reason)); });
 }
 
 template <typename Step>

@@ -14,8 +14,10 @@ namespace kestrin {
 // happened. It never draws anything itself.
 class CMaterialCopyDlg {
 public:
-    // The dialog works on the files in `folder`, saving them through `files`.
-    explicit CMaterialCopyDlg(std::filesystem::path folder = ".", FileSystem& files = SystemFiles());
+    // The dialog works on the files in `folder`, saving them through `files`
+    // and keeping their history as `history` says (by default, none).
+    explicit CMaterialCopyDlg(std::filesystem::path folder = ".", HistorySettings history = {},
+                              FileSystem& files = SystemFiles());
 
     int DoModal(DialogHost& host) { return host.RunModal(*this); }
 

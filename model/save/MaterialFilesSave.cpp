@@ -161,7 +161,7 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
                     const std::function<void()>& onLockWait, const SaveHistory* history,
                     const MaterialDatabase* database, bool overStuckRecord, FileSystem& files)
 {
-    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
+    const FolderLock lock(folder, onLockWait);
     if (!lock.held())
         return Reported(WriteFailed(lock.failedFile().empty() ? kDefineFileName : lock.failedFile().c_str(),
                                     lock.failureReason()));
@@ -224,7 +224,7 @@ Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, W
     Outcome saved = ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history,
                                 database, overStuckRecord, files);
     if (saved.done() && history)
-        TrimHistory(folder);
+        TrimHistory(history->settings, folder);
     return saved;
 }
 
@@ -277,13 +277,13 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::str
                     onLockWait, history, nullptr, overStuckRecord, files);
 }
 
-void RemoveSaveLeftovers(const std::filesystem::path& folder)
+void RemoveSaveLeftovers(const std::filesystem::path& folder, const HistorySettings& history)
 {
     const std::vector<std::filesystem::path> pending = FilesNamedByPendingSave(folder);
     RemoveStaleNewFiles(MaterialFilePath(folder, kDefineFileName), pending);
     RemoveStaleNewFiles(MaterialFilePath(folder, kSettingsFileName), pending);
     RemoveStaleNewFiles(PendingRecordPath(folder));
-    SettleHistoryInMaking(folder);
+    SettleHistoryInMaking(history, folder);
 }
 
 }  // namespace kestrin

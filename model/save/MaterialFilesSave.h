@@ -55,6 +55,6 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::str
 // (see RemoveStaleNewFiles), except the new files a pending record names,
 // and settles the history entries they left in making (SettleHistoryInMaking);
 // run at start, after FinishPendingSave, before the files are read.
-void RemoveSaveLeftovers(const std::filesystem::path& folder);
+void RemoveSaveLeftovers(const std::filesystem::path& folder, const HistorySettings& history);
 
 }  // namespace kestrin

@@ -258,7 +258,7 @@ Outcome FinishPendingSave(const std::filesystem::path& folder, const std::functi
 {
     if (WhatIsAt(PendingRecordPath(folder)) == PlaceHolds::Nothing)
         return Done();
-    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onWaiting);
+    const FolderLock lock(folder, onWaiting);
     if (!lock.held())
         return Stuck({}, "locked",
                      lock.failedFile().empty() ? lock.failureReason() : lock.failedFile() + ": " + lock.failureReason())

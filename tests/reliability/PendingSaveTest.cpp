@@ -168,7 +168,7 @@ TEST_F(PendingSaveTest, TheCleanupKeepsTheFilesARecordNamesHoweverOld)
     const fs::path waiting = SettingsNewFile(folder.path());
     ASSERT_TRUE(fs::exists(waiting));
     fs::last_write_time(waiting, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    RemoveSaveLeftovers(folder.path());
+    RemoveSaveLeftovers(folder.path(), HistorySettings{});
     EXPECT_TRUE(fs::exists(waiting));
     EXPECT_EQ(Start().kind, Kind::PendingSaveFinished);
     EXPECT_EQ(PairIn(folder.path()), newPair);

@@ -13,7 +13,7 @@ struct ScriptedDialog {
     ScriptedWindow window;
     CMaterialCopyDlg dialog;
 
-    explicit ScriptedDialog(FileSystem& files = SystemFiles()) : dialog(".", files)
+    explicit ScriptedDialog(FileSystem& files = SystemFiles()) : dialog(".", {}, files)
     {
         dialog.Attach(window);
         dialog.OnInitDialog();
