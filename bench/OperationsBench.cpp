@@ -10,6 +10,8 @@
 #include "script/Diagnostics.h"
 #include "script/ByteHasher.h"
 #include "script/ScriptReader.h"
+#include "tests/support/ScriptFile.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,8 +136,8 @@ void SaveBoth(benchmark::State& state, std::string size)
     const fs::path folder = g_data / size / "saved";
     fs::create_directories(folder);
     for (auto _ : state) {
-        database.SaveDefinitions((folder / kestrin::kDefineFileName).string());
-        database.SaveSettings((folder / kestrin::kSettingsFileName).string());
+        kestrin::test::SaveDefinitions(database, (folder / kestrin::kDefineFileName).string());
+        kestrin::test::SaveSettings(database, (folder / kestrin::kSettingsFileName).string());
     }
     fs::remove_all(folder);
 }

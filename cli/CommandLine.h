@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/save/HistorySettings.h"
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +33,7 @@ struct CommandLine {
     // help), for UsageError the one misused, if known.
     const CommandForm* command = nullptr;
     std::string error;            // why the command line is not understood
+    HistorySettings history;      // from the environment, read once at the start (none from the parse)
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -6,6 +6,7 @@
 #include "script/LineLengthLimit.h"
 #include "faces/OutcomeTexts.h"
 #include "faces/SystemPath.h"
+#include "model/disk/FolderFilePath.h"
 #include "model/save/PendingSave.h"
 
 #include <algorithm>
@@ -21,14 +22,14 @@ void SayWhatACutSaveLeft(Face& face, const std::filesystem::path& folder)
 
 std::filesystem::path CommandFolder(const CommandLine& command)
 {
-    return command.folder.empty() ? std::filesystem::path(".") : SystemPath(command.folder);
+    return SettledFolder(SystemPath(command.folder));
 }
 
 std::optional<OpenFolder> LoadFolder(Face& face, const CommandLine& command, bool mayWrite)
 {
     std::optional<OpenFolder> folder(std::in_place, CommandFolder(command),
                                      [](std::string_view text) { WriteText(stdout, text); });
-    face.ListenTo(*folder, "kestrin-cli");
+    face.ListenTo(*folder, command.history, "kestrin-cli");
     folder->DescribeOperation(OperationLine(command));
     if (!face.Load(*folder, mayWrite))
         return std::nullopt;

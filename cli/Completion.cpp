@@ -138,7 +138,7 @@ std::vector<std::string> CompletionCandidates(const std::vector<std::string>& wo
 
 std::vector<std::string> DefinedNames(const std::string& folder)
 {
-    OpenFolder open(folder.empty() ? std::filesystem::path(".") : SystemPath(folder), [](std::string_view) {});
+    OpenFolder open(SystemPath(folder), [](std::string_view) {});
     open.LoadDefinitions();
     std::vector<std::string> names;
     for (const NamedMaterial& material : ListedMaterials(open.table()))

@@ -38,7 +38,7 @@ std::string LocalTime(std::int64_t nanoseconds)
 // The store's folder of the command's folder, or nullopt after the line that says history is off.
 std::optional<std::filesystem::path> FolderStore(Face& face, const CommandLine& command)
 {
-    const std::optional<std::filesystem::path> store = HistoryFolderFor(CommandFolder(command));
+    const std::optional<std::filesystem::path> store = HistoryFolderFor(command.history, CommandFolder(command));
     if (!store)
         face.PrintProgramLine(kHistoryOff);
     return store;

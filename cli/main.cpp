@@ -12,6 +12,7 @@
 #include "cli/PlatformText.h"
 #include "cli/ProgramEntry.h"
 #include "faces/ExitStatus.h"
+#include "faces/HistoryEnvironment.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,7 +56,8 @@ int RunCompletion(const CommandLine& command)
 
 int Run(const std::vector<std::string>& arguments)
 {
-    const CommandLine command = kestrin::ParseCommandLine(arguments);
+    CommandLine command = kestrin::ParseCommandLine(arguments);
+    command.history = kestrin::ReadHistorySettings();
     switch (command.action) {
     case CommandLine::Action::Help:
         WriteText(stdout, kestrin::HelpText(command.command));

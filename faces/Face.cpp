@@ -48,10 +48,10 @@ bool Face::ConfirmCreate(std::string_view destination)
            MessageResult::Yes;
 }
 
-void Face::ListenTo(OpenFolder& folder, std::string historyProgram)
+void Face::ListenTo(OpenFolder& folder, HistorySettings history, std::string historyProgram)
 {
     folder.OnLockWait([this] { PrintProgramLine(kLockWaitLine); });
-    folder.DescribeSaves(std::move(historyProgram),
+    folder.DescribeSaves(std::move(history), std::move(historyProgram),
                          [this](const std::string& reason) { PrintProgramLine(NoHistoryLine(reason)); });
 }
 

@@ -39,8 +39,9 @@ public:
 
     // Lets `folder` say through this face when a save waits for another
     // program's lock or keeps no history; its saves are recorded as made by
-    // `historyProgram`. The face must outlive the folder.
-    void ListenTo(OpenFolder& folder, std::string historyProgram);
+    // `historyProgram` under the history `history` says. The face must
+    // outlive the folder.
+    void ListenTo(OpenFolder& folder, HistorySettings history, std::string historyProgram);
     // Settles what a killed save left (finished when the face may write,
     // else only looked at), saying what was found; removes a killed save's
     // leftovers when it may write; loads both files. False after the load's box.

@@ -25,6 +25,16 @@
 
 namespace kestrin::fuzz {
 
+// Sends the model's diagnostic lines nowhere: they would only slow the run down.
+inline void QuietDiagnostics()
+{
+    static const bool quiet = [] {
+        SetDiagnosticSink([](std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+}
+
 // The path of `name` in a folder of this process's own, removed at exit.
 inline std::string ScratchFile(const char* name)
 {
@@ -41,8 +51,7 @@ inline std::string ScratchFile(const char* name)
             std::error_code ignored;
             std::filesystem::remove_all(remove, ignored);
         });
-        // The model's diagnostic lines would only slow the run down.
-        SetDiagnosticSink([](std::string_view) {});
+        QuietDiagnostics();
         return pattern;
     }();
     return folder + "/" + name;

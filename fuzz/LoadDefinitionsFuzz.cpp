@@ -7,18 +7,20 @@
 #include "model/table/MaterialFileFormat.h"
 #include "model/table/ParseId.h"
 #include "script/ScriptReader.h"
+#include "tests/support/ScriptFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kestrin;
-    const std::string path = fuzz::ScratchFile(kDefineFileName);
-    fuzz::WriteScratch(path, std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::QuietDiagnostics();
+    const ScriptSource source =
+        ScriptSource::InMemory(std::string_view(reinterpret_cast<const char*>(data), size), kDefineFileName);
 
     MaterialDatabase database;
     database.MaterialsToChange().emplace_back();  // a failed load must empty the table
-    const int result = database.LoadDefinitions(path);
+    const int result = database.LoadDefinitions(source);
     ScriptLines lines;
-    const int readResult = ReadScriptFile(path, lines);
+    const int readResult = ReadScript(source, lines);
     FUZZ_CHECK(result == readResult);
     if (result != 0) {
         FUZZ_CHECK(database.Materials().empty());

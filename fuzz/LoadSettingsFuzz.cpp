@@ -8,16 +8,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kestrin;
+    fuzz::QuietDiagnostics();
     const fuzz::FilePair files = fuzz::SplitPair(data, size);
-    const std::string definePath = fuzz::ScratchFile(kDefineFileName);
-    const std::string settingsPath = fuzz::ScratchFile(kSettingsFileName);
-    fuzz::WriteScratch(definePath, files.define);
-    fuzz::WriteScratch(settingsPath, files.settings);
 
     MaterialDatabase database;
-    if (database.LoadDefinitions(definePath) != 0)
+    if (database.LoadDefinitions(ScriptSource::InMemory(files.define, kDefineFileName)) != 0)
         return 0;
-    const int result = database.LoadSettings(settingsPath);
+    const int result = database.LoadSettings(ScriptSource::InMemory(files.settings, kSettingsFileName));
     FUZZ_CHECK(result == 0 || result == -1);
 
     for (std::size_t m = 0; m < database.Materials().size(); ++m) {

@@ -18,12 +18,12 @@
 #include "model/table/CaseFold.h"
 #include "model/format/FileCheck.h"
 #include "model/table/MaterialDatabase.h"
+#include "model/format/MaterialFileContents.h"
 #include "model/table/MaterialFileFormat.h"
 #include "model/OpenFolder.h"
 #include "model/table/StorableName.h"
 #include "script/ScriptReader.h"
 
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +32,32 @@
 namespace {
 
 using namespace kestrin;
+
+// The two files, kept in memory: a save writes the bytes the program's save
+// writes, and refuses a table that it refuses, leaving the bytes as they were.
+struct MemoryPair {
+    std::string define;
+    std::string settings;
+
+    ScriptSource Define() const { return ScriptSource::InMemory(define, kDefineFileName); }
+    ScriptSource Settings() const { return ScriptSource::InMemory(settings, kSettingsFileName); }
+    int SaveDefinitions(const MaterialDatabase& table)
+    {
+        MemoryFile file;
+        if (WriteDefineFile(table.Materials(), file))
+            return -1;
+        define = std::move(file.bytes);
+        return 0;
+    }
+    int SaveSettings(MaterialDatabase& table)
+    {
+        MemoryFile file;
+        if (WriteSettingsFile(table.MaterialsToChange(), file))
+            return -1;
+        settings = std::move(file.bytes);
+        return 0;
+    }
+};
 
 bool SameProperties(const PropertyList& a, const PropertyList& b, bool skipName)
 {
@@ -162,28 +188,29 @@ bool NameChangesOnSave(const Material& material)
 
 // Operations on the saved files' table, then a save and a load: the loaded
 // table equals the one in memory.
-void CheckOperationsRoundTrip(const std::string& define, const std::string& settings, std::string_view steering)
+void CheckOperationsRoundTrip(MemoryPair& files, std::string_view steering)
 {
-    OpenFolder folder(std::filesystem::path(define).parent_path());
-    if (!folder.Load().done())
+    // The folder itself is never touched: the files come from memory, and nothing is saved through it.
+    OpenFolder folder("in-memory");
+    if (!folder.Load(files.Define(), files.Settings()).done())
         return;
     OperationBytes bytes(steering);
     for (unsigned count = bytes.Take() % 16; count > 0 && !bytes.empty(); --count)
         RunOperation(folder, bytes);
     // A save writes each cell's ids into its createCell: the table as saved.
     MaterialDatabase table = folder.table();
-    if (table.SaveDefinitions(define) != 0) {
+    if (files.SaveDefinitions(table) != 0) {
         FUZZ_CHECK(WouldWriteLineOfLimitLength(table));
         return;
     }
-    FUZZ_CHECK(table.SaveSettings(settings) == 0);
+    FUZZ_CHECK(files.SaveSettings(table) == 0);
 
     MaterialDatabase loaded;
-    if (loaded.LoadDefinitions(define) != 0) {
+    if (loaded.LoadDefinitions(files.Define()) != 0) {
         FUZZ_CHECK(table.Materials().empty());
         return;
     }
-    FUZZ_CHECK(loaded.LoadSettings(settings) == 0);
+    FUZZ_CHECK(loaded.LoadSettings(files.Settings()) == 0);
     FUZZ_CHECK(loaded.Materials().size() == table.Materials().size());
     const bool idsRepeat = IdsRepeat(table);
     for (std::size_t m = 0; m < table.Materials().size(); ++m) {
@@ -213,36 +240,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         steering = files.settings.substr(zero + 1);
         files.settings = files.settings.substr(0, zero);
     }
-    const std::string define = fuzz::ScratchFile(kDefineFileName);
-    const std::string settings = fuzz::ScratchFile(kSettingsFileName);
-    fuzz::WriteScratch(define, files.define);
-    fuzz::WriteScratch(settings, files.settings);
+    fuzz::QuietDiagnostics();
+    MemoryPair disk{std::string(files.define), std::string(files.settings)};
 
     // Without findings of check, a save writes the files back byte for byte.
-    const bool noFindings = CheckFiles(std::filesystem::path(define).parent_path()).empty();
+    const bool noFindings = CheckFiles(disk.Define(), disk.Settings()).empty();
 
     MaterialDatabase first;
-    if (first.LoadDefinitions(define) != 0) {
+    if (first.LoadDefinitions(disk.Define()) != 0) {
         FUZZ_CHECK(!noFindings);
         return 0;
     }
-    const bool withSettings = first.LoadSettings(settings) == 0;
+    const bool withSettings = first.LoadSettings(disk.Settings()) == 0;
     FUZZ_CHECK(withSettings || !noFindings);
 
-    if (first.SaveDefinitions(define) != 0) {
+    if (disk.SaveDefinitions(first) != 0) {
         FUZZ_CHECK(!noFindings);
-        FUZZ_CHECK(fuzz::ReadScratch(define) == files.define);
+        FUZZ_CHECK(disk.define == files.define);
         FUZZ_CHECK(WouldWriteLineOfLimitLength(first));
         return 0;
     }
-    FUZZ_CHECK(!withSettings || first.SaveSettings(settings) == 0);
-    const std::string savedDefine = fuzz::ReadScratch(define);
-    const std::string savedSettings = fuzz::ReadScratch(settings);
+    FUZZ_CHECK(!withSettings || disk.SaveSettings(first) == 0);
+    const std::string savedDefine = disk.define;
+    const std::string savedSettings = disk.settings;
     FUZZ_CHECK(!noFindings || (savedDefine == files.define && savedSettings == files.settings));
     FUZZ_CHECK(!HasLineOfLimitLength(savedDefine));
 
     MaterialDatabase second;
-    if (second.LoadDefinitions(define) != 0) {
+    if (second.LoadDefinitions(disk.Define()) != 0) {
         FUZZ_CHECK(first.Materials().empty());
         return 0;
     }
@@ -255,13 +280,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(a.id == b.id);
         FUZZ_CHECK(SameProperties(a.properties, b.properties, NameHoldsTab(a)));
     }
-    FUZZ_CHECK(second.SaveDefinitions(define) == 0);
+    FUZZ_CHECK(disk.SaveDefinitions(second) == 0);
     if (!tabNames)
-        FUZZ_CHECK(fuzz::ReadScratch(define) == savedDefine);
+        FUZZ_CHECK(disk.define == savedDefine);
     if (!withSettings)
         return 0;
 
-    FUZZ_CHECK(second.LoadSettings(settings) == 0);
+    FUZZ_CHECK(second.LoadSettings(disk.Settings()) == 0);
     if (IdsRepeat(first))
         return 0;
     for (std::size_t m = 0; m < first.Materials().size(); ++m) {
@@ -273,8 +298,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(SameProperties(a.cells[c].properties, b.cells[c].properties, false));
         }
     }
-    FUZZ_CHECK(second.SaveSettings(settings) == 0);
-    FUZZ_CHECK(fuzz::ReadScratch(settings) == savedSettings);
-    CheckOperationsRoundTrip(define, settings, steering);
+    FUZZ_CHECK(disk.SaveSettings(second) == 0);
+    FUZZ_CHECK(disk.settings == savedSettings);
+    CheckOperationsRoundTrip(disk, steering);
     return 0;
 }

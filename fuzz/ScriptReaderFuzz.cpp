@@ -2,6 +2,7 @@
 // loaders rely on, and a read that succeeds has lost no character.
 #include "fuzz/FuzzSupport.h"
 #include "script/ScriptReader.h"
+#include "tests/support/ScriptFile.h"
 
 #include <cstring>
 

@@ -69,8 +69,8 @@ Outcome NameRefusal(std::string_view name, Kind emptyKind)
     return Done();
 }
 
-OpenFolder::OpenFolder(std::filesystem::path folder, DiagnosticSink sink)
-    : folder_(std::move(folder)), sink_(std::move(sink))
+OpenFolder::OpenFolder(std::filesystem::path folder, DiagnosticSink sink, FileSystem& files)
+    : folder_(SettledFolder(std::move(folder))), sink_(std::move(sink)), files_(&files)
 {
 }
 
@@ -94,23 +94,34 @@ Outcome OpenFolder::NotePendingSave(Outcome found)
 
 void OpenFolder::RemoveSaveLeftovers()
 {
-    kestrin::RemoveSaveLeftovers(folder_);
+    kestrin::RemoveSaveLeftovers(folder_, history_.settings);
 }
 
 Outcome OpenFolder::LoadDefinitions()
 {
+    return LoadDefinitions(ScriptSource{MaterialFilePath(folder_, kDefineFileName), &defineFingerprint_, nullptr});
+}
+
+Outcome OpenFolder::LoadDefinitions(const ScriptSource& define)
+{
     const SinkScope scope(sink_);
-    if (table_.LoadDefinitions(MaterialFilePath(folder_, kDefineFileName), &defineFingerprint_) == -1)
+    if (table_.LoadDefinitions(define) == -1)
         return {Kind::LoadFailed, kDefineFileName, 0, {}, {}};
     return Done();
 }
 
 Outcome OpenFolder::Load()
 {
-    if (Outcome loaded = LoadDefinitions(); !loaded.done())
+    return Load(ScriptSource{MaterialFilePath(folder_, kDefineFileName), &defineFingerprint_, nullptr},
+                ScriptSource{MaterialFilePath(folder_, kSettingsFileName), &settingsFingerprint_, nullptr});
+}
+
+Outcome OpenFolder::Load(const ScriptSource& define, const ScriptSource& settings)
+{
+    if (Outcome loaded = LoadDefinitions(define); !loaded.done())
         return loaded;
     const SinkScope scope(sink_);
-    if (table_.LoadSettings(MaterialFilePath(folder_, kSettingsFileName), &settingsFingerprint_) == -1)
+    if (table_.LoadSettings(settings) == -1)
         return {Kind::LoadFailed, kSettingsFileName, 0, {}, {}};
     return Done();
 }
@@ -268,14 +279,14 @@ Outcome OpenFolder::Save()
     if (stuckSave_)
         return stuckOutcome_;
     const SinkScope scope(sink_);
-    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_);
+    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_, *files_);
 }
 
 Outcome OpenFolder::Restore(const KeptPair& kept)
 {
     const SinkScope scope(sink_);
     return RestoreMaterialFiles(folder_, kept.define, kept.settings, defineFingerprint_, settingsFingerprint_,
-                                lockWaitNotice_, &history_, stuckSave_);
+                                lockWaitNotice_, &history_, stuckSave_, *files_);
 }
 
 }  // namespace kestrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/disk/FileSystem.h"
 #include "model/table/MaterialDatabase.h"
 #include "model/table/Outcome.h"
 #include "model/save/SaveHistory.h"
@@ -23,11 +24,13 @@ Outcome NameRefusal(std::string_view name, Outcome::Kind emptyKind);
 using ConfirmCreation = std::function<bool(std::string_view destination)>;
 
 // One mod folder as every face of Kestrin works on it: the folder (a path,
-// never the working directory), the table loaded from its two files, and
-// each file as it was last read or written. Every operation returns an
+// settled at construction: an empty one is the working directory, "."), the
+// table loaded from its two files, and each file as it was last read or
+// written. Every operation returns an
 // Outcome and prints only the model's diagnostic lines, into the sink given
 // at construction (standard output without one); showing the outcome is the
-// face's business.
+// face's business. Its saves write through the FileSystem given at
+// construction (the system's own without one), which outlives it.
 //
 // The operations are the only place their rules are checked, in the order
 // the dialog checks them, so that every face refuses the same input with the
@@ -35,7 +38,7 @@ using ConfirmCreation = std::function<bool(std::string_view destination)>;
 // folder's sink. A refused operation changes nothing.
 class OpenFolder {
 public:
-    explicit OpenFolder(std::filesystem::path folder, DiagnosticSink sink = {});
+    explicit OpenFolder(std::filesystem::path folder, DiagnosticSink sink = {}, FileSystem& files = SystemFiles());
 
     const std::filesystem::path& folder() const { return folder_; }
     const MaterialDatabase& table() const { return table_; }
@@ -44,10 +47,13 @@ public:
     // program that holds the folder's lock (see FolderLockWaits).
     void OnLockWait(std::function<void()> notice) { lockWaitNotice_ = std::move(notice); }
 
-    // Names the program in the history's records, and whom to tell why a
-    // save kept no history (the save goes on).
-    void DescribeSaves(std::string program, std::function<void(const std::string& reason)> onNotKept)
+    // Where the saves' history is kept (none until told: history is off),
+    // the program the history's records name, and whom to tell why a save
+    // kept no history (the save goes on).
+    void DescribeSaves(HistorySettings settings, std::string program,
+                       std::function<void(const std::string& reason)> onNotKept)
     {
+        history_.settings = std::move(settings);
         history_.program = std::move(program);
         history_.onNotKept = std::move(onNotKept);
     }
@@ -69,6 +75,9 @@ public:
     void RemoveSaveLeftovers();
     // Reads both files: Done, or LoadFailed naming the file that failed.
     Outcome Load();
+    // The same on two sources that stand for the files (Load reads the
+    // folder's files through it).
+    Outcome Load(const ScriptSource& define, const ScriptSource& settings);
     // Reads the define file alone, for a face that needs only the names.
     Outcome LoadDefinitions();
 
@@ -123,6 +132,7 @@ public:
     Outcome Restore(const KeptPair& kept);
 
 private:
+    Outcome LoadDefinitions(const ScriptSource& define);
     Outcome CheckProperty(bool inCell, std::string_view key, std::string_view value) const;
     // Where the table's steps print an operation's lines: the folder's sink.
     OperationReport Report() const { return OperationReport(sink_); }
@@ -130,6 +140,7 @@ private:
 
     std::filesystem::path folder_;
     DiagnosticSink sink_;
+    FileSystem* files_;
     std::function<void()> lockWaitNotice_;
     SaveHistory history_;
     MaterialDatabase table_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace kestrin {
 
@@ -22,6 +23,9 @@ class FileBytes {
 public:
     // The first `size` bytes of `file`, or nullptr when they cannot be read.
     static std::shared_ptr<const FileBytes> Read(std::FILE* file, std::uint32_t size);
+    // A copy of `bytes` (at most 4 GiB - 1) in a block of its own: bytes that
+    // stand for a file without one on disk.
+    static std::shared_ptr<const FileBytes> Copy(std::string_view bytes);
 
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
@@ -40,7 +44,7 @@ private:
     struct Token {};
 
 public:
-    // For Read alone (std::make_shared needs it public).
+    // For Read and Copy alone (std::make_shared needs it public).
     explicit FileBytes(Token) {}
 
 private:

@@ -135,10 +135,25 @@ int ScriptLineReader::Open(const std::filesystem::path& path, FileFingerprint* f
         PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
         return -1;
     }
-    unread_ = fileSize_ = static_cast<std::uint64_t>(size);
     path_ = path;
     fingerprint_ = fingerprint;
-    bytes_ = FileBytes::Read(file.get(), static_cast<std::uint32_t>(size));
+    return Start(FileBytes::Read(file.get(), static_cast<std::uint32_t>(size)), static_cast<std::uint64_t>(size));
+}
+
+int ScriptLineReader::Open(std::shared_ptr<const FileBytes> bytes)
+{
+    const std::uint32_t size = bytes ? bytes->size() : 0;
+    if (size < 8) {
+        PrintDiagnostic("ERROR!: %s\n", "fileSize < 8");
+        return -1;
+    }
+    return Start(std::move(bytes), size);
+}
+
+int ScriptLineReader::Start(std::shared_ptr<const FileBytes> bytes, std::uint64_t size)
+{
+    unread_ = fileSize_ = size;
+    bytes_ = std::move(bytes);
     reading_ = true;
     // Bytes that cannot be read are reported as the first piece's fault.
     unreadable_ = !bytes_;
@@ -268,21 +283,6 @@ void ScriptLineReader::CountLineEnds(const unsigned char* upTo)
             ++lineNumber_;
         lastCountedWasCr_ = byte == '\r';
     }
-}
-
-int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines, FileFingerprint* fingerprint)
-{
-    ScriptLineReader reader;
-    if (reader.Open(path, fingerprint) != 0)
-        return -1;
-    TokenViews tokens;
-    int read = 0;
-    while ((read = reader.Next(tokens)) == 1)
-        lines.emplace_back(tokens.begin(), tokens.end());
-    // A file that cannot be read whole gives no lines at all.
-    if (read < 0 && !reader.refusedLine())
-        lines.clear();
-    return read;
 }
 
 std::string_view JoinedTokens(const TokenViews& tokens, std::size_t first, std::string& scratch)

@@ -5,7 +5,6 @@
 #include "script/FileFingerprint.h"
 #include "script/FileHandle.h"
 #include "script/LineLengthLimit.h"
-#include "script/ScriptLines.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +28,22 @@ using TokenViews = std::vector<std::string_view>;
 // Cuts one line into tokens at blanks and tabs and appends them to `tokens`.
 void CutTokens(std::string_view line, TokenViews& tokens);
 
+// What a reader reads: the file at `path`, its fingerprint taken into
+// `fingerprint` (when given) once every byte was read; or, when `bytes` is
+// set, those bytes, which stand for a file of that name (used then only to
+// name it) and have no fingerprint.
+struct ScriptSource {
+    std::filesystem::path path;
+    FileFingerprint* fingerprint = nullptr;
+    std::shared_ptr<const FileBytes> bytes;
+
+    // A copy of `bytes`, standing for the file `name`.
+    static ScriptSource InMemory(std::string_view bytes, std::filesystem::path name)
+    {
+        return {std::move(name), nullptr, FileBytes::Copy(bytes)};
+    }
+};
+
 // The one way from a console-script file to lines of tokens. The whole file
 // is taken as FileBytes (mapped where the system allows) and checked a piece
 // at a time as the lines reach it; each non-blank line is found with
@@ -49,6 +64,12 @@ public:
     // With a `fingerprint`, the file's fingerprint is taken once every byte
     // was read without fault.
     int Open(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
+    // The same on bytes in memory: -1 when they are too short.
+    int Open(std::shared_ptr<const FileBytes> bytes);
+    int Open(const ScriptSource& source)
+    {
+        return source.bytes ? Open(source.bytes) : Open(source.path, source.fingerprint);
+    }
 
     // 1 with the next line's tokens in `tokens`, 0 when no line is left, -1
     // after the failure's message.
@@ -86,6 +107,7 @@ public:
 
 private:
     enum class Fault { None, Read, ZeroByte, LineLength };
+    int Start(std::shared_ptr<const FileBytes> bytes, std::uint64_t size);
     Fault ReadPiece(const unsigned char* keepFrom);
     int Fail(Fault fault);
     void CountLineEnds(const unsigned char* upTo);
@@ -110,11 +132,6 @@ private:
     bool lastCountedWasCr_ = false;
     std::size_t lineNumber_ = 1;
 };
-
-// Reads a console script into `lines` (which the caller passes empty).
-// Returns 0, or -1 on any failure; lines read before a refused line remain.
-// With a `fingerprint`, a successful read also takes the file's fingerprint.
-int ReadScriptFile(const std::filesystem::path& path, ScriptLines& lines, FileFingerprint* fingerprint = nullptr);
 
 // The tokens from `first` on joined with exactly one blank between each two.
 // Tokens cut from one line lie one separator apart, so

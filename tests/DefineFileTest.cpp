@@ -1,7 +1,9 @@
+#include "model/format/MaterialFileContents.h"
 #include "model/table/MaterialDatabase.h"
 #include "model/table/StorableName.h"
 #include "model/table/StorableProperty.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +73,7 @@ TEST(DefineFile, LoadKeepsWhatTheFormatHoldsAndSaveWritesItBack)
     EXPECT_EQ(database.Materials()[2].Name(), std::nullopt);
 
     diagnostics.clear();
-    ASSERT_EQ(database.SaveDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(test::SaveDefinitions(database, kDefineFileName), 0);
     EXPECT_EQ(diagnostics.text(), "");
     EXPECT_EQ(ReadFile(kDefineFileName), kMessyDefineSaved);
     // The save quotes the name in the file only; the table keeps it unquoted.
@@ -79,7 +81,7 @@ TEST(DefineFile, LoadKeepsWhatTheFormatHoldsAndSaveWritesItBack)
 
     MaterialDatabase reloaded;
     ASSERT_EQ(reloaded.LoadDefinitions(kDefineFileName), 0);
-    ASSERT_EQ(reloaded.SaveDefinitions("again.con"), 0);
+    ASSERT_EQ(test::SaveDefinitions(reloaded, "again.con"), 0);
     EXPECT_EQ(ReadFile("again.con"), kMessyDefineSaved);
 }
 
@@ -92,9 +94,9 @@ TEST(DefineFile, ExamplesRoundTripToTheSameBytes)
     CapturedDiagnostics diagnostics;
     MaterialDatabase database;
     ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
-    ASSERT_EQ(database.SaveDefinitions("first.con"), 0);
+    ASSERT_EQ(test::SaveDefinitions(database, "first.con"), 0);
     ASSERT_EQ(database.LoadDefinitions("first.con"), 0);
-    ASSERT_EQ(database.SaveDefinitions("second.con"), 0);
+    ASSERT_EQ(test::SaveDefinitions(database, "second.con"), 0);
     EXPECT_EQ(ReadFile("first.con"), ReadFile("second.con"));
     EXPECT_EQ(diagnostics.text(), " # Materials: 7\n # Materials: 7\n");
 }
@@ -124,7 +126,7 @@ TEST(DefineFile, FileWithoutMaterialsLoadsEmptyAndEmptyTableSavesEmptyFile)
     CapturedDiagnostics diagnostics;
     EXPECT_EQ(database.LoadDefinitions("none.con"), 0);
     EXPECT_TRUE(database.Materials().empty());
-    EXPECT_EQ(database.SaveDefinitions("none.con"), 0);
+    EXPECT_EQ(test::SaveDefinitions(database, "none.con"), 0);
     EXPECT_EQ(ReadFile("none.con"), "");
     EXPECT_EQ(database.LoadDefinitions("none.con"), -1);
     EXPECT_EQ(diagnostics.text(),
@@ -138,7 +140,7 @@ TEST(DefineFile, SaveThatCannotOpenTheTargetChangesNothing)
     MaterialDatabase database;
     database.CreateMaterial("Rock");
     CapturedDiagnostics diagnostics;
-    EXPECT_EQ(database.SaveDefinitions(kDefineFileName), -1);
+    EXPECT_EQ(test::SaveDefinitions(database, kDefineFileName), -1);
     EXPECT_EQ(diagnostics.text(), "ERROR! Unable to write to file: MaterialManagerDefine.con\n");
     EXPECT_TRUE(std::filesystem::is_directory(kDefineFileName));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
@@ -149,7 +151,7 @@ TEST(DefineFile, NameTypedWithQuoteIsWrittenUnescaped)
     ScratchFolder folder;
     MaterialDatabase database;
     database.CreateMaterial("Say \"hi\"\tthere");
-    ASSERT_EQ(database.SaveDefinitions("out.con"), 0);
+    ASSERT_EQ(test::SaveDefinitions(database, "out.con"), 0);
     EXPECT_EQ(ReadFile("out.con"),
               "Material.active 0\r\nMaterial.name \"Say \"hi\"\tthere\"\r\nMaterial.type 0\r\n\r\n");
 }
@@ -187,7 +189,7 @@ TEST(DefineFile, StorableTextsAreExactlyTheOnesThatLoadBackUnchanged)
         named.properties.SetValue("active", std::to_string(i + 1));
         named.properties.SetValue("name", texts[i]);
     }
-    ASSERT_EQ(saved.SaveDefinitions(kDefineFileName), 0);
+    ASSERT_EQ(test::SaveDefinitions(saved, kDefineFileName), 0);
     MaterialDatabase loaded;
     ASSERT_EQ(loaded.LoadDefinitions(kDefineFileName), 0);
     ASSERT_EQ(loaded.Materials().size(), saved.Materials().size());
@@ -220,6 +222,31 @@ TEST(StripQuotes, DropsQuotesAndWritesAtMostLimitPlusOne)
     EXPECT_EQ(out, "");
     StripQuotes("abcdefgh", out, 4);
     EXPECT_EQ(out, "abcde");
+}
+
+// Bytes in memory load as the file with those bytes does, and a failure
+// names the file they stand for, with no folder in front.
+TEST(DefineFile, BytesInMemoryLoadAsTheirFileDoes)
+{
+    ScratchFolder folder;
+    for (const std::string& bytes : {kMessyDefine, std::string("Materi"), kMessyDefine + std::string(1, '\0')}) {
+        SCOPED_TRACE(bytes.size());
+        WriteFile(kDefineFileName, bytes);
+        MaterialDatabase fromFile;
+        CapturedDiagnostics fileLines;
+        const int fileResult = fromFile.LoadDefinitions(kDefineFileName);
+        MaterialDatabase fromBytes;
+        CapturedDiagnostics bytesLines;
+        const int bytesResult =
+            fromBytes.LoadDefinitions(ScriptSource::InMemory(bytes, std::filesystem::path("mods") / kDefineFileName));
+        EXPECT_EQ(bytesResult, fileResult);
+        EXPECT_EQ(bytesLines.text(), fileLines.text());
+        MemoryFile savedFromFile;
+        MemoryFile savedFromBytes;
+        WriteDefineFile(fromFile.Materials(), savedFromFile);
+        WriteDefineFile(fromBytes.Materials(), savedFromBytes);
+        EXPECT_EQ(savedFromBytes.bytes, savedFromFile.bytes);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "model/table/MaterialDatabase.h"
 #include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +111,8 @@ std::vector<std::pair<std::string, std::string>> FixturePairs()
         MaterialDatabase table;
         test::AddStoneTable(table);
         CapturedDiagnostics quiet;
-        table.SaveDefinitions(kDefineFileName);
-        table.SaveSettings(kSettingsFileName);
+        test::SaveDefinitions(table, kDefineFileName);
+        test::SaveSettings(table, kSettingsFileName);
         pairs.emplace_back(ReadFile(kDefineFileName), ReadFile(kSettingsFileName));
     }
     for (const auto& entry : std::filesystem::directory_iterator(top / "fuzz/seeds/pairs")) {
@@ -134,7 +135,7 @@ void ExpectNoFindingsMeansTheSameBytes(const std::string& define, const std::str
         EXPECT_FALSE(noFindings);
         return;
     }
-    const bool saved = database.SaveDefinitions(kDefineFileName) == 0 && database.SaveSettings(kSettingsFileName) == 0;
+    const bool saved = test::SaveDefinitions(database, kDefineFileName) == 0 && test::SaveSettings(database, kSettingsFileName) == 0;
     const bool sameBytes = saved && ReadFile(kDefineFileName) == define && ReadFile(kSettingsFileName) == settings;
     if (noFindings) {
         EXPECT_TRUE(sameBytes) << define << "\n" << settings;
@@ -160,8 +161,8 @@ TEST(FileCheck, ACopyOntoAnExistingMaterialLeavesNothingToFind)
         ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
         ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
         change(database);
-        ASSERT_EQ(database.SaveDefinitions(kDefineFileName), 0);
-        ASSERT_EQ(database.SaveSettings(kSettingsFileName), 0);
+        ASSERT_EQ(test::SaveDefinitions(database, kDefineFileName), 0);
+        ASSERT_EQ(test::SaveSettings(database, kSettingsFileName), 0);
     };
     loadAndSave([](MaterialDatabase&) {});
     for (const auto& [source, destination] : {std::pair{"Wood", "Glass"}, {"Glass", "Wood"}, {"Wood", "Glass"}}) {

@@ -5,6 +5,7 @@
 #include "model/save/MaterialFilesSave.h"
 #include "model/OpenFolder.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +93,9 @@ TEST_F(FolderPath, FailuresNameTheFileWithoutItsFolder)
          " ERROR! Unable to parse file: absent.con\n"},
         {"load settings", [&](MaterialDatabase& db) { return db.LoadSettings(folder / "absent.con"); },
          " ERROR! Unable to parse file: absent.con\n"},
-        {"save define", [&](MaterialDatabase& db) { return db.SaveDefinitions(missingFolder / kDefineFileName); },
+        {"save define", [&](MaterialDatabase& db) { return test::SaveDefinitions(db, missingFolder / kDefineFileName); },
          "ERROR! Unable to write to file: MaterialManagerDefine.con\n"},
-        {"save settings", [&](MaterialDatabase& db) { return db.SaveSettings(missingFolder / kSettingsFileName); },
+        {"save settings", [&](MaterialDatabase& db) { return test::SaveSettings(db, missingFolder / kSettingsFileName); },
          "ERROR! Unable to write to file: MaterialManagerSettings.con\n"},
         {"save both", [&](MaterialDatabase& db) {
              FileFingerprint unknown;
@@ -119,7 +120,7 @@ TEST_F(FolderPath, RemovesLeftoversInTheFolderAndNowhereElse)
         WriteFile(place / kLeftover, "unfinished");
         fs::last_write_time(place / kLeftover, old);
     }
-    RemoveSaveLeftovers(folder);
+    RemoveSaveLeftovers(folder, HistorySettings{});
     EXPECT_EQ(test::FolderEntries(folder), (std::vector<std::string>{kDefineFileName, kSettingsFileName}));
     EXPECT_TRUE(fs::exists(here.path() / kLeftover));
 }

@@ -4,6 +4,7 @@
 // reports any read of a text released too early.
 #include "model/table/MaterialDatabase.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ TEST(LoadedTextLifetime, ACopyOfTheTableKeepsItsTextsThroughTheOriginalsReloads)
 {
     ScratchFolder folder;
     auto table = LoadedTable(kDefine, kSettings);
-    ASSERT_EQ(table->SaveDefinitions("define.expected"), 0);
-    ASSERT_EQ(table->SaveSettings("settings.expected"), 0);
+    ASSERT_EQ(test::SaveDefinitions(*table, "define.expected"), 0);
+    ASSERT_EQ(test::SaveSettings(*table, "settings.expected"), 0);
     const MaterialDatabase before(*table);
     MaterialDatabase assigned;
     assigned = *table;
@@ -80,8 +81,8 @@ TEST(LoadedTextLifetime, ACopyOfTheTableKeepsItsTextsThroughTheOriginalsReloads)
 
     for (MaterialDatabase copy : {before, assigned}) {
         EXPECT_EQ(copy.FindMaterialByName("wood")->cells.at(0).properties.GetValue("sound"), "s_wood_stone");
-        ASSERT_EQ(copy.SaveDefinitions("define.con"), 0);
-        ASSERT_EQ(copy.SaveSettings("settings.con"), 0);
+        ASSERT_EQ(test::SaveDefinitions(copy, "define.con"), 0);
+        ASSERT_EQ(test::SaveSettings(copy, "settings.con"), 0);
         EXPECT_EQ(ReadFile("define.con"), ReadFile("define.expected"));
         EXPECT_EQ(ReadFile("settings.con"), ReadFile("settings.expected"));
     }

@@ -5,6 +5,7 @@
 #include "model/table/MaterialDatabase.h"
 #include "model/table/MaterialFileFormat.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(LoadedText, ACellPastTheKeyLimitKeepsEveryProperty)
     const PropertyList& cell = database.Materials()[0].cells.at(0).properties;
     ASSERT_EQ(cell.size(), kNumberedKeys + 11);
     EXPECT_EQ(cell.GetValue("k65545"), "4");
-    ASSERT_EQ(database.SaveSettings("saved.con"), 0);
+    ASSERT_EQ(test::SaveSettings(database, "saved.con"), 0);
     EXPECT_EQ(ReadFile("saved.con"), settings);
 }
 

@@ -2,6 +2,7 @@
 #include "model/disk/SafeFileWriter.h"
 #include "tests/ScriptedWindow.h"
 #include "tests/TestSupport.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"
 
@@ -48,20 +49,15 @@ ShownBox Question(const std::string& destination)
 const ShownBox kSuccessBox{"Copy and Save was a Success!\n", "SUCCESS!", MessageIcon::Information,
                            MessageButtons::Ok};
 
-// Makes every save of `fileName` fail, as it does for a file that may not be
-// written, while it lives. (Changing the file itself after the dialog loaded
+// Makes every save of `fileName` through `files` fail, as it does for a file
+// that may not be written. (Changing the file itself after the dialog loaded
 // it would be a change made by another program, which a copy refuses first.)
-class UnwritableFile {
-public:
-    explicit UnwritableFile(std::string fileName)
-    {
-        SetSaveFaultHook(
-            [fileName](SaveStep, const std::filesystem::path& target) { return target.filename() == fileName; });
-    }
-    ~UnwritableFile() { SetSaveFaultHook(nullptr); }
-    UnwritableFile(const UnwritableFile&) = delete;
-    UnwritableFile& operator=(const UnwritableFile&) = delete;
-};
+void MakeUnwritable(test::FaultyFileSystem& files, std::string fileName)
+{
+    files.failWhen = [fileName](test::SaveStep, const std::filesystem::path& target) {
+        return target.filename() == fileName;
+    };
+}
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -90,7 +86,8 @@ protected:
     ScratchFolder folder;
     CapturedDiagnostics diagnostics;
     ScriptedWindow window;
-    CMaterialCopyDlg dialog;
+    test::FaultyFileSystem files;
+    CMaterialCopyDlg dialog{".", {}, files};
     Files original;
 };
 
@@ -334,7 +331,7 @@ TEST_F(DialogTest, CreateFailsWhenEveryIdIsTaken)
 TEST_F(DialogTest, DefineSaveFailureKeepsSettingsAndTheCreatedMaterial)
 {
     Start();
-    auto unwritable = std::make_unique<UnwritableFile>(kDefineFileName);
+    MakeUnwritable(files, kDefineFileName);
     window.answers = {MessageResult::Yes};
     Copy("Wood", "Oak");
     EXPECT_EQ(window.boxes, (std::vector<ShownBox>{Question("Oak"), ErrorBox(texts::kSaveDefineFailed)}));
@@ -347,7 +344,7 @@ TEST_F(DialogTest, DefineSaveFailureKeepsSettingsAndTheCreatedMaterial)
     EXPECT_EQ(*dialog.openFolder().table().Materials().back().cells[0].properties.GetValue("createCell"), "3 3");
 
     // The created material is in the table, so a second try asks no question.
-    unwritable.reset();
+    files.failWhen = nullptr;
     Copy("Wood", "Oak");
     EXPECT_EQ(window.boxes.back(), kSuccessBox);
     EXPECT_EQ(window.boxes.size(), 3u);
@@ -359,7 +356,7 @@ TEST_F(DialogTest, DefineSaveFailureKeepsSettingsAndTheCreatedMaterial)
 TEST_F(DialogTest, SettingsSaveFailureLeavesBothFiles)
 {
     Start();
-    UnwritableFile unwritable(kSettingsFileName);
+    MakeUnwritable(files, kSettingsFileName);
     Copy("Wood", "Water");
     EXPECT_EQ(window.boxes, std::vector<ShownBox>{ErrorBox(texts::kSaveSettingsFailed)});
     EXPECT_EQ(diagnostics.text(), "CopyMaterial( Wood, Water )\n srcID: 3 -> destID: 4\n"

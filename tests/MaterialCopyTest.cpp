@@ -1,6 +1,7 @@
 #include "model/table/MaterialDatabase.h"
 #include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -199,8 +200,8 @@ TEST(CopyMaterialFiles, ACellWithASecondCreateCellKeepsItsLinesInTheCopy)
     ASSERT_EQ(table.LoadSettings(kSettingsFileName), 0);
     ASSERT_TRUE(table.CopyMaterial("B", "C").done());  // A gains a cell for C
     ASSERT_TRUE(table.CopyMaterial("A", "B").done());  // B gets A's cells
-    ASSERT_EQ(table.SaveDefinitions(kDefineFileName), 0);
-    ASSERT_EQ(table.SaveSettings(kSettingsFileName), 0);
+    ASSERT_EQ(test::SaveDefinitions(table, kDefineFileName), 0);
+    ASSERT_EQ(test::SaveSettings(table, kSettingsFileName), 0);
 
     MaterialDatabase loaded;
     ASSERT_EQ(loaded.LoadDefinitions(kDefineFileName), 0);

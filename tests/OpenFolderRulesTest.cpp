@@ -3,6 +3,7 @@
 #include "model/OpenFolder.h"
 #include "model/table/TableDiff.h"
 #include "tests/SmallTables.h"
+#include "tests/support/SaveOneFile.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ void SaveStoneTable(const std::filesystem::path& folder)
     MaterialDatabase table;
     test::AddStoneTable(table);
     test::AddMaterial(table, 12, "BETA");
-    ASSERT_EQ(table.SaveDefinitions(folder / kDefineFileName), 0);
-    ASSERT_EQ(table.SaveSettings(folder / kSettingsFileName), 0);
+    ASSERT_EQ(test::SaveDefinitions(table, folder / kDefineFileName), 0);
+    ASSERT_EQ(test::SaveSettings(table, folder / kSettingsFileName), 0);
 }
 
 struct RefusalCase {

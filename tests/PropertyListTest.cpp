@@ -4,6 +4,7 @@
 #include "model/table/MaterialDatabase.h"
 #include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
 
     // Saving puts the ids into every cell and writes the lists as they are.
     database.MaterialsToChange()[0].id = 4;
-    ASSERT_EQ(database.SaveSettings(kSettingsFileName), 0);
+    ASSERT_EQ(test::SaveSettings(database, kSettingsFileName), 0);
     EXPECT_EQ(ReadFile(kSettingsFileName),
               "Run ImpactSounds.con\r\nRun MaterialManagerdefine.con\r\n\r\n"
               "MaterialManager.createCell 4 3\r\n"

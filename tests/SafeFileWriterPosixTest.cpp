@@ -7,6 +7,7 @@
 #include "script/ScriptReader.h"
 #include "script/FileFingerprint.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,7 @@ TEST(SafeFileWriter, RefusesAReadOnlyFileForAnOrdinaryUser)
             return 10;
         MaterialDatabase database;
         test::CapturedDiagnostics diagnostics;
-        if (database.SaveDefinitions("locked.con") != -1)
+        if (test::SaveDefinitions(database, "locked.con") != -1)
             return 11;
         if (diagnostics.text() != "ERROR! Unable to write to file: locked.con\n")
             return 12;

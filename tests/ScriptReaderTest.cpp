@@ -1,4 +1,5 @@
 #include "script/ScriptReader.h"
+#include "tests/support/ScriptFile.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "model/table/MaterialFileFormat.h"
 #include "script/ScriptReader.h"
 #include "tests/TestSupport.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -82,13 +83,13 @@ TEST(SettingsFile, LoadAttachesCellsByOwnerIdAndSaveWritesThemGrouped)
     EXPECT_TRUE(database.Materials()[2].cells.empty());          // duplicate id: the first one gets the cells
     EXPECT_EQ(database.Materials()[3].cells.size(), 1u);
 
-    ASSERT_EQ(database.SaveSettings(kSettingsFileName), 0);
+    ASSERT_EQ(test::SaveSettings(database, kSettingsFileName), 0);
     EXPECT_EQ(ReadFile(kSettingsFileName), kMessySettingsSaved);
     EXPECT_EQ(*first[0].properties.GetValue("createcell"), "1 2");
 
     MaterialDatabase reloaded = TableWithIds({1, 2, 1, 7});
     ASSERT_EQ(reloaded.LoadSettings(kSettingsFileName), 0);
-    ASSERT_EQ(reloaded.SaveSettings("again.con"), 0);
+    ASSERT_EQ(test::SaveSettings(reloaded, "again.con"), 0);
     EXPECT_EQ(ReadFile("again.con"), kMessySettingsSaved);
 }
 
@@ -122,7 +123,7 @@ TEST(SettingsFile, SaveWithoutCellsWritesTheHeaderAndPutsCurrentIdsIntoCells)
 {
     ScratchFolder folder;
     MaterialDatabase database = TableWithIds({4});
-    ASSERT_EQ(database.SaveSettings("empty.con"), 0);
+    ASSERT_EQ(test::SaveSettings(database, "empty.con"), 0);
     EXPECT_EQ(ReadFile("empty.con"), kHeader);
     ASSERT_EQ(database.LoadSettings("empty.con"), 0);
     EXPECT_TRUE(database.Materials()[0].cells.empty());
@@ -132,7 +133,7 @@ TEST(SettingsFile, SaveWithoutCellsWritesTheHeaderAndPutsCurrentIdsIntoCells)
     bare.properties.SetValue("friction", "1", true);
     MaterialCell& stale = database.MaterialsToChange()[0].FindOrAddCell(9);
     stale.properties.SetValue("createCell", "1 2", true);
-    ASSERT_EQ(database.SaveSettings("cells.con"), 0);
+    ASSERT_EQ(test::SaveSettings(database, "cells.con"), 0);
     EXPECT_EQ(ReadFile("cells.con"), std::string(kHeader) +
                                          "MaterialManager.friction 1\r\n"
                                          "MaterialManager.createCell 4 8\r\n"
@@ -150,7 +151,7 @@ TEST(SettingsFile, ExamplesRoundTripToTheSameBytes)
     MaterialDatabase database;
     ASSERT_EQ(database.LoadDefinitions(kDefineFileName), 0);
     ASSERT_EQ(database.LoadSettings(kSettingsFileName), 0);
-    ASSERT_EQ(database.SaveSettings(kSettingsFileName), 0);
+    ASSERT_EQ(test::SaveSettings(database, kSettingsFileName), 0);
     EXPECT_EQ(ReadFile(kSettingsFileName), original);
 }
 

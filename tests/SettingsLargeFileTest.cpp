@@ -72,8 +72,8 @@ LoadResult Load(bool recordLines)
     MaterialDatabase database;
     EXPECT_EQ(database.LoadDefinitions(kDefineFileName), 0);
     LoadRecord record(database.Materials());
-    result.status = recordLines ? database.LoadSettings(kSettingsFileName, &result.fingerprint, record)
-                                : database.LoadSettings(kSettingsFileName, &result.fingerprint);
+    const ScriptSource source{kSettingsFileName, &result.fingerprint, nullptr};
+    result.status = recordLines ? database.LoadSettings(source, record) : database.LoadSettings(source);
     result.diagnostics = diagnostics.text();
     result.dropped = database.LinesASaveDrops();
     for (const Material& material : database.Materials()) {

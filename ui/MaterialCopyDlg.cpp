@@ -15,9 +15,10 @@
 
 namespace kestrin {
 
-CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder) : Face("kestrin"), openFolder_(std::move(folder))
+CMaterialCopyDlg::CMaterialCopyDlg(std::filesystem::path folder, HistorySettings history, FileSystem& files)
+    : Face("kestrin"), openFolder_(std::move(folder), {}, files)
 {
-    ListenTo(openFolder_, DialogProgramName());
+    ListenTo(openFolder_, std::move(history), DialogProgramName());
 }
 
 template <typename Step>

@@ -16,8 +16,10 @@ namespace kestrin {
 // window's message boxes. It never draws anything itself.
 class CMaterialCopyDlg : private Face {
 public:
-    // The dialog works on the files in `folder`.
-    explicit CMaterialCopyDlg(std::filesystem::path folder = ".");
+    // The dialog works on the files in `folder`, saving them through `files`
+    // and keeping their history as `history` says (by default, none).
+    explicit CMaterialCopyDlg(std::filesystem::path folder = ".", HistorySettings history = {},
+                              FileSystem& files = SystemFiles());
 
     int DoModal(DialogHost& host) { return host.RunModal(*this); }
 

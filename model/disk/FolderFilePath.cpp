@@ -4,7 +4,7 @@ namespace kestrin {
 
 std::filesystem::path MaterialFilePath(const std::filesystem::path& folder, const std::filesystem::path& fileName)
 {
-    if (folder.empty() || folder == ".")
+    if (folder == ".")
         return fileName;
     return folder / fileName;
 }

@@ -18,24 +18,7 @@ constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
 // for this long belongs to no running save.
 constexpr std::int64_t kStaleAfterSeconds = 10 * 60;
 
-SaveFaultHook& FaultHook()
-{
-    static SaveFaultHook hook;
-    return hook;
-}
-
 }  // namespace
-
-void SetSaveFaultHook(SaveFaultHook hook)
-{
-    FaultHook() = std::move(hook);
-}
-
-bool SaveStepFails(SaveStep step, const std::filesystem::path& target)
-{
-    const SaveFaultHook& hook = FaultHook();
-    return hook && hook(step, target);
-}
 
 void RemoveStaleNewFiles(const std::filesystem::path& targetPath, const std::vector<std::filesystem::path>& keep)
 {
@@ -56,8 +39,8 @@ bool ReplaceWith(const std::filesystem::path& newPath, const std::filesystem::pa
     return false;
 }
 
-SafeFileWriter::SafeFileWriter(std::filesystem::path targetPath)
-    : targetPath_(std::move(targetPath)), handle_(platform::kNoHandle)
+SafeFileWriter::SafeFileWriter(std::filesystem::path targetPath, FileSystem& files)
+    : targetPath_(std::move(targetPath)), files_(files), handle_(platform::kNoHandle)
 {
 }
 
@@ -69,9 +52,9 @@ SafeFileWriter::~SafeFileWriter()
 bool SafeFileWriter::Open()
 {
     replacePath_ = platform::FileToReplace(targetPath_);
-    if (!platform::MayReplace(replacePath_, reason_) || StepFails(SaveStep::Create))
+    if (!platform::MayReplace(replacePath_, reason_))
         return false;
-    platform::NewFile file = platform::CreateBeside(replacePath_);
+    platform::NewFile file = files_.CreateBeside(replacePath_);
     if (file.handle == platform::kNoHandle) {
         NoteSystemFailure();
         return false;
@@ -113,16 +96,12 @@ bool SafeFileWriter::Complete()
 {
     if (handle_ == platform::kNoHandle)
         return false;
-    if (!FlushBuffer() || StepFails(SaveStep::Sync)) {
+    if (!FlushBuffer()) {
         Discard();
         return false;
     }
-    if (!platform::Sync(handle_) || !platform::Close(std::exchange(handle_, platform::kNoHandle))) {
+    if (!files_.Sync(handle_) || !files_.Close(std::exchange(handle_, platform::kNoHandle))) {
         NoteSystemFailure();
-        Discard();
-        return false;
-    }
-    if (StepFails(SaveStep::Close)) {
         Discard();
         return false;
     }
@@ -137,23 +116,21 @@ bool SafeFileWriter::Complete()
 
 bool SafeFileWriter::Replace()
 {
-    return PutInPlace(platform::Replace, replacePath_);
+    return PutInPlace([this](const auto& newPath, const auto& where) { return files_.Replace(newPath, where); },
+                      replacePath_);
 }
 
 bool SafeFileWriter::PlaceNew()
 {
-    return PutInPlace(platform::PlaceNew, targetPath_);
+    return PutInPlace([this](const auto& newPath, const auto& where) { return files_.PlaceNew(newPath, where); },
+                      targetPath_);
 }
 
-bool SafeFileWriter::PutInPlace(bool (*put)(const std::filesystem::path&, const std::filesystem::path&),
-                                const std::filesystem::path& where)
+template <typename Put>
+bool SafeFileWriter::PutInPlace(Put put, const std::filesystem::path& where)
 {
     if (!completed_)
         return false;
-    if (StepFails(SaveStep::Replace)) {
-        Discard();
-        return false;
-    }
     if (!put(newPath_, where)) {
         NoteSystemFailure();
         Discard();
@@ -163,11 +140,6 @@ bool SafeFileWriter::PutInPlace(bool (*put)(const std::filesystem::path&, const 
     completed_ = false;
     fingerprint_ = TakeFingerprint(targetPath_, written());
     return true;
-}
-
-bool SafeFileWriter::StepFails(SaveStep step) const
-{
-    return SaveStepFails(step, targetPath_);
 }
 
 void SafeFileWriter::NoteSystemFailure()
@@ -186,11 +158,7 @@ void SafeFileWriter::WriteAll(std::string_view bytes)
 {
     std::size_t done = 0;
     while (!failed_ && done < bytes.size()) {
-        if (StepFails(SaveStep::Write)) {
-            failed_ = true;
-            return;
-        }
-        const std::size_t taken = platform::WriteSome(handle_, bytes.data() + done, bytes.size() - done);
+        const std::size_t taken = files_.WriteSome(handle_, bytes.data() + done, bytes.size() - done);
         if (taken == 0) {
             NoteSystemFailure();
             failed_ = true;
@@ -206,12 +174,8 @@ void SafeFileWriter::CopyAll(std::string_view bytes, const FileBytes& source)
     const auto offset = static_cast<std::uint64_t>(reinterpret_cast<const unsigned char*>(bytes.data()) - source.data());
     std::size_t done = 0;
     while (!failed_ && done < bytes.size()) {
-        if (StepFails(SaveStep::Write)) {
-            failed_ = true;
-            return;
-        }
         const std::size_t taken =
-            platform::CopySome(source.sourceFile(), offset + done, handle_, bytes.size() - done);
+            files_.CopySome(source.sourceFile(), offset + done, handle_, bytes.size() - done);
         if (taken == 0)
             break;
         done += taken;
@@ -233,6 +197,7 @@ void SafeFileWriter::NoteHandedOver(std::size_t bytes)
     }
 }
 
+// Clearing up after a failure is no step of the save: it goes to the system directly.
 void SafeFileWriter::Discard()
 {
     if (handle_ != platform::kNoHandle)

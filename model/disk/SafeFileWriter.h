@@ -1,30 +1,17 @@
 #pragma once
 
+#include "model/disk/FileSystem.h"
 #include "script/ByteHasher.h"
 #include "script/FileBytes.h"
 #include "script/FileFingerprint.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kestrin {
-
-// The steps of a save that can fail, in the order they run: one Create, one
-// Write per block handed to the system, then Sync, Close and Replace. A save
-// of the pair ends with Remove, of the record that it was under way.
-enum class SaveStep { Create, Write, Sync, Close, Replace, Remove };
-
-// Asked before each step of saving `target`; true makes the step fail as its
-// system call would. Only tests set one.
-using SaveFaultHook = std::function<bool(SaveStep step, const std::filesystem::path& target)>;
-void SetSaveFaultHook(SaveFaultHook hook);
-
-// True when the fault hook makes `step` of saving `target` fail.
-bool SaveStepFails(SaveStep step, const std::filesystem::path& target);
 
 // Removes what saves of `targetPath` that were killed left behind in its
 // folder: their new files, once nobody has written to them for ten minutes,
@@ -53,10 +40,11 @@ bool ReplaceWith(const std::filesystem::path& newPath, const std::filesystem::pa
 //   if (!out.Commit()) ...;
 //
 // Commit is Complete and then Replace; a save of several files completes
-// every new file before it replaces the first target.
+// every new file before it replaces the first target. Every step goes
+// through `files`, which outlives the writer.
 class SafeFileWriter {
 public:
-    explicit SafeFileWriter(std::filesystem::path targetPath);
+    explicit SafeFileWriter(std::filesystem::path targetPath, FileSystem& files = SystemFiles());
     ~SafeFileWriter();  // discards the new file unless committed
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -88,14 +76,12 @@ public:
     const std::filesystem::path& newPath() const { return newPath_; }
     // The count and hash (ByteHasher) of the bytes written so far.
     ContentFingerprint written() const { return {written_.count(), written_.Digest()}; }
-    // Why the step that failed failed, as the system put it; empty when it is
-    // not known (a fault made by the test hook).
+    // Why the step that failed failed, as the system put it.
     const std::string& failureReason() const { return reason_; }
 
 private:
-    bool StepFails(SaveStep step) const;
-    bool PutInPlace(bool (*put)(const std::filesystem::path&, const std::filesystem::path&),
-                    const std::filesystem::path& where);
+    template <typename Put>
+    bool PutInPlace(Put put, const std::filesystem::path& where);
     void NoteSystemFailure();
     bool FlushBuffer();
     void WriteAll(std::string_view bytes);
@@ -104,6 +90,7 @@ private:
     void Discard();
 
     std::filesystem::path targetPath_;
+    FileSystem& files_;
     std::filesystem::path replacePath_;  // the file that is replaced: the target, or where its link points
     std::filesystem::path newPath_;
     std::string buffer_;  // bytes not yet handed to the system

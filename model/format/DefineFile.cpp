@@ -8,7 +8,6 @@
 #include "model/table/MaterialFileFormat.h"
 #include "model/format/MaterialFileContents.h"
 #include "model/table/ParseId.h"
-#include "model/format/SaveFile.h"
 #include "script/Diagnostics.h"
 #include "script/FileNameText.h"
 #include "script/ScriptReader.h"
@@ -38,25 +37,25 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
     }
 }
 
-int MaterialDatabase::LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint)
+int MaterialDatabase::LoadDefinitions(const ScriptSource& source)
 {
     IgnoreLoadedLines ignore;
-    return LoadDefinitionsWith(path, fingerprint, ignore);
+    return LoadDefinitionsWith(source, ignore);
 }
 
-int MaterialDatabase::LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record)
+int MaterialDatabase::LoadDefinitions(const ScriptSource& source, LoadRecord& record)
 {
-    return LoadDefinitionsWith(path, fingerprint, record);
+    return LoadDefinitionsWith(source, record);
 }
 
 template <typename Observer>
-int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer)
+int MaterialDatabase::LoadDefinitionsWith(const ScriptSource& source, Observer& observer)
 {
     materials_.clear();
     loadedTexts_.clear();
     ScriptLineReader reader(Observer::kLineNumbers);
-    if (reader.Open(path, fingerprint) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
+    if (reader.Open(source) != 0) {
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
     // Room for as many materials as the file could hold (its shortest
@@ -107,7 +106,7 @@ int MaterialDatabase::LoadDefinitionsWith(const std::filesystem::path& path, Fil
     if (read < 0) {
         observer.Failed(reader);
         materials_.clear();
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
     PrintDiagnostic(" # Materials: %d\n", count);
@@ -132,10 +131,5 @@ const Material* WriteDefineFile(const std::vector<Material>& materials, File& fi
 
 template const Material* WriteDefineFile(const std::vector<Material>&, SafeFileWriter&);
 template const Material* WriteDefineFile(const std::vector<Material>&, MemoryFile&);
-
-int MaterialDatabase::SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint) const
-{
-    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteDefineFile(materials_, file); });
-}
 
 }  // namespace kestrin

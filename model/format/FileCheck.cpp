@@ -373,7 +373,15 @@ void AddAmbiguities(const std::vector<Material>& materials, FileComparison& defi
     }
 }
 
-void CheckDefineFile(const std::filesystem::path& path, const std::vector<Material>& materials,
+// The bytes a source stands for, read again from its file if it has no bytes of its own.
+std::optional<std::string> SourceBytes(const ScriptSource& source)
+{
+    if (!source.bytes)
+        return ReadRegularFile(source.path);
+    return std::string(reinterpret_cast<const char*>(source.bytes->data()), source.bytes->size());
+}
+
+void CheckDefineFile(const ScriptSource& source, const std::vector<Material>& materials,
                      const LoadRecord& record, std::vector<Finding>& findings)
 {
     MemoryFile file;
@@ -390,10 +398,10 @@ void CheckDefineFile(const std::filesystem::path& path, const std::vector<Materi
             define.Explain(line.target.material, line.target.property);
     }
     AddAmbiguities(materials, define);
-    define.Compare(std::string(kDefineLinePrefix) + std::string(kOpenMaterialKey), ReadRegularFile(path));
+    define.Compare(std::string(kDefineLinePrefix) + std::string(kOpenMaterialKey), SourceBytes(source));
 }
 
-void CheckSettingsFile(const std::filesystem::path& path, std::vector<Material>& materials,
+void CheckSettingsFile(const ScriptSource& source, std::vector<Material>& materials,
                        const LoadRecord& record, std::vector<Finding>& findings)
 {
     MemoryFile file;
@@ -409,34 +417,38 @@ void CheckSettingsFile(const std::filesystem::path& path, std::vector<Material>&
 
     FileComparison settings(kSettingsFileName, kSettingsLinePrefix, record, saved, firstCellLists, findings);
     settings.PlaceLines();
-    settings.Compare(std::string(kOpenCellKey), ReadRegularFile(path));
+    settings.Compare(std::string(kOpenCellKey), SourceBytes(source));
 }
 
 }  // namespace
 
 std::vector<Finding> CheckFiles(const std::filesystem::path& folder)
 {
-    const std::filesystem::path definePath = MaterialFilePath(folder, kDefineFileName);
-    const std::filesystem::path settingsPath = MaterialFilePath(folder, kSettingsFileName);
+    return CheckFiles(ScriptSource{MaterialFilePath(folder, kDefineFileName), nullptr, nullptr},
+                      ScriptSource{MaterialFilePath(folder, kSettingsFileName), nullptr, nullptr});
+}
+
+std::vector<Finding> CheckFiles(const ScriptSource& define, const ScriptSource& settings)
+{
     std::vector<Finding> findings;
     MaterialDatabase database;
     LoadRecord defineRecord(database.Materials());
     const auto [defineResult, defineMessages] =
-        QuietLoad([&] { return database.LoadDefinitions(definePath, nullptr, defineRecord); });
+        QuietLoad([&] { return database.LoadDefinitions(define, defineRecord); });
     if (defineResult != 0) {
         findings.push_back(LoadFailure(kDefineFileName, defineRecord, defineMessages));
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
         return findings;
     }
-    CheckDefineFile(definePath, database.Materials(), defineRecord, findings);
+    CheckDefineFile(define, database.Materials(), defineRecord, findings);
 
     LoadRecord settingsRecord(database.Materials());
     const auto [settingsResult, settingsMessages] =
-        QuietLoad([&] { return database.LoadSettings(settingsPath, nullptr, settingsRecord); });
+        QuietLoad([&] { return database.LoadSettings(settings, settingsRecord); });
     if (settingsResult != 0)
         findings.push_back(LoadFailure(kSettingsFileName, settingsRecord, settingsMessages));
     else
-        CheckSettingsFile(settingsPath, database.MaterialsToChange(), settingsRecord, findings);
+        CheckSettingsFile(settings, database.MaterialsToChange(), settingsRecord, findings);
 
     // By file, then by line; what concerns a whole file comes after its lines.
     const auto order = [](const Finding& finding) {

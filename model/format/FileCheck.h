@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/ScriptReader.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,8 @@ struct Finding {
 // define file's, then the settings file's, each by line, what concerns a
 // whole file after its lines.
 std::vector<Finding> CheckFiles(const std::filesystem::path& folder);
+// The same on two sources that stand for the files (see ScriptSource).
+std::vector<Finding> CheckFiles(const ScriptSource& define, const ScriptSource& settings);
 
 // How many lines of the files a save would drop.
 std::size_t CountDroppedLines(const std::vector<Finding>& findings);

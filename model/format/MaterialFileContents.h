@@ -1,8 +1,7 @@
 #pragma once
 
-// The bytes of the two material files, written the same way by the saves of
-// one file (SaveDefinitions, SaveSettings), by the save of both
-// (SaveMaterialFiles) and into memory for `kestrin-cli check`.
+// The bytes of the two material files, written the same way by the save of
+// both (SaveMaterialFiles) and into memory for `kestrin-cli check`.
 
 #include "model/table/Material.h"
 #include "model/disk/SafeFileWriter.h"

@@ -9,7 +9,6 @@
 #include "model/table/MaterialFileFormat.h"
 #include "model/format/MaterialFileContents.h"
 #include "model/table/ParseId.h"
-#include "model/format/SaveFile.h"
 #include "model/format/SettingsBlocks.h"
 #include "model/format/SettingsLoadUndo.h"
 #include "model/format/SettingsRestScan.h"
@@ -26,15 +25,15 @@
 
 namespace kestrin {
 
-int MaterialDatabase::LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint)
+int MaterialDatabase::LoadSettings(const ScriptSource& source)
 {
     IgnoreLoadedLines ignore;
-    return LoadSettingsWith(path, fingerprint, ignore);
+    return LoadSettingsWith(source, ignore);
 }
 
-int MaterialDatabase::LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record)
+int MaterialDatabase::LoadSettings(const ScriptSource& source, LoadRecord& record)
 {
-    return LoadSettingsWith(path, fingerprint, record);
+    return LoadSettingsWith(source, record);
 }
 
 namespace {
@@ -65,11 +64,11 @@ std::jthread RunBeside(Work work)
 }  // namespace
 
 template <typename Observer>
-int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer)
+int MaterialDatabase::LoadSettingsWith(const ScriptSource& source, Observer& observer)
 {
     ScriptLineReader reader(Observer::kLineNumbers);
-    if (reader.Open(path, fingerprint) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
+    if (reader.Open(source) != 0) {
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
     const auto text = std::make_shared<LoadedText>(reader.bytes(), kSettingsLinePrefix);
@@ -82,7 +81,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         observer.Failed(reader);
         undo.Undo(materials_);
         loadedTexts_.pop_back();
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(path).c_str());
+        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     };
 
@@ -335,10 +334,5 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
 
 template const Material* WriteSettingsFile(std::vector<Material>&, SafeFileWriter&);
 template const Material* WriteSettingsFile(std::vector<Material>&, MemoryFile&);
-
-int MaterialDatabase::SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint)
-{
-    return SaveFile(path, fingerprint, [this](SafeFileWriter& file) { return WriteSettingsFile(materials_, file); });
-}
 
 }  // namespace kestrin

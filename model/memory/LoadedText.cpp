@@ -77,7 +77,7 @@ bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
         const std::uint64_t nextStart = std::uint64_t{fileSize_} + copiedBlocks_.size() * kCopiedBlockBytes;
         if (nextStart + kCopiedBlockBytes > UINT32_MAX)
             return false;
-        copiedBlocks_.push_back(std::make_unique<char[]>(kCopiedBlockBytes));
+        copiedBlocks_.push_back(std::make_unique_for_overwrite<char[]>(kCopiedBlockBytes));
         copiedUsed_ = 0;
     }
     std::memcpy(copiedBlocks_.back().get() + copiedUsed_, text.data(), text.size());

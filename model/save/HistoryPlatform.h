@@ -11,13 +11,6 @@
 
 namespace kestrin::platform {
 
-// The value of the environment variable `name`, nullopt when unset.
-std::optional<std::filesystem::path> EnvironmentPath(const char* name);
-
-// The store's default place: the per-user state folder's kestrin/history
-// (Linux) or Kestrin\history in the local application data (Windows).
-std::optional<std::filesystem::path> DefaultHistoryRoot();
-
 // Makes `to` hold the bytes of the file that `from` leads to (through a
 // symbolic link if `from` is one, never the link itself) for good: a hard
 // link to that file when it has no other link and both lie on one file

@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr char kRecordName[] = "record";
 constexpr char kMakingPrefix[] = ".making-";
-constexpr std::size_t kDefaultKeep = 20;
 // Long enough to recognise the folder, short enough for every file system.
 constexpr std::size_t kNamePathLength = 80;
 
@@ -133,31 +132,17 @@ bool ReadKeptFile(const fs::path& place, const char* name, const ContentFingerpr
 
 }  // namespace
 
-std::optional<fs::path> HistoryFolderFor(const fs::path& folder)
+std::optional<fs::path> HistoryFolderFor(const HistorySettings& settings, const fs::path& folder)
 {
-    if (const char* switched = std::getenv("KESTRIN_HISTORY"); switched && std::string(switched) == "off")
-        return std::nullopt;
-    std::optional<fs::path> root = platform::EnvironmentPath("KESTRIN_HISTORY_DIR");
-    if (!root || root->empty())
-        root = platform::DefaultHistoryRoot();
-    if (!root)
+    if (!settings.root)
         return std::nullopt;
     std::error_code error;
-    fs::path absolute = fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : folder, error), error);
+    fs::path absolute = fs::weakly_canonical(fs::absolute(folder, error), error);
     absolute = absolute.lexically_normal();
     // "mods/" names the same folder as "mods".
     if (absolute.filename().empty() && absolute.has_relative_path())
         absolute = absolute.parent_path();
-    return *root / StoreFolderName(absolute);
-}
-
-std::size_t HistoryKeepCount()
-{
-    const char* text = std::getenv("KESTRIN_HISTORY_KEEP");
-    std::size_t keep = 0;
-    if (!text || std::from_chars(text, text + std::char_traits<char>::length(text), keep).ec != std::errc())
-        return kDefaultKeep;
-    return keep;
+    return *settings.root / StoreFolderName(absolute);
 }
 
 bool KeepHistoryEntry(const fs::path& history, const fs::path& folder, HistoryEntry& entry, std::string& reason)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/save/HistoryRecord.h"
+#include "model/save/HistorySettings.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -10,14 +11,11 @@
 
 namespace kestrin {
 
-// The store's folder for the mod folder `folder`: the store (KESTRIN_HISTORY_DIR,
-// or the system's place for per-user state) and in it a folder named from
-// the absolute path, with a short hash of it that keeps two paths apart.
-// Nullopt when KESTRIN_HISTORY=off.
-std::optional<std::filesystem::path> HistoryFolderFor(const std::filesystem::path& folder);
-
-// How many entries a folder's history keeps: KESTRIN_HISTORY_KEEP, or 20.
-std::size_t HistoryKeepCount();
+// The store's folder for the mod folder `folder`: in the settings' root, a
+// folder named from the absolute path, with a short hash of it that keeps
+// two paths apart. Nullopt when history is off.
+std::optional<std::filesystem::path> HistoryFolderFor(const HistorySettings& settings,
+                                                      const std::filesystem::path& folder);
 
 // An entry is made under a name that no listing shows (".making-TIME"),
 // and takes its own name (TIME, the nanoseconds of `time`) only once its save

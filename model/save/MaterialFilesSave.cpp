@@ -156,9 +156,9 @@ PairStates StatesOf(const FileFingerprint& defineBefore, const FileFingerprint& 
 Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define, SafeFileWriter& settings,
                     FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                     const std::function<void()>& onLockWait, const SaveHistory* history,
-                    const MaterialDatabase* database, bool overStuckRecord)
+                    const MaterialDatabase* database, bool overStuckRecord, FileSystem& files)
 {
-    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onLockWait);
+    const FolderLock lock(folder, onLockWait);
     if (!lock.held())
         return Reported(WriteFailed(lock.failedFile().empty() ? kDefineFileName : lock.failedFile().c_str(),
                                     lock.failureReason()));
@@ -173,7 +173,7 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
     // Over a stuck record, that record stays until this save has replaced
     // both files: a save cut short again leaves the folder still blocked.
     if (std::string reason;
-        !overStuckRecord && !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason)) {
+        !overStuckRecord && !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason, files)) {
         DropHistoryEntry(entry);
         return Reported(WriteFailed(kDefineFileName, reason));
     }
@@ -195,8 +195,9 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
         return Reported(WriteFailed(kSettingsFileName, settings.failureReason()));
     }
     settingsFingerprint = settings.fingerprint();
-    if (!SaveStepFails(SaveStep::Remove, PendingRecordPath(folder)))
-        RemovePendingSave(folder);
+    // Clearing up after a failure (above) goes to the system directly; the
+    // record's removal here is the save's last step.
+    RemovePendingSave(folder, files);
     return Done();
 }
 
@@ -207,20 +208,20 @@ template <typename WriteDefine, typename WriteSettings>
 Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, WriteSettings writeSettings,
                  FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                  const std::function<void()>& onLockWait, const SaveHistory* history,
-                 const MaterialDatabase* database, bool overStuckRecord = false)
+                 const MaterialDatabase* database, bool overStuckRecord, FileSystem& files)
 {
-    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName));
+    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName), files);
     if (auto failed = WriteNewFile(define, kDefineFileName, writeDefine))
         return Reported(std::move(*failed));
-    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName));
+    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName), files);
     if (auto failed = WriteNewFile(settings, kSettingsFileName, writeSettings))
         return Reported(std::move(*failed));
     // The lock is taken only now, so that the check that nobody changed the
     // files comes right before the replacements, not before the writing.
     Outcome saved = ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history,
-                                database, overStuckRecord);
+                                database, overStuckRecord, files);
     if (saved.done() && history)
-        TrimHistory(folder);
+        TrimHistory(history->settings, folder);
     return saved;
 }
 
@@ -236,7 +237,7 @@ Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const Materia
 
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
                           FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
-                          const std::function<void()>& onLockWait, const SaveHistory* history)
+                          const std::function<void()>& onLockWait, const SaveHistory* history, FileSystem& files)
 {
     // A table that holds bytes another program cut off is not written out at all.
     if (const char* damaged = database.DamagedFile())
@@ -247,13 +248,13 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
     return SavePair(
         folder, [&](SafeFileWriter& file) { return WriteDefineFile(database.Materials(), file); },
         [&](SafeFileWriter& file) { return WriteSettingsFile(database.MaterialsToChange(), file); }, defineFingerprint,
-        settingsFingerprint, onLockWait, history, &database);
+        settingsFingerprint, onLockWait, history, &database, false, files);
 }
 
 Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::string& defineBytes,
                              const std::string& settingsBytes, FileFingerprint& defineFingerprint,
                              FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
-                             const SaveHistory* history, bool overStuckRecord)
+                             const SaveHistory* history, bool overStuckRecord, FileSystem& files)
 {
     if (!overStuckRecord)
         if (Outcome taken = FindRecordPlaceTaken(folder, false); !taken.done())
@@ -270,16 +271,16 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::str
         };
     };
     return SavePair(folder, writer(defineBytes), writer(settingsBytes), defineFingerprint, settingsFingerprint,
-                    onLockWait, history, nullptr, overStuckRecord);
+                    onLockWait, history, nullptr, overStuckRecord, files);
 }
 
-void RemoveSaveLeftovers(const std::filesystem::path& folder)
+void RemoveSaveLeftovers(const std::filesystem::path& folder, const HistorySettings& history)
 {
     const std::vector<std::filesystem::path> pending = FilesNamedByPendingSave(folder);
     RemoveStaleNewFiles(MaterialFilePath(folder, kDefineFileName), pending);
     RemoveStaleNewFiles(MaterialFilePath(folder, kSettingsFileName), pending);
     RemoveStaleNewFiles(PendingRecordPath(folder));
-    SettleHistoryInMaking(folder);
+    SettleHistoryInMaking(history, folder);
 }
 
 }  // namespace kestrin

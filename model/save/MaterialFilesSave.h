@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/disk/FileSystem.h"
 #include "model/disk/FolderFilePath.h"
 #include "model/table/MaterialDatabase.h"
 #include "model/table/Outcome.h"
@@ -32,9 +33,11 @@ Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const Materia
 // old settings file. With `history`, the replaced pair goes into the
 // folder's history first, and the history lists it once the define file is
 // replaced (SaveHistory.h). The fingerprints are those of the files as written.
+// Every file is written, replaced and removed through `files`.
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
                           FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
-                          const std::function<void()>& onLockWait = {}, const SaveHistory* history = nullptr);
+                          const std::function<void()>& onLockWait = {}, const SaveHistory* history = nullptr,
+                          FileSystem& files = SystemFiles());
 
 // Replaces both files with `defineBytes` and `settingsBytes` as
 // SaveMaterialFiles replaces them (the lock, the check for changes by
@@ -45,12 +48,13 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
 Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::string& defineBytes,
                              const std::string& settingsBytes, FileFingerprint& defineFingerprint,
                              FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
-                             const SaveHistory* history, bool overStuckRecord = false);
+                             const SaveHistory* history, bool overStuckRecord = false,
+                             FileSystem& files = SystemFiles());
 
 // Removes what saves of the two files that were killed left in `folder`
 // (see RemoveStaleNewFiles), except the new files a pending record names,
 // and settles the history entries they left in making (SettleHistoryInMaking);
 // run at start, after FinishPendingSave, before the files are read.
-void RemoveSaveLeftovers(const std::filesystem::path& folder);
+void RemoveSaveLeftovers(const std::filesystem::path& folder, const HistorySettings& history);
 
 }  // namespace kestrin

@@ -73,10 +73,10 @@ bool FileHolds(const std::filesystem::path& path, const PendingFile& expected)
     return HashFile(path) == expected.content;
 }
 
-void RemoveOwnFile(const std::filesystem::path& path)
+void RemoveOwnFile(const std::filesystem::path& path, FileSystem& files = SystemFiles())
 {
     if (WhatIsAt(path) == PlaceHolds::RegularFile)
-        platform::Remove(path);
+        files.Remove(path);
 }
 
 // What a start finds at the record's name, and what it may do about it.
@@ -204,10 +204,11 @@ std::optional<PendingSave> ParsePendingRecord(std::string_view bytes, std::strin
     return PendingSave{*defineFile, *settingsFile};
 }
 
-bool WritePendingSave(const std::filesystem::path& folder, const PendingSave& pending, std::string& reason)
+bool WritePendingSave(const std::filesystem::path& folder, const PendingSave& pending, std::string& reason,
+                      FileSystem& files)
 {
     const std::filesystem::path path = PendingRecordPath(folder);
-    SafeFileWriter record(path);
+    SafeFileWriter record(path, files);
     if (record.Open()) {
         record.Write(FormatPendingRecord(pending));
         if (record.Complete() && record.PlaceNew()) {
@@ -219,9 +220,9 @@ bool WritePendingSave(const std::filesystem::path& folder, const PendingSave& pe
     return false;
 }
 
-void RemovePendingSave(const std::filesystem::path& folder)
+void RemovePendingSave(const std::filesystem::path& folder, FileSystem& files)
 {
-    RemoveOwnFile(PendingRecordPath(folder));
+    RemoveOwnFile(PendingRecordPath(folder), files);
 }
 
 std::vector<std::filesystem::path> FilesNamedByPendingSave(const std::filesystem::path& folder)
@@ -236,7 +237,7 @@ Outcome FinishPendingSave(const std::filesystem::path& folder, const std::functi
 {
     if (WhatIsAt(PendingRecordPath(folder)) == PlaceHolds::Nothing)
         return Done();
-    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder, onWaiting);
+    const FolderLock lock(folder, onWaiting);
     if (!lock.held())
         return Stuck({}, "locked",
                      lock.failedFile().empty() ? lock.failureReason() : lock.failedFile() + ": " + lock.failureReason())

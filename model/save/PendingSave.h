@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/disk/FileSystem.h"
+
 #include "model/table/Outcome.h"
 #include "script/FileFingerprint.h"
 
@@ -55,8 +57,9 @@ std::optional<PendingSave> ParsePendingRecord(std::string_view bytes, std::strin
 // Puts the record in place durably, where nothing stands at its name: a
 // complete, synced new file, and on POSIX the folder synced. False with the
 // reason.
-bool WritePendingSave(const std::filesystem::path& folder, const PendingSave& pending, std::string& reason);
-void RemovePendingSave(const std::filesystem::path& folder);
+bool WritePendingSave(const std::filesystem::path& folder, const PendingSave& pending, std::string& reason,
+                      FileSystem& files = SystemFiles());
+void RemovePendingSave(const std::filesystem::path& folder, FileSystem& files = SystemFiles());
 
 // The new files that the folder's record names, when it is proven; the
 // cleanup of killed saves leaves them.

@@ -31,7 +31,7 @@ void RemoveEntry(const std::filesystem::path& place)
 std::optional<std::filesystem::path> KeepReplacedPair(const SaveHistory& history, const std::filesystem::path& folder,
                                                       const PairStates& states)
 {
-    const std::optional<std::filesystem::path> store = HistoryFolderFor(folder);
+    const std::optional<std::filesystem::path> store = HistoryFolderFor(history.settings, folder);
     if (!store)
         return std::nullopt;
     HistoryEntry entry;
@@ -61,18 +61,18 @@ void DropHistoryEntry(const std::optional<std::filesystem::path>& entry)
         RemoveEntry(*entry);
 }
 
-void TrimHistory(const std::filesystem::path& folder)
+void TrimHistory(const HistorySettings& settings, const std::filesystem::path& folder)
 {
-    if (const std::optional<std::filesystem::path> store = HistoryFolderFor(folder))
-        PruneHistory(*store, HistoryKeepCount());
+    if (const std::optional<std::filesystem::path> store = HistoryFolderFor(settings, folder))
+        PruneHistory(*store, settings.keep);
 }
 
-void SettleHistoryInMaking(const std::filesystem::path& folder)
+void SettleHistoryInMaking(const HistorySettings& settings, const std::filesystem::path& folder)
 {
-    const std::optional<std::filesystem::path> store = HistoryFolderFor(folder);
+    const std::optional<std::filesystem::path> store = HistoryFolderFor(settings, folder);
     if (!store || EntriesInMaking(*store).empty())
         return;
-    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder);
+    const FolderLock lock(folder);
     if (!lock.held())
         return;
     for (const std::filesystem::path& making : EntriesInMaking(*store)) {

@@ -11,6 +11,7 @@ namespace kestrin {
 // What a save tells the history store about itself, and whom it tells when
 // it could keep no entry (the save goes on all the same).
 struct SaveHistory {
+    HistorySettings settings;  // none: history is off
     std::string program;    // "kestrin-cli", "kestrin", "Kestrin.exe"
     std::string operation;  // one line: copy "Glass" -> "Glass Thick"
     std::function<void(const std::string& reason)> onNotKept;
@@ -39,13 +40,13 @@ void PublishReplacedPair(const std::optional<std::filesystem::path>& entry);
 void DropHistoryEntry(const std::optional<std::filesystem::path>& entry);
 
 // After a successful save: removes the entries beyond those kept.
-void TrimHistory(const std::filesystem::path& folder);
+void TrimHistory(const HistorySettings& settings, const std::filesystem::path& folder);
 
 // At a start that may save, after FinishPendingSave: under the folder's
 // lock (so no save of this folder is running), each entry in making that a
 // killed save left is published when the save's first replace happened (the
 // files hold what it wrote, where that differs from what it replaced), and
 // removed otherwise.
-void SettleHistoryInMaking(const std::filesystem::path& folder);
+void SettleHistoryInMaking(const HistorySettings& settings, const std::filesystem::path& folder);
 
 }  // namespace kestrin

@@ -5,6 +5,7 @@
 #include "model/table/OperationReport.h"
 #include "model/table/Outcome.h"
 #include "script/FileFingerprint.h"
+#include "script/ScriptReader.h"
 
 #include <filesystem>
 #include <memory>
@@ -49,22 +50,28 @@ public:
     Material* FindMaterialByName(std::string_view materialName);
     const Material* FindMaterialByName(std::string_view materialName) const;
 
-    // Each load and save can also hand back the file's fingerprint as it was
-    // read or written (see FileFingerprint). A path may have folders in front
-    // of the file; the lines a failure prints name the file alone.
+    // Each load reads a file, or bytes in memory that stand for one (see
+    // ScriptSource), and can also hand back the file's fingerprint as it was
+    // read (see FileFingerprint). A path may have folders in front of the
+    // file; the lines a failure prints name the file alone.
 
     // Define file: 0 on success, -1 on failure (the table is then empty).
     // The texts of earlier loads go once no copy of the table holds them.
-    int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
+    int LoadDefinitions(const ScriptSource& source);
+    int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr)
+    {
+        return LoadDefinitions(ScriptSource{path, fingerprint, nullptr});
+    }
     // The same, keeping in `record` what the load did with each line.
-    int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record);
-    int SaveDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr) const;
+    int LoadDefinitions(const ScriptSource& source, LoadRecord& record);
 
     // Settings file: loads cells into the materials already in the table.
-    int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
-    int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint, LoadRecord& record);
-    // Also rewrites every cell's first "createCell" to the current ids.
-    int SaveSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr);
+    int LoadSettings(const ScriptSource& source);
+    int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr)
+    {
+        return LoadSettings(ScriptSource{path, fingerprint, nullptr});
+    }
+    int LoadSettings(const ScriptSource& source, LoadRecord& record);
 
     // The lowest id from 0 to 9999 that no material has, or -1.
     int FindFreeMaterialId() const;
@@ -124,9 +131,9 @@ public:
 private:
     // The loaders, telling `observer` what they do with each line (see LoadObserver.h).
     template <typename Observer>
-    int LoadDefinitionsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer);
+    int LoadDefinitionsWith(const ScriptSource& source, Observer& observer);
     template <typename Observer>
-    int LoadSettingsWith(const std::filesystem::path& path, FileFingerprint* fingerprint, Observer& observer);
+    int LoadSettingsWith(const ScriptSource& source, Observer& observer);
 
     std::vector<Material> materials_;
     std::size_t linesASaveDrops_ = 0;

@@ -1,6 +1,7 @@
 // Whole runs of the desktop dialog through real widgets, on copies of the
 // example files: type or pick names, click, answer the boxes, check the disk.
 #include "model/table/MaterialDatabase.h"
+#include "faces/HistoryEnvironment.h"
 #include "tests/qt/QtTestSupport.h"
 #include "ui/DialogTexts.h"
 #include "ui/MaterialCopyApp.h"
@@ -182,7 +183,7 @@ void QtDialogRunTest::copyIsUndoneWithKestrinCli()
     CapturedDiagnostics quiet;
     const FilesOnDisk before;
     MessageBoxAnswerer answerer({QMessageBox::Ok});
-    CMaterialCopyDlg dialog;
+    CMaterialCopyDlg dialog(".", kestrin::ReadHistorySettings());
     WhenDialogShows script([](QtDialogWindow& window) {
         QTest::keyClicks(SourceCombo(window)->lineEdit(), "Wood");
         QTest::keyClicks(DestCombo(window)->lineEdit(), "Glass");

@@ -7,6 +7,7 @@
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/reliability/ScriptedDialog.h"
+#include "tests/support/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -251,22 +252,21 @@ TEST(ChangedByOthersSession, AChangeMadeWhileTheNewFilesAreWrittenIsKept)
         ScratchFolder folder;
         test::CopyExamplesHere();
         CapturedDiagnostics quiet;
-        OpenFolder open(".");
-        ASSERT_TRUE(open.Load().done());
-        ASSERT_TRUE(open.Copy("Wood", "Glass", test::LeaveMissing).done());
         // The other program appends a line while the settings file's new bytes go out.
         bool appended = false;
-        SetSaveFaultHook([&](SaveStep step, const fs::path& target) {
-            if (step == SaveStep::Write && target.filename() == kSettingsFileName && !appended) {
+        test::FaultyFileSystem files([&](test::SaveStep step, const fs::path& target) {
+            if (step == test::SaveStep::Write && target.filename() == kSettingsFileName && !appended) {
                 WriteFile(changed, ReadFile(changed) + "rem another program\r\n");
                 appended = true;
             }
             return false;
         });
+        OpenFolder open(".", {}, files);
+        ASSERT_TRUE(open.Load().done());
+        ASSERT_TRUE(open.Copy("Wood", "Glass", test::LeaveMissing).done());
         const std::string defineBefore = ReadFile(kDefineFileName);
         const std::string settingsBefore = ReadFile(kSettingsFileName);
         const Outcome saved = open.Save();
-        SetSaveFaultHook(nullptr);
 
         ASSERT_TRUE(appended);
         EXPECT_EQ(saved.kind, Outcome::Kind::ChangedByOthers);

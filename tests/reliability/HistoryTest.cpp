@@ -6,8 +6,10 @@
 #include "model/OpenFolder.h"
 #include "model/disk/SafeFileWriter.h"
 #include "model/save/SaveHistory.h"
+#include "faces/HistoryEnvironment.h"
 #include "script/ByteHasher.h"
 #include "tests/TestSupport.h"
+#include "tests/support/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,12 @@ using test::CapturedDiagnostics;
 using test::ScratchFolder;
 using test::TemporaryFolder;
 
+// A face's start: the history's settings read from the environment.
+void KeepHistory(OpenFolder& folder)
+{
+    folder.DescribeSaves(ReadHistorySettings(), "test", {});
+}
+
 // Points the history at a store of its own for one test.
 class ScratchStore {
 public:
@@ -31,12 +39,15 @@ public:
         setenv("KESTRIN_HISTORY_DIR", folder_.path().c_str(), 1);
     }
     ~ScratchStore() { setenv("KESTRIN_HISTORY_DIR", previous_.c_str(), 1); }
-    std::size_t EntriesOf(const std::filesystem::path& folder) const { return ReadHistory(*HistoryFolderFor(folder)).size(); }
+    std::size_t EntriesOf(const std::filesystem::path& folder) const
+    {
+        return ReadHistory(*HistoryFolderFor(ReadHistorySettings(), folder)).size();
+    }
     // Every folder in the store's folder for `folder`, listed or not.
     std::size_t FoldersOf(const std::filesystem::path& folder) const
     {
         std::error_code error;
-        const std::filesystem::directory_iterator it(*HistoryFolderFor(folder), error);
+        const std::filesystem::directory_iterator it(*HistoryFolderFor(ReadHistorySettings(), folder), error);
         return error ? 0 : static_cast<std::size_t>(std::distance(it, std::filesystem::directory_iterator()));
     }
 
@@ -49,15 +60,14 @@ private:
 Outcome SaveFailingAt(const char* file)
 {
     test::CopyExamplesInto(".");
-    OpenFolder folder(".", [](std::string_view) {});
+    test::FaultyFileSystem files([file](test::SaveStep step, const std::filesystem::path& target) {
+        return step == test::SaveStep::Replace && target.filename() == file;
+    });
+    OpenFolder folder(".", [](std::string_view) {}, files);
+    KeepHistory(folder);
     EXPECT_TRUE(folder.Load().done());
     EXPECT_TRUE(folder.SetProperty("Glass", "friction", "0.5").done());
-    SetSaveFaultHook([file](SaveStep step, const std::filesystem::path& target) {
-        return step == SaveStep::Replace && target.filename() == file;
-    });
-    const Outcome saved = folder.Save();
-    SetSaveFaultHook(nullptr);
-    return saved;
+    return folder.Save();
 }
 
 TEST(History, FailedSaveKeepsAnEntryOnlyOnceTheDefineFileWasReplaced)
@@ -90,14 +100,15 @@ void SaveKilledAt(const char* file)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        OpenFolder folder(".", [](std::string_view) {});
-        if (!folder.Load().done() || !folder.SetProperty("Glass", "friction", "0.5").done())
-            _exit(2);
-        SetSaveFaultHook([file](SaveStep step, const std::filesystem::path& target) {
-            if (step == SaveStep::Replace && target.filename() == file)
+        test::FaultyFileSystem files([file](test::SaveStep step, const std::filesystem::path& target) {
+            if (step == test::SaveStep::Replace && target.filename() == file)
                 _exit(0);
             return false;
         });
+        OpenFolder folder(".", [](std::string_view) {}, files);
+        KeepHistory(folder);
+        if (!folder.Load().done() || !folder.SetProperty("Glass", "friction", "0.5").done())
+            _exit(2);
         folder.Save();
         _exit(3);
     }
@@ -110,6 +121,7 @@ void SaveKilledAt(const char* file)
 void StartThatMaySave()
 {
     OpenFolder folder(".", [](std::string_view) {});
+    KeepHistory(folder);
     folder.FinishPendingSave();
     folder.RemoveSaveLeftovers();
 }
@@ -150,7 +162,7 @@ TEST(History, StartSettlesAnEntryInMakingByWhatTheFilesHold)
         states.defineBefore = *HashFile(kDefineFileName);
         states.settingsBefore = states.settingsAfter = *HashFile(kSettingsFileName);
         states.defineAfter = {newDefine.size(), ByteHash(newDefine)};
-        ASSERT_TRUE(KeepReplacedPair(SaveHistory{"test", "set", {}}, ".", states));
+        ASSERT_TRUE(KeepReplacedPair(SaveHistory{ReadHistorySettings(), "test", "set", {}}, ".", states));
         EXPECT_EQ(store.EntriesOf("."), 0u);
         if (defineReplaced)
             test::WriteFile(kDefineFileName, newDefine);
@@ -169,7 +181,7 @@ TEST(History, KeptFileChangedThroughAnotherNameIsRefused)
     ScratchStore store;
     CapturedDiagnostics quiet;
     EXPECT_FALSE(SaveFailingAt(kSettingsFileName).done());
-    const std::vector<HistoryEntry> entries = ReadHistory(*HistoryFolderFor("."));
+    const std::vector<HistoryEntry> entries = ReadHistory(*HistoryFolderFor(ReadHistorySettings(), "."));
     ASSERT_EQ(entries.size(), 1u);
     KeptPair kept;
     std::string problem;
@@ -267,10 +279,11 @@ TEST(History, ListsOnlyEntriesItsNamesAndRecordsProve)
     CapturedDiagnostics quiet;
     test::CopyExamplesInto(".");
     OpenFolder folder(".", [](std::string_view) {});
+    KeepHistory(folder);
     ASSERT_TRUE(folder.Load().done());
     ASSERT_TRUE(folder.SetProperty("Glass", "friction", "0.5").done());
     ASSERT_TRUE(folder.Save().done());
-    const std::filesystem::path history = *HistoryFolderFor(".");
+    const std::filesystem::path history = *HistoryFolderFor(ReadHistorySettings(), ".");
     const std::vector<HistoryEntry> entries = ReadHistory(history);
     ASSERT_EQ(entries.size(), 1u);
     const std::filesystem::path good = entries[0].place;
@@ -289,18 +302,18 @@ TEST(History, ListsOnlyEntriesItsNamesAndRecordsProve)
 TEST(History, StoreFolderIsNamedFromThePathAndKeepsPathsApart)
 {
     ScratchStore store;
-    const std::filesystem::path one = *HistoryFolderFor("/mods/desert_b/x");
-    const std::filesystem::path two = *HistoryFolderFor("/mods/desert/b_x");
+    const std::filesystem::path one = *HistoryFolderFor(ReadHistorySettings(), "/mods/desert_b/x");
+    const std::filesystem::path two = *HistoryFolderFor(ReadHistorySettings(), "/mods/desert/b_x");
     EXPECT_TRUE(one.filename().string().starts_with("mods_desert_b_x-")) << one;
     EXPECT_TRUE(two.filename().string().starts_with("mods_desert_b_x-")) << two;
     EXPECT_NE(one, two);
-    EXPECT_EQ(*HistoryFolderFor("/mods/desert/b_x/"), two);
+    EXPECT_EQ(*HistoryFolderFor(ReadHistorySettings(), "/mods/desert/b_x/"), two);
 }
 
 TEST(History, OffKeepsNothing)
 {
     setenv("KESTRIN_HISTORY", "off", 1);
-    EXPECT_FALSE(HistoryFolderFor("/mods"));
+    EXPECT_FALSE(HistoryFolderFor(ReadHistorySettings(), "/mods"));
     unsetenv("KESTRIN_HISTORY");
 }
 

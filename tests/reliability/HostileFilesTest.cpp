@@ -3,6 +3,7 @@
 // reading a device, and a save refuses to replace it.
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/reliability/ScriptedDialog.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_P(HostileFiles, AreNeverReplacedByASaveOfEitherFile)
         const std::filesystem::file_type kind = std::filesystem::symlink_status(file).type();
         test::CapturedDiagnostics diagnostics;
         const bool define = file == std::string(kDefineFileName);
-        const int saved = define ? database.SaveDefinitions(file) : database.SaveSettings(file);
+        const int saved = define ? test::SaveDefinitions(database, file) : test::SaveSettings(database, file);
         if (writer >= 0)
             close(writer);
         EXPECT_EQ(saved, -1) << file;

@@ -8,6 +8,7 @@
 #include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
+#include "tests/support/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -46,20 +47,20 @@ TEST(PendingSaveSnapshot, AStartAfterACrashAtEachReplaceLeavesTheOldOrTheNewPair
 
     std::vector<std::string> stepNames;
     int taken = 0;
-    SetSaveFaultHook([&](SaveStep step, const fs::path& target) {
-        if (step == SaveStep::Replace || step == SaveStep::Remove) {
+    test::FaultyFileSystem files([&](test::SaveStep step, const fs::path& target) {
+        if (step == test::SaveStep::Replace || step == test::SaveStep::Remove) {
             CopyFolder(folder, work.path() / ("crash" + std::to_string(taken++)));
-            stepNames.push_back((step == SaveStep::Replace ? "replace " : "remove ") + target.filename().string());
+            stepNames.push_back((step == test::SaveStep::Replace ? "replace " : "remove ") +
+                                target.filename().string());
         }
         return false;
     });
     {
-        OpenFolder open(folder, [](std::string_view) {});
+        OpenFolder open(folder, [](std::string_view) {}, files);
         ASSERT_TRUE(open.Load().done());
         ASSERT_TRUE(open.Copy("Wood", "Crash Copy", test::CreateMissing).done());
         ASSERT_TRUE(open.Save().done());
     }
-    SetSaveFaultHook(nullptr);
     const Pair newPair = PairIn(folder);
     ASSERT_NE(newPair, oldPair);
     // The record's replace, the define file's, the settings file's, the record's removal.

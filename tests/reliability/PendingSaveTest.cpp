@@ -8,6 +8,7 @@
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/reliability/ScriptedDialog.h"
+#include "tests/support/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TemporaryFolder;
 using Kind = Outcome::Kind;
+using test::SaveStep;
 
 constexpr int kKilled = 3;
 constexpr int kSaved = 0;
@@ -48,13 +50,14 @@ int SaveKilledWhere(const fs::path& folder, const std::function<bool(SaveStep, c
 {
     const pid_t child = fork();
     if (child == 0) {
-        OpenFolder open(folder, [](std::string_view) {});
+        test::FaultyFileSystem files;
+        OpenFolder open(folder, [](std::string_view) {}, files);
         MakeTheChange(open);
-        SetSaveFaultHook([&](SaveStep step, const fs::path& target) {
+        files.failWhen = [&](SaveStep step, const fs::path& target) {
             if (killAt(step, target))
                 _exit(kKilled);
             return false;
-        });
+        };
         _exit(open.Save().done() ? kSaved : 1);
     }
     int status = 0;
@@ -165,7 +168,7 @@ TEST_F(PendingSaveTest, TheCleanupKeepsTheFilesARecordNamesHoweverOld)
     const fs::path waiting = SettingsNewFile(folder.path());
     ASSERT_TRUE(fs::exists(waiting));
     fs::last_write_time(waiting, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    RemoveSaveLeftovers(folder.path());
+    RemoveSaveLeftovers(folder.path(), HistorySettings{});
     EXPECT_TRUE(fs::exists(waiting));
     EXPECT_EQ(Start().kind, Kind::PendingSaveFinished);
     EXPECT_EQ(PairIn(folder.path()), newPair);

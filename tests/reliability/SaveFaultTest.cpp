@@ -4,9 +4,11 @@
 #include "model/table/MaterialDatabase.h"
 #include "model/save/PendingSave.h"
 #include "model/disk/SafeFileWriter.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/TestSupport.h"
 #include "tests/reliability/ReliabilitySupport.h"
 #include "tests/reliability/ScriptedDialog.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +20,20 @@ using test::ReadFile;
 using test::ScratchFolder;
 using test::WriteFile;
 
-// Records every step of every save, with the name of the file it saves, and fails the
-// one at `failAt` (counted from 0 over all saves), or none.
-class InjectedFault {
+using test::SaveStep;
+
+// Records every step of every save through it, with the name of the file it
+// saves, and fails the one at `failAt` (counted from 0 over all saves), or none.
+class InjectedFault : public test::FaultyFileSystem {
 public:
     explicit InjectedFault(int failAt = -1)
     {
-        SetSaveFaultHook([this, failAt](SaveStep step, const std::filesystem::path& target) {
+        failWhen = [this, failAt](SaveStep step, const std::filesystem::path& target) {
             steps.push_back(step);
             targets.push_back(target.filename().string());
             return static_cast<int>(steps.size()) - 1 == failAt;
-        });
+        };
     }
-    ~InjectedFault() { SetSaveFaultHook(nullptr); }
-    InjectedFault(const InjectedFault&) = delete;
-    InjectedFault& operator=(const InjectedFault&) = delete;
 
     std::vector<SaveStep> steps;
     std::vector<std::string> targets;
@@ -69,12 +70,16 @@ void ExpectOneCreateSeveralWritesThenSyncCloseReplace(const std::vector<SaveStep
 
 struct SaveCase {
     const char* file;
-    int (*save)(MaterialDatabase&, FileFingerprint*);
+    int (*save)(MaterialDatabase&, FileFingerprint*, FileSystem&);
 };
 
 const SaveCase kSaves[] = {
-    {kDefineFileName, [](MaterialDatabase& db, FileFingerprint* fp) { return db.SaveDefinitions(kDefineFileName, fp); }},
-    {kSettingsFileName, [](MaterialDatabase& db, FileFingerprint* fp) { return db.SaveSettings(kSettingsFileName, fp); }},
+    {kDefineFileName, [](MaterialDatabase& db, FileFingerprint* fp, FileSystem& files) {
+         return test::SaveDefinitions(db, kDefineFileName, fp, files);
+     }},
+    {kSettingsFileName, [](MaterialDatabase& db, FileFingerprint* fp, FileSystem& files) {
+         return test::SaveSettings(db, kSettingsFileName, fp, files);
+     }},
 };
 
 TEST(SaveFaults, EveryFailingStepLeavesTheTargetAsItWas)
@@ -88,7 +93,7 @@ TEST(SaveFaults, EveryFailingStepLeavesTheTargetAsItWas)
         std::size_t stepCount = 0;
         {
             InjectedFault none;
-            ASSERT_EQ(save.save(database, nullptr), 0);
+            ASSERT_EQ(save.save(database, nullptr, none), 0);
             ExpectOneCreateSeveralWritesThenSyncCloseReplace(none.steps);
             stepCount = none.steps.size();
         }
@@ -98,7 +103,7 @@ TEST(SaveFaults, EveryFailingStepLeavesTheTargetAsItWas)
             FileFingerprint fingerprint;
             CapturedDiagnostics diagnostics;
             InjectedFault fault(static_cast<int>(failAt));
-            EXPECT_EQ(save.save(database, &fingerprint), -1);
+            EXPECT_EQ(save.save(database, &fingerprint, fault), -1);
             EXPECT_EQ(fault.steps.size(), failAt + 1) << "a step ran after the failing one";
             EXPECT_EQ(diagnostics.text(), std::string("ERROR! Unable to write to file: ") + save.file + "\n");
             EXPECT_EQ(ReadFile(save.file), oldBytes);
@@ -125,8 +130,8 @@ const Baseline& CopyWithoutFaults()
         ScratchFolder folder;
         test::CopyExamplesHere();
         CapturedDiagnostics quiet;
-        test::ScriptedDialog scripted;
         InjectedFault none;
+        test::ScriptedDialog scripted(none);
         scripted.Copy("Wood", "Fault Copy");
         result.steps = none.steps;
         result.targets = none.targets;
@@ -172,16 +177,19 @@ TEST(SaveFaults, DialogLeavesTableAndFilesAsItsWayOutSays)
         ScratchFolder folder;
         test::CopyExamplesHere();
         CapturedDiagnostics diagnostics;
-        test::ScriptedDialog scripted;
+        test::FaultyFileSystem files;
+        test::ScriptedDialog scripted(files);
         const std::vector<std::string> listedBefore = scripted.window.sourceList;
         {
             InjectedFault fault(static_cast<int>(failAt));
+            files.failWhen = fault.failWhen;
             EXPECT_EQ(scripted.Copy("Wood", "Fault Copy"),
                       (std::vector<test::ShownBox>{
                           test::QuestionBox("Fault Copy"),
                           test::ErrorBox(inDefine ? "ERROR! Unable to save material define file!\n"
                                                   : "ERROR! Unable to save material settings file!\n")}));
             EXPECT_EQ(fault.steps.size(), failAt + 1) << "a step ran after the failing one";
+            files.failWhen = nullptr;
         }
         EXPECT_EQ(ReadFile(kDefineFileName), betweenReplaces ? baseline.define : oldDefine);
         EXPECT_EQ(ReadFile(kSettingsFileName), oldSettings);

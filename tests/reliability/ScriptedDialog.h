@@ -8,12 +8,12 @@
 namespace kestrin::test {
 
 // The dialog on a scripted window, initialised on the files of the working
-// directory.
+// directory, saving through `files`.
 struct ScriptedDialog {
     ScriptedWindow window;
     CMaterialCopyDlg dialog;
 
-    ScriptedDialog()
+    explicit ScriptedDialog(FileSystem& files = SystemFiles()) : dialog(".", {}, files)
     {
         dialog.Attach(window);
         dialog.OnInitDialog();

@@ -8,6 +8,7 @@
 #include "tests/win32/WindowDriver.h"
 #include "ui/StartTexts.h"
 #include "ui/win32/resource.h"
+#include "tests/support/SaveOneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +124,8 @@ CopyResult ModelCopy(const std::string& source, const std::string& destination)
     EXPECT_EQ(database.FindMaterialByName(destination), nullptr);
     EXPECT_TRUE(database.CreateMaterial(destination).has_value());
     EXPECT_TRUE(database.CopyMaterial(source, destination).done());
-    EXPECT_EQ(database.SaveDefinitions(kDefineFileName), 0);
-    EXPECT_EQ(database.SaveSettings(kSettingsFileName), 0);
+    EXPECT_EQ(test::SaveDefinitions(database, kDefineFileName), 0);
+    EXPECT_EQ(test::SaveSettings(database, kSettingsFileName), 0);
     result.namesAfter = SortedNames(database);
     result.files = FolderContents(folder.path());
     result.output = diagnostics.text();

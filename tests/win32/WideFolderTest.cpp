@@ -31,7 +31,7 @@ TEST(WideFolder, CleansUpLoadsLocksAndSavesWithoutEnteringIt)
     test::WriteFile(stale, "unfinished");
     test::WriteFile(fresh, "unfinished");
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::minutes(11));
-    RemoveSaveLeftovers(folder);
+    RemoveSaveLeftovers(folder, HistorySettings{});
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(fresh));
     fs::remove(fresh);
