@@ -22,9 +22,9 @@ constexpr char kUnstorableText[] =
     "ERROR! A key or value holds a character that the material files cannot store.\n"
     "Give it in characters of the system's ANSI code page.\n";
 
-// Makes an edit in memory on the loaded folder, noting what a summary
-// needs; false when the command ended there (with its box).
-using Edit = std::function<bool(OpenFolder& folder, ChangeNotes& notes)>;
+// Makes an edit in memory on the loaded folder; false when the command
+// ended there (with its box).
+using Edit = std::function<bool(OpenFolder& folder)>;
 
 int RunEdit(const CommandLine& command, const Edit& edit, const char* successText)
 {
@@ -32,10 +32,9 @@ int RunEdit(const CommandLine& command, const Edit& edit, const char* successTex
     if (!folder)
         return kExitFailure;
     const std::optional<MaterialDatabase> before = command.dryRun ? std::optional(folder->table()) : std::nullopt;
-    ChangeNotes notes;
-    if (!edit(*folder, notes))
+    if (!edit(*folder))
         return kExitFailure;
-    return SaveOrSummarize(*folder, before, notes, successText) ? kExitSuccess : kExitFailure;
+    return SaveOrSummarize(*folder, before, ChangeNotes(), successText) ? kExitSuccess : kExitFailure;
 }
 
 // The boxes of the refusals whose texts name more than the outcome holds.
@@ -70,14 +69,11 @@ bool Rename(const CommandLine& command, OpenFolder& folder)
     return renamed.done() || ShowOutcome(renamed);
 }
 
-bool Delete(const CommandLine& command, OpenFolder& folder, ChangeNotes& notes)
+bool Delete(const CommandLine& command, OpenFolder& folder)
 {
     const std::optional<std::string> name = NameArgument(command.operands[0]);
     if (!name)
         return false;
-    const MaterialDatabase& table = folder.table();
-    if (const Material* material = table.FindMaterialByName(*name))
-        notes.removed.push_back(static_cast<std::size_t>(material - table.materials.data()));
     const Outcome deleted = folder.Delete(*name);
     return deleted.done() || ShowOutcome(deleted);
 }
@@ -112,19 +108,17 @@ bool Set(const CommandLine& command, OpenFolder& folder)
 
 int RunRename(const CommandLine& command)
 {
-    return RunEdit(command, [&](OpenFolder& folder, ChangeNotes&) { return Rename(command, folder); }, kRenameSucceeded);
+    return RunEdit(command, [&](OpenFolder& folder) { return Rename(command, folder); }, kRenameSucceeded);
 }
 
 int RunDelete(const CommandLine& command)
 {
-    return RunEdit(
-        command, [&](OpenFolder& folder, ChangeNotes& notes) { return Delete(command, folder, notes); },
-        kDeleteSucceeded);
+    return RunEdit(command, [&](OpenFolder& folder) { return Delete(command, folder); }, kDeleteSucceeded);
 }
 
 int RunSet(const CommandLine& command)
 {
-    return RunEdit(command, [&](OpenFolder& folder, ChangeNotes&) { return Set(command, folder); }, kSetSucceeded);
+    return RunEdit(command, [&](OpenFolder& folder) { return Set(command, folder); }, kSetSucceeded);
 }
 
 }  // namespace kestrin

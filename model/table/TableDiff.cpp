@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace kestrin {
@@ -17,15 +18,9 @@ namespace {
 
 constexpr std::string_view kMissing = "(none)";
 constexpr std::string_view kValueSeparator = ", ";
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kNone = kNoCounterpart;
 
 using Lists = std::span<const PropertyList* const>;
-
-struct DiffLine {
-    std::string_view name;
-    std::string_view partner;  // empty for a line about the material itself
-    std::string text;
-};
 
 bool IsSkipped(std::string_view key, std::string_view skipped)
 {
@@ -48,13 +43,6 @@ bool SameInOrder(const PropertyList& here, const PropertyList& there, std::strin
     }
     return true;
 }
-
-// One key with all its values in the order given.
-struct KeyValues {
-    std::string_view key;    // as first given
-    std::size_t firstPlace;  // where first given
-    std::vector<std::string_view> values;
-};
 
 // The keys of `lists` read one after the other, `skipped` aside, sorted
 // without regard to case.
@@ -82,37 +70,26 @@ std::vector<KeyValues> ValuesByKey(Lists lists, std::string_view skipped)
     return keys;
 }
 
-// A key's values as a diff line shows them: joined, or "(none)".
-std::string ShownValues(const KeyValues* key)
-{
-    if (!key)
-        return std::string(kMissing);
-    std::string shown;
-    for (const std::string_view value : key->values)
-        shown.append(shown.empty() ? "" : kValueSeparator).append(value);
-    return shown;
-}
-
 // One table with its index, and for each of its materials the place of its
 // counterpart in the other table, or kNone. Materials of one name (A-Z case
-// aside) pair in table order: the first with the first, the second with the
-// second; one left over and one without a name have none.
+// aside) form a chain in table order.
 struct IndexedTable {
     const MaterialDatabase& table;
     MaterialIndex index;
+    bool comparesUnnamed;
     std::vector<std::size_t> firstsOfNames;  // the first material of each name, in table order
     std::vector<std::size_t> nextOfName;     // the next material of the same name, or kNone
     std::vector<std::size_t> counterparts;
 
-    explicit IndexedTable(const MaterialDatabase& compared)
-        : table(compared), index(compared), nextOfName(compared.materials.size(), kNone),
+    IndexedTable(const MaterialDatabase& compared, bool unnamedToo)
+        : table(compared), index(compared), comparesUnnamed(unnamedToo), nextOfName(compared.materials.size(), kNone),
           counterparts(compared.materials.size(), kNone)
     {
         std::vector<std::size_t> lastOfName(table.materials.size(), kNone);
         for (std::size_t i = 0; i < table.materials.size(); ++i) {
             if (!Named(i))
                 continue;
-            const std::size_t first = *index.FindByName(table.materials[i].Name().value_or(""));
+            const std::size_t first = *index.FindByName(NameAt(i));
             if (first == i)
                 firstsOfNames.push_back(i);
             else
@@ -122,6 +99,8 @@ struct IndexedTable {
     }
 
     bool Named(std::size_t place) const { return table.materials[place].Name().has_value(); }
+    bool Compared(std::size_t place) const { return comparesUnnamed || Named(place); }
+    std::string_view NameAt(std::size_t place) const { return table.materials[place].Name().value_or(""); }
 
     // The named partner of a cell, as the table's first material with its id.
     std::optional<std::size_t> Partner(const MaterialCell& cell) const
@@ -133,63 +112,120 @@ struct IndexedTable {
     }
 };
 
-// Pairs the materials of each name of `here` with those of `there`, in table order.
-void PairMaterials(IndexedTable& here, IndexedTable& there)
+void Pair(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b)
 {
-    for (const std::size_t first : here.firstsOfNames) {
-        std::size_t a = first;
-        std::size_t b = there.index.FindByName(here.table.materials[first].Name().value_or("")).value_or(kNone);
-        for (; a != kNone && b != kNone; a = here.nextOfName[a], b = there.nextOfName[b]) {
-            here.counterparts[a] = b;
-            there.counterparts[b] = a;
+    here.counterparts[a] = b;
+    there.counterparts[b] = a;
+}
+
+bool SameId(const IndexedTable& here, const IndexedTable& there, std::size_t a, std::size_t b)
+{
+    return here.table.materials[a].id == there.table.materials[b].id;
+}
+
+// Pairs the materials of one name in `here` (from `a`) and `there` (from
+// `b`): with `sameIdsFirst` those with one id, then the others in table order.
+void PairName(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b, bool sameIdsFirst)
+{
+    if (sameIdsFirst) {
+        for (std::size_t x = a; x != kNone; x = here.nextOfName[x]) {
+            for (std::size_t y = b; y != kNone && here.counterparts[x] == kNone; y = there.nextOfName[y]) {
+                if (there.counterparts[y] == kNone && SameId(here, there, x, y))
+                    Pair(here, there, x, y);
+            }
+        }
+    }
+    while (a != kNone && b != kNone) {
+        if (here.counterparts[a] != kNone) {
+            a = here.nextOfName[a];
+        } else if (there.counterparts[b] != kNone) {
+            b = there.nextOfName[b];
+        } else {
+            Pair(here, there, a, b);
+            a = here.nextOfName[a];
+            b = there.nextOfName[b];
         }
     }
 }
 
+// Pairs the materials left without a counterpart by id, in table order.
+void PairLeftoversById(IndexedTable& here, IndexedTable& there)
+{
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> leftThere;
+    for (std::size_t b = there.counterparts.size(); b-- > 0;) {
+        if (there.counterparts[b] == kNone)
+            leftThere[there.table.materials[b].id].push_back(b);  // last first: taken from the back
+    }
+    for (std::size_t a = 0; a < here.counterparts.size(); ++a) {
+        const auto found = leftThere.find(here.table.materials[a].id);
+        if (here.counterparts[a] != kNone || found == leftThere.end() || found->second.empty())
+            continue;
+        Pair(here, there, a, found->second.back());
+        found->second.pop_back();
+    }
+}
+
+// Pairs the materials of each name of `here` with those of `there`.
+void PairMaterials(IndexedTable& here, IndexedTable& there, bool sameFolder)
+{
+    for (const std::size_t first : here.firstsOfNames) {
+        const std::optional<std::size_t> b = there.index.FindByName(here.NameAt(first));
+        if (b)
+            PairName(here, there, first, *b, sameFolder);
+    }
+    if (sameFolder)
+        PairLeftoversById(here, there);
+}
+
 class Differ {
 public:
-    Differ(const MaterialDatabase& here, const MaterialDatabase& there) : here_(here), there_(there)
+    Differ(const MaterialDatabase& here, const MaterialDatabase& there, const TableDiffOptions& options,
+           TableDiffReport& report)
+        : here_(here, options.sameFolder), there_(there, options.sameFolder), sameFolder_(options.sameFolder),
+          replaced_(there.materials.size(), false), report_(report)
     {
-        PairMaterials(here_, there_);
+        PairMaterials(here_, there_, sameFolder_);
+        for (const std::size_t place : options.replacedCells) {
+            replaced_[place] = true;
+            replacedIds_.push_back(there.materials[place].id);
+        }
     }
 
-    std::vector<DiffLine> Run()
+    void Run()
     {
         for (std::size_t i = 0; i < here_.table.materials.size(); ++i) {
-            if (!here_.Named(i))
+            if (!here_.Compared(i))
                 continue;
-            const Material& material = here_.table.materials[i];
-            if (here_.counterparts[i] == kNone)
-                Add(material.Name().value_or(""), {}, "only here");
+            const std::size_t counterpart = here_.counterparts[i];
+            if (counterpart == kNone) {
+                report_.Unpaired(i, kNone);
+                continue;
+            }
+            report_.Paired(i, counterpart);
+            CompareMaterials(here_.table.materials[i], there_.table.materials[counterpart]);
+            if (replaced_[counterpart])
+                continue;
+            if (sameFolder_)
+                CompareCellsById(here_.table.materials[i], there_.table.materials[counterpart]);
             else
-                CompareMaterials(material, there_.table.materials[here_.counterparts[i]]);
+                CompareCells(here_.table.materials[i], there_.table.materials[counterpart]);
         }
         for (std::size_t i = 0; i < there_.table.materials.size(); ++i) {
-            if (there_.Named(i) && there_.counterparts[i] == kNone)
-                Add(there_.table.materials[i].Name().value_or(""), {}, "only there");
+            if (there_.Compared(i) && there_.counterparts[i] == kNone)
+                report_.Unpaired(kNone, i);
         }
-        return std::move(lines_);
     }
 
 private:
-    void Add(std::string_view name, std::string_view partner, std::string what)
-    {
-        std::string text(name);
-        if (!partner.empty())
-            text.append(" / ").append(partner);
-        lines_.push_back({name, partner, text.append(": ").append(what)});
-    }
-
-    // Each key's values in order; lines in the order of here's keys, then
+    // Each key's values in order; reported in the order of here's keys, then
     // of the keys only there.
-    void CompareProperties(std::string_view name, std::string_view partner, Lists here, Lists there,
-                           std::string_view skipped)
+    void CompareProperties(const CellPartner* partner, Lists here, Lists there, std::string_view skipped)
     {
         if (here.size() == 1 && there.size() == 1 && SameInOrder(*here[0], *there[0], skipped))
             return;
         const std::vector<KeyValues> before = ValuesByKey(here, skipped);
         const std::vector<KeyValues> after = ValuesByKey(there, skipped);
-        std::vector<std::pair<std::pair<bool, std::size_t>, std::string>> changes;  // (only there, place), text
+        std::vector<std::pair<std::pair<bool, std::size_t>, std::pair<const KeyValues*, const KeyValues*>>> changes;
         auto b = before.begin();
         auto a = after.begin();
         while (b != before.end() || a != after.end()) {
@@ -198,24 +234,19 @@ private:
             const KeyValues* is = order >= 0 ? &*a++ : nullptr;
             if (was && is && was->values == is->values)
                 continue;
-            const std::string_view key = was ? was->key : is->key;
-            changes.emplace_back(std::pair(!was, was ? was->firstPlace : is->firstPlace),
-                                 std::string(key) + ": " + ShownValues(was) + " -> " + ShownValues(is));
+            changes.push_back({{!was, was ? was->firstPlace : is->firstPlace}, {was, is}});
         }
         std::sort(changes.begin(), changes.end());
-        for (auto& change : changes)
-            Add(name, partner, std::move(change.second));
+        for (const auto& change : changes)
+            report_.KeyDiffers(partner, change.second.first, change.second.second);
     }
 
     void CompareMaterials(const Material& here, const Material& there)
     {
-        const std::string_view name = here.Name().value_or("");
-        if (here.id != there.id)
-            Add(name, {}, "id " + std::to_string(here.id) + " -> " + std::to_string(there.id));
         const PropertyList* const hereList = &here.properties;
         const PropertyList* const thereList = &there.properties;
-        CompareProperties(name, {}, {&hereList, 1}, {&thereList, 1}, here.id != there.id ? kOpenMaterialKey : "");
-        CompareCells(here, there);
+        const bool idsDiffer = here.id != there.id && !sameFolder_;
+        CompareProperties(nullptr, {&hereList, 1}, {&thereList, 1}, idsDiffer ? kOpenMaterialKey : "");
     }
 
     // The property lists of one material's cells for one partner, in order;
@@ -230,37 +261,37 @@ private:
     // names where it has them.
     void CompareCells(const Material& here, const Material& there)
     {
-        const std::string_view name = here.Name().value_or("");
         hereCells_.resize(there_.table.materials.size());
         thereCells_.resize(there_.table.materials.size());
-        std::vector<std::pair<std::size_t, std::string_view>> order;  // here's partners, with their names here
+        std::vector<std::pair<std::size_t, CellPartner>> order;  // here's partners, with their names here
         for (const MaterialCell& cell : here.cells) {
             const std::optional<std::size_t> partner = here_.Partner(cell);
             if (!partner)
                 continue;
+            const CellPartner named{here_.NameAt(*partner), cell.partnerId};
             const std::size_t counterpart = here_.counterparts[*partner];
             if (counterpart == kNone) {
-                Add(name, here_.table.materials[*partner].Name().value_or(""), "only here");
+                report_.CellsUnpaired(named, 1, 0);
                 continue;
             }
             if (hereCells_[counterpart].empty())
-                order.emplace_back(counterpart, here_.table.materials[*partner].Name().value_or(""));
+                order.emplace_back(counterpart, named);
             hereCells_[counterpart].push_back(&cell.properties);
         }
         for (const MaterialCell& cell : there.cells) {
             if (const std::optional<std::size_t> partner = there_.Partner(cell))
                 thereCells_[*partner].push_back(&cell.properties);
         }
-        for (const auto& [partner, partnerName] : order)
-            ComparePair(name, partnerName, hereCells_[partner], thereCells_[partner]);
+        for (const auto& [partner, named] : order)
+            ComparePair(named, hereCells_[partner], thereCells_[partner]);
         for (const MaterialCell& cell : there.cells) {
             const std::optional<std::size_t> partner = there_.Partner(cell);
             if (partner && hereCells_[*partner].empty() && !thereCells_[*partner].empty())
-                Add(name, NameHere(*partner), "only there");
+                report_.CellsUnpaired({NameHere(*partner), cell.partnerId}, 0, thereCells_[*partner].size());
             if (partner)
                 thereCells_[*partner].clear();
         }
-        for (const auto& [partner, partnerName] : order)
+        for (const auto& [partner, named] : order)
             hereCells_[partner].clear();
     }
 
@@ -268,29 +299,144 @@ private:
     std::string_view NameHere(std::size_t place) const
     {
         const std::size_t counterpart = there_.counterparts[place];
-        return (counterpart == kNone ? there_.table.materials[place] : here_.table.materials[counterpart]).Name().value_or("");
+        return counterpart == kNone ? there_.NameAt(place) : here_.NameAt(counterpart);
     }
 
-    void ComparePair(std::string_view name, std::string_view partnerName, const PairCells& here, const PairCells& there)
+    void ComparePair(const CellPartner& partner, const PairCells& here, const PairCells& there)
     {
         if (there.empty())
-            Add(name, partnerName, "only here");
+            report_.CellsUnpaired(partner, here.size(), 0);
         else
-            CompareProperties(name, partnerName, here, there, kOpenCellKey);
+            CompareProperties(&partner, here, there, kOpenCellKey);
+    }
+
+    // Cells match by partner id, in the order of their first cell here, then
+    // of those only there. Every key is compared.
+    void CompareCellsById(const Material& here, const Material& there)
+    {
+        struct IdCells {
+            CellPartner partner;
+            PairCells here, there;
+        };
+        std::vector<IdCells> byId;
+        std::unordered_map<std::int32_t, std::size_t> places;
+        const auto cellsFor = [&](std::int32_t id) -> IdCells& {
+            const auto [found, added] = places.emplace(id, byId.size());
+            if (added) {
+                const std::optional<std::size_t> partner = here_.index.FindById(id);
+                byId.push_back({{partner ? here_.NameAt(*partner) : std::string_view(), id}, {}, {}});
+            }
+            return byId[found->second];
+        };
+        for (const MaterialCell& cell : here.cells)
+            cellsFor(cell.partnerId).here.push_back(&cell.properties);
+        for (const MaterialCell& cell : there.cells)
+            cellsFor(cell.partnerId).there.push_back(&cell.properties);
+        for (const IdCells& cells : byId) {
+            const bool replaced =
+                std::find(replacedIds_.begin(), replacedIds_.end(), cells.partner.id) != replacedIds_.end();
+            if (replaced || cells.here.empty() || cells.there.empty())
+                report_.CellsUnpaired(cells.partner, cells.here.size(), cells.there.size());
+            else
+                CompareProperties(&cells.partner, cells.here, cells.there, "");
+        }
     }
 
     IndexedTable here_;
     IndexedTable there_;
+    bool sameFolder_;
+    std::vector<bool> replaced_;
+    std::vector<std::int32_t> replacedIds_;
+    TableDiffReport& report_;
     std::vector<PairCells> hereCells_;
     std::vector<PairCells> thereCells_;
-    std::vector<DiffLine> lines_;
+};
+
+// A key's values as a diff line shows them: joined, or "(none)".
+std::string ShownValues(const KeyValues* key)
+{
+    if (!key)
+        return std::string(kMissing);
+    std::string shown;
+    for (const std::string_view value : key->values)
+        shown.append(shown.empty() ? "" : kValueSeparator).append(value);
+    return shown;
+}
+
+struct DiffLine {
+    std::string_view name;
+    std::string_view partner;  // empty for a line about the material itself
+    std::string text;
+};
+
+// The differences as DiffTables' lines, in the order found.
+class DiffLines : public TableDiffReport {
+public:
+    DiffLines(const MaterialDatabase& here, const MaterialDatabase& there) : here_(here), there_(there) {}
+
+    void Unpaired(std::size_t here, std::size_t there) override
+    {
+        if (here != kNone)
+            Add(NameOf(here_, here), {}, "only here");
+        else
+            Add(NameOf(there_, there), {}, "only there");
+    }
+
+    void Paired(std::size_t here, std::size_t there) override
+    {
+        name_ = NameOf(here_, here);
+        const std::int32_t idHere = here_.materials[here].id;
+        const std::int32_t idThere = there_.materials[there].id;
+        if (idHere != idThere)
+            Add(name_, {}, "id " + std::to_string(idHere) + " -> " + std::to_string(idThere));
+    }
+
+    void KeyDiffers(const CellPartner* partner, const KeyValues* here, const KeyValues* there) override
+    {
+        const std::string_view key = here ? here->key : there->key;
+        Add(name_, partner ? partner->name : std::string_view(),
+            std::string(key) + ": " + ShownValues(here) + " -> " + ShownValues(there));
+    }
+
+    void CellsUnpaired(const CellPartner& partner, std::size_t hereCount, std::size_t) override
+    {
+        Add(name_, partner.name, hereCount > 0 ? "only here" : "only there");
+    }
+
+    std::vector<DiffLine> lines;
+
+private:
+    static std::string_view NameOf(const MaterialDatabase& table, std::size_t place)
+    {
+        return table.materials[place].Name().value_or("");
+    }
+
+    void Add(std::string_view name, std::string_view partner, std::string what)
+    {
+        std::string text(name);
+        if (!partner.empty())
+            text.append(" / ").append(partner);
+        lines.push_back({name, partner, text.append(": ").append(what)});
+    }
+
+    const MaterialDatabase& here_;
+    const MaterialDatabase& there_;
+    std::string_view name_;
 };
 
 }  // namespace
 
+void CompareTables(const MaterialDatabase& here, const MaterialDatabase& there, const TableDiffOptions& options,
+                   TableDiffReport& report)
+{
+    Differ(here, there, options, report).Run();
+}
+
 std::vector<std::string> DiffTables(const MaterialDatabase& here, const MaterialDatabase& there)
 {
-    std::vector<DiffLine> lines = Differ(here, there).Run();
+    DiffLines report(here, there);
+    CompareTables(here, there, {}, report);
+    std::vector<DiffLine>& lines = report.lines;
     std::stable_sort(lines.begin(), lines.end(), [](const DiffLine& a, const DiffLine& b) {
         const int byName = CompareNoCase(a.name, b.name);
         return byName != 0 ? byName < 0 : CompareNoCase(a.partner, b.partner) < 0;
