@@ -1,13 +1,12 @@
 #include "cli/ChangeSummary.h"
 
 #include "cli/MaterialDescription.h"
-#include "model/table/MaterialIndex.h"
+#include "model/table/CaseFold.h"
 #include "model/table/TableDiff.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 namespace kestrin {
 
@@ -18,187 +17,130 @@ std::string Count(std::size_t count, std::string_view one, std::string_view many
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-using PlacedKeys = std::vector<std::pair<std::size_t, std::string_view>>;  // (first place, key)
-
-// "  VERB N properties of WHAT: a, b", the keys in the order of their places.
-void AppendKeys(std::string& out, std::string_view verb, PlacedKeys keys, const std::string& what)
+std::optional<PropertyView> FindKey(const PropertyList& properties, std::string_view key)
 {
-    if (keys.empty())
-        return;
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    out += "  " + std::string(verb) + " " + Count(keys.size(), "property", "properties") + " of " + what;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        out.append(i == 0 ? ": " : ", ").append(keys[i].second);
-    out += "\n";
+    const auto found = std::find_if(properties.begin(), properties.end(),
+                                    [key](const PropertyView property) { return EqualsNoCase(property.key, key); });
+    return found == properties.end() ? std::nullopt : std::optional(*found);
 }
 
-// Keys whose values differ: those set (new or changed) by their places
-// after, those removed by their places before.
-struct KeyChanges {
-    PlacedKeys set;
-    PlacedKeys removed;
-
-    void Add(const KeyValues* before, const KeyValues* after)
-    {
-        if (after)
-            set.emplace_back(after->firstPlace, after->key);
-        else
-            removed.emplace_back(before->firstPlace, before->key);
+// "set N properties of WHAT: a, b" for what is new or different, "remove
+// ..." for keys that are gone. Each property after is compared with the
+// first of its key before (found A-Z case aside): a key given twice is told
+// once per differing occurrence, and one whose letter case alone changed is
+// set.
+void AppendPropertyChanges(std::string& out, const PropertyList& before, const PropertyList& after,
+                           const std::string& what)
+{
+    std::vector<std::string_view> set;
+    std::vector<std::string_view> removed;
+    for (const PropertyView property : after) {
+        const std::optional<PropertyView> old = FindKey(before, property.key);
+        if (!old || !(*old == property))
+            set.push_back(property.key);
     }
-
-    void AppendTo(std::string& out, const std::string& what)
-    {
-        AppendKeys(out, "set", std::exchange(set, {}), what);
-        AppendKeys(out, "remove", std::exchange(removed, {}), what);
+    for (const PropertyView property : before) {
+        if (!FindKey(after, property.key))
+            removed.push_back(property.key);
     }
-};
-
-// The summary's lines, material by material as the comparison tells them.
-class SummaryLines : public TableDiffReport {
-public:
-    SummaryLines(const MaterialDatabase& before, const MaterialDatabase& after, const std::vector<bool>& replaced)
-        : before_(before), after_(after), afterIndex_(after), replaced_(replaced)
-    {
-    }
-
-    void Unpaired(std::size_t before, std::size_t after) override
-    {
-        EndMaterial();
-        if (before != kNoCounterpart)
-            AppendRemoved(before_.materials[before]);
-        else
-            AppendCreated(after);
-    }
-
-    void Paired(std::size_t before, std::size_t after) override
-    {
-        EndMaterial();
-        paired_ = {before, after};
-    }
-
-    void KeyDiffers(const CellPartner* partner, const KeyValues* before, const KeyValues* after) override
-    {
-        if (!partner) {
-            materialKeys_.Add(before, after);
+    const auto appendKeys = [&](std::string_view verb, const std::vector<std::string_view>& keys) {
+        if (keys.empty())
             return;
+        out += "  " + std::string(verb) + " " + Count(keys.size(), "property", "properties") + " of " + what;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            out.append(i == 0 ? ": " : ", ").append(keys[i]);
+        out += "\n";
+    };
+    appendKeys("set", set);
+    appendKeys("remove", removed);
+}
+
+// "the cell of X for Y", the partner by the first material with its id.
+std::string CellLabel(const MaterialDatabase& table, const std::string& owner, std::int32_t partnerId)
+{
+    const auto partner = std::find_if(table.materials.begin(), table.materials.end(),
+                                      [partnerId](const Material& material) { return material.id == partnerId; });
+    return "the cell of " + owner + " for " +
+           (partner == table.materials.end() ? "id " + std::to_string(partnerId) : MaterialLabel(*partner));
+}
+
+// A material's cells as an edit leaves them: some removed (a delete's cells
+// for its id, a copy's old cells for its destination), the others in their
+// order, new ones at the end. The cells kept are told by what changed in
+// them, the others as counts.
+void AppendCellChanges(std::string& out, const Material& before, const Material& after, const MaterialDatabase& table,
+                       const std::string& label)
+{
+    std::size_t kept = 0;  // in `after`
+    std::size_t removed = 0;
+    for (const MaterialCell& cell : before.cells) {
+        if (kept == after.cells.size() || after.cells[kept].partnerId != cell.partnerId) {
+            ++removed;
+            continue;
         }
-        if (cellPartner_ && cellPartner_->id != partner->id)
-            EndCell();
-        cellPartner_ = *partner;
-        cellKeys_.Add(before, after);
+        AppendPropertyChanges(out, cell.properties, after.cells[kept].properties,
+                              CellLabel(table, label, cell.partnerId));
+        ++kept;
     }
+    if (removed > 0)
+        out += "  remove " + Count(removed, "cell", "cells") + " from " + label + "\n";
+    if (after.cells.size() > kept)
+        out += "  add " + Count(after.cells.size() - kept, "cell", "cells") + " to " + label + "\n";
+}
 
-    void CellsUnpaired(const CellPartner&, std::size_t beforeCount, std::size_t afterCount) override
-    {
-        EndCell();
-        cellsRemoved_ += beforeCount;
-        cellsAdded_ += afterCount;
+// One material of the table after and its counterpart before (none for a
+// created one), compared as a save rewrites it: keys by their first
+// occurrence before, cells by place.
+void AppendPairChanges(std::string& out, const Material* before, const Material& material,
+                           const MaterialDatabase& after, const ChangeNotes& notes)
+{
+    const std::string label = MaterialLabel(material);
+    if (!before)
+        out += "  create " + label + " with id " + std::to_string(material.id) + "\n";
+    AppendPropertyChanges(out, before ? before->properties : PropertyList(), material.properties, label);
+
+    const std::size_t cellsBefore = before ? before->cells.size() : 0;
+    const std::size_t cellsAfter = material.cells.size();
+    const auto& destinations = notes.destinations;
+    if (std::find(destinations.begin(), destinations.end(), &material) == destinations.end()) {
+        if (before)
+            AppendCellChanges(out, *before, material, after, label);
+        else if (cellsAfter > 0)
+            out += "  add " + Count(cellsAfter, "cell", "cells") + " to " + label + "\n";
+    } else if (cellsBefore == 0 && cellsAfter > 0) {
+        out += "  give " + label + " " + Count(cellsAfter, "cell", "cells") + "\n";
+    } else if (cellsBefore > 0) {
+        out += "  replace the " + Count(cellsBefore, "cell", "cells") + " of " + label + " with " +
+               std::to_string(cellsAfter) + "\n";
     }
-
-    std::string Finish()
-    {
-        EndMaterial();
-        return std::move(out_);
-    }
-
-private:
-    std::string PairedLabel() const { return MaterialLabel(after_.materials[paired_->second]); }
-
-    // The cell whose keys were gathered, as "the cell of X for Y", Y the
-    // first material after with the partner's id.
-    void EndCell()
-    {
-        if (!cellPartner_)
-            return;
-        const std::optional<std::size_t> partner = afterIndex_.FindById(cellPartner_->id);
-        const std::string partnerLabel =
-            partner ? MaterialLabel(after_.materials[*partner]) : "id " + std::to_string(cellPartner_->id);
-        cellKeys_.AppendTo(cellLines_, "the cell of " + PairedLabel() + " for " + partnerLabel);
-        cellPartner_.reset();
-    }
-
-    void EndMaterial()
-    {
-        EndCell();
-        if (!paired_)
-            return;
-        const std::string label = PairedLabel();
-        materialKeys_.AppendTo(out_, label);
-        const std::size_t cellsBefore = before_.materials[paired_->first].cells.size();
-        const std::size_t cellsAfter = after_.materials[paired_->second].cells.size();
-        if (!replaced_[paired_->second]) {
-            out_ += std::exchange(cellLines_, {});
-            if (cellsRemoved_ > 0)
-                out_ += "  remove " + Count(cellsRemoved_, "cell", "cells") + " from " + label + "\n";
-            if (cellsAdded_ > 0)
-                out_ += "  add " + Count(cellsAdded_, "cell", "cells") + " to " + label + "\n";
-        } else if (cellsBefore == 0 && cellsAfter > 0) {
-            out_ += "  give " + label + " " + Count(cellsAfter, "cell", "cells") + "\n";
-        } else if (cellsBefore > 0) {
-            out_ += "  replace the " + Count(cellsBefore, "cell", "cells") + " of " + label + " with " +
-                    std::to_string(cellsAfter) + "\n";
-        }
-        cellsRemoved_ = cellsAdded_ = 0;
-        paired_.reset();
-    }
-
-    void AppendRemoved(const Material& material)
-    {
-        out_ += "  remove " + MaterialLabel(material) + " with id " + std::to_string(material.id) + " and its " +
-                Count(material.cells.size(), "cell", "cells") + "\n";
-    }
-
-    // Every property of a created material, in order, as set.
-    void AppendCreated(std::size_t place)
-    {
-        const Material& material = after_.materials[place];
-        const std::string label = MaterialLabel(material);
-        out_ += "  create " + label + " with id " + std::to_string(material.id) + "\n";
-        PlacedKeys keys;
-        for (const PropertyView property : material.properties)
-            keys.emplace_back(keys.size(), property.key);
-        AppendKeys(out_, "set", std::move(keys), label);
-        if (material.cells.empty())
-            return;
-        const std::string cells = Count(material.cells.size(), "cell", "cells");
-        out_ += replaced_[place] ? "  give " + label + " " + cells + "\n" : "  add " + cells + " to " + label + "\n";
-    }
-
-    const MaterialDatabase& before_;
-    const MaterialDatabase& after_;
-    MaterialIndex afterIndex_;
-    const std::vector<bool>& replaced_;
-    std::string out_;
-    std::optional<std::pair<std::size_t, std::size_t>> paired_;  // before, after: the pair being told
-    KeyChanges materialKeys_;
-    std::optional<CellPartner> cellPartner_;
-    KeyChanges cellKeys_;
-    std::string cellLines_;
-    std::size_t cellsRemoved_ = 0;
-    std::size_t cellsAdded_ = 0;
-};
+}
 
 }  // namespace
 
 std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatabase& after, const ChangeNotes& notes,
                              std::size_t droppedLines)
 {
-    TableDiffOptions options;
-    options.sameFolder = true;
-    std::vector<bool> replaced(after.materials.size(), false);
-    for (const Material* destination : notes.destinations) {
-        const std::size_t place = static_cast<std::size_t>(destination - after.materials.data());
-        if (!replaced[place])
-            options.replacedCells.push_back(place);
-        replaced[place] = true;
+    std::string out = "Dry run: nothing was written. A save would\n";
+    const std::size_t lengthBefore = out.size();
+    const MaterialPairs pairs = PairMaterials(before, after, Pairing::ByNameInOneFolder);
+    for (std::size_t i = 0; i < before.materials.size(); ++i) {
+        const Material& old = before.materials[i];
+        if (pairs.hereToThere[i] != kNoCounterpart) {
+            AppendPairChanges(out, &old, after.materials[pairs.hereToThere[i]], after, notes);
+            continue;
+        }
+        out += "  remove " + MaterialLabel(old) + " with id " + std::to_string(old.id) + " and its " +
+               Count(old.cells.size(), "cell", "cells") + "\n";
     }
-    SummaryLines summary(before, after, replaced);
-    CompareTables(before, after, options, summary);
-    std::string changes = summary.Finish();
+    for (std::size_t i = 0; i < after.materials.size(); ++i) {
+        if (pairs.thereToHere[i] == kNoCounterpart)
+            AppendPairChanges(out, nullptr, after.materials[i], after, notes);
+    }
     if (droppedLines > 0)
-        changes += "  drop " + Count(droppedLines, "line", "lines") + " of the files (kestrin-cli check lists them)\n";
-    return "Dry run: nothing was written. A save would\n" + (changes.empty() ? "  change nothing\n" : changes);
+        out += "  drop " + Count(droppedLines, "line", "lines") + " of the files (kestrin-cli check lists them)\n";
+    if (out.size() == lengthBefore)
+        out += "  change nothing\n";
+    return out;
 }
 
 }  // namespace kestrin

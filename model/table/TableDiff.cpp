@@ -22,6 +22,12 @@ constexpr std::size_t kNone = kNoCounterpart;
 
 using Lists = std::span<const PropertyList* const>;
 
+struct DiffLine {
+    std::string_view name;
+    std::string_view partner;  // empty for a line about the material itself
+    std::string text;
+};
+
 bool IsSkipped(std::string_view key, std::string_view skipped)
 {
     return !skipped.empty() && EqualsNoCase(key, skipped);
@@ -43,6 +49,13 @@ bool SameInOrder(const PropertyList& here, const PropertyList& there, std::strin
     }
     return true;
 }
+
+// One key with all its values in the order given.
+struct KeyValues {
+    std::string_view key;    // as first given
+    std::size_t firstPlace;  // where first given
+    std::vector<std::string_view> values;
+};
 
 // The keys of `lists` read one after the other, `skipped` aside, sorted
 // without regard to case.
@@ -70,19 +83,29 @@ std::vector<KeyValues> ValuesByKey(Lists lists, std::string_view skipped)
     return keys;
 }
 
+// A key's values as a diff line shows them: joined, or "(none)".
+std::string ShownValues(const KeyValues* key)
+{
+    if (!key)
+        return std::string(kMissing);
+    std::string shown;
+    for (const std::string_view value : key->values)
+        shown.append(shown.empty() ? "" : kValueSeparator).append(value);
+    return shown;
+}
+
 // One table with its index, and for each of its materials the place of its
 // counterpart in the other table, or kNone. Materials of one name (A-Z case
 // aside) form a chain in table order.
 struct IndexedTable {
     const MaterialDatabase& table;
     MaterialIndex index;
-    bool comparesUnnamed;
     std::vector<std::size_t> firstsOfNames;  // the first material of each name, in table order
     std::vector<std::size_t> nextOfName;     // the next material of the same name, or kNone
     std::vector<std::size_t> counterparts;
 
-    IndexedTable(const MaterialDatabase& compared, bool unnamedToo)
-        : table(compared), index(compared), comparesUnnamed(unnamedToo), nextOfName(compared.materials.size(), kNone),
+    explicit IndexedTable(const MaterialDatabase& compared)
+        : table(compared), index(compared), nextOfName(compared.materials.size(), kNone),
           counterparts(compared.materials.size(), kNone)
     {
         std::vector<std::size_t> lastOfName(table.materials.size(), kNone);
@@ -99,7 +122,6 @@ struct IndexedTable {
     }
 
     bool Named(std::size_t place) const { return table.materials[place].Name().has_value(); }
-    bool Compared(std::size_t place) const { return comparesUnnamed || Named(place); }
     std::string_view NameAt(std::size_t place) const { return table.materials[place].Name().value_or(""); }
 
     // The named partner of a cell, as the table's first material with its id.
@@ -118,11 +140,6 @@ void Pair(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b)
     there.counterparts[b] = a;
 }
 
-bool SameId(const IndexedTable& here, const IndexedTable& there, std::size_t a, std::size_t b)
-{
-    return here.table.materials[a].id == there.table.materials[b].id;
-}
-
 // Pairs the materials of one name in `here` (from `a`) and `there` (from
 // `b`): with `sameIdsFirst` those with one id, then the others in table order.
 void PairName(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b, bool sameIdsFirst)
@@ -130,7 +147,7 @@ void PairName(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_
     if (sameIdsFirst) {
         for (std::size_t x = a; x != kNone; x = here.nextOfName[x]) {
             for (std::size_t y = b; y != kNone && here.counterparts[x] == kNone; y = there.nextOfName[y]) {
-                if (there.counterparts[y] == kNone && SameId(here, there, x, y))
+                if (there.counterparts[y] == kNone && here.table.materials[x].id == there.table.materials[y].id)
                     Pair(here, there, x, y);
             }
         }
@@ -165,67 +182,61 @@ void PairLeftoversById(IndexedTable& here, IndexedTable& there)
     }
 }
 
-// Pairs the materials of each name of `here` with those of `there`.
-void PairMaterials(IndexedTable& here, IndexedTable& there, bool sameFolder)
+void PairTables(IndexedTable& here, IndexedTable& there, Pairing pairing)
 {
+    const bool oneFolder = pairing == Pairing::ByNameInOneFolder;
     for (const std::size_t first : here.firstsOfNames) {
-        const std::optional<std::size_t> b = there.index.FindByName(here.NameAt(first));
-        if (b)
-            PairName(here, there, first, *b, sameFolder);
+        if (const std::optional<std::size_t> b = there.index.FindByName(here.NameAt(first)))
+            PairName(here, there, first, *b, oneFolder);
     }
-    if (sameFolder)
+    if (oneFolder)
         PairLeftoversById(here, there);
 }
 
 class Differ {
 public:
-    Differ(const MaterialDatabase& here, const MaterialDatabase& there, const TableDiffOptions& options,
-           TableDiffReport& report)
-        : here_(here, options.sameFolder), there_(there, options.sameFolder), sameFolder_(options.sameFolder),
-          replaced_(there.materials.size(), false), report_(report)
+    Differ(const MaterialDatabase& here, const MaterialDatabase& there) : here_(here), there_(there)
     {
-        PairMaterials(here_, there_, sameFolder_);
-        for (const std::size_t place : options.replacedCells) {
-            replaced_[place] = true;
-            replacedIds_.push_back(there.materials[place].id);
-        }
+        PairTables(here_, there_, Pairing::ByName);
     }
 
-    void Run()
+    std::vector<DiffLine> Run()
     {
         for (std::size_t i = 0; i < here_.table.materials.size(); ++i) {
-            if (!here_.Compared(i))
+            if (!here_.Named(i))
                 continue;
-            const std::size_t counterpart = here_.counterparts[i];
-            if (counterpart == kNone) {
-                report_.Unpaired(i, kNone);
-                continue;
-            }
-            report_.Paired(i, counterpart);
-            CompareMaterials(here_.table.materials[i], there_.table.materials[counterpart]);
-            if (replaced_[counterpart])
-                continue;
-            if (sameFolder_)
-                CompareCellsById(here_.table.materials[i], there_.table.materials[counterpart]);
+            const Material& material = here_.table.materials[i];
+            if (here_.counterparts[i] == kNone)
+                Add(material.Name().value_or(""), {}, "only here");
             else
-                CompareCells(here_.table.materials[i], there_.table.materials[counterpart]);
+                CompareMaterials(material, there_.table.materials[here_.counterparts[i]]);
         }
         for (std::size_t i = 0; i < there_.table.materials.size(); ++i) {
-            if (there_.Compared(i) && there_.counterparts[i] == kNone)
-                report_.Unpaired(kNone, i);
+            if (there_.Named(i) && there_.counterparts[i] == kNone)
+                Add(there_.table.materials[i].Name().value_or(""), {}, "only there");
         }
+        return std::move(lines_);
     }
 
 private:
-    // Each key's values in order; reported in the order of here's keys, then
+    void Add(std::string_view name, std::string_view partner, std::string what)
+    {
+        std::string text(name);
+        if (!partner.empty())
+            text.append(" / ").append(partner);
+        lines_.push_back({name, partner, text.append(": ").append(what)});
+    }
+
+    // Each key's values in order; lines in the order of here's keys, then
     // of the keys only there.
-    void CompareProperties(const CellPartner* partner, Lists here, Lists there, std::string_view skipped)
+    void CompareProperties(std::string_view name, std::string_view partner, Lists here, Lists there,
+                           std::string_view skipped)
     {
         if (here.size() == 1 && there.size() == 1 && SameInOrder(*here[0], *there[0], skipped))
             return;
         const std::vector<KeyValues> before = ValuesByKey(here, skipped);
         const std::vector<KeyValues> after = ValuesByKey(there, skipped);
-        std::vector<std::pair<std::pair<bool, std::size_t>, std::pair<const KeyValues*, const KeyValues*>>> changes;
+        std::vector<std::pair<std::pair<bool, std::size_t>, std::string>> changes;  // (only there, place), text
         auto b = before.begin();
         auto a = after.begin();
         while (b != before.end() || a != after.end()) {
@@ -234,19 +245,24 @@ private:
             const KeyValues* is = order >= 0 ? &*a++ : nullptr;
             if (was && is && was->values == is->values)
                 continue;
-            changes.push_back({{!was, was ? was->firstPlace : is->firstPlace}, {was, is}});
+            const std::string_view key = was ? was->key : is->key;
+            changes.emplace_back(std::pair(!was, was ? was->firstPlace : is->firstPlace),
+                                 std::string(key) + ": " + ShownValues(was) + " -> " + ShownValues(is));
         }
         std::sort(changes.begin(), changes.end());
-        for (const auto& change : changes)
-            report_.KeyDiffers(partner, change.second.first, change.second.second);
+        for (auto& change : changes)
+            Add(name, partner, std::move(change.second));
     }
 
     void CompareMaterials(const Material& here, const Material& there)
     {
+        const std::string_view name = here.Name().value_or("");
+        if (here.id != there.id)
+            Add(name, {}, "id " + std::to_string(here.id) + " -> " + std::to_string(there.id));
         const PropertyList* const hereList = &here.properties;
         const PropertyList* const thereList = &there.properties;
-        const bool idsDiffer = here.id != there.id && !sameFolder_;
-        CompareProperties(nullptr, {&hereList, 1}, {&thereList, 1}, idsDiffer ? kOpenMaterialKey : "");
+        CompareProperties(name, {}, {&hereList, 1}, {&thereList, 1}, here.id != there.id ? kOpenMaterialKey : "");
+        CompareCells(here, there);
     }
 
     // The property lists of one material's cells for one partner, in order;
@@ -261,37 +277,37 @@ private:
     // names where it has them.
     void CompareCells(const Material& here, const Material& there)
     {
+        const std::string_view name = here.Name().value_or("");
         hereCells_.resize(there_.table.materials.size());
         thereCells_.resize(there_.table.materials.size());
-        std::vector<std::pair<std::size_t, CellPartner>> order;  // here's partners, with their names here
+        std::vector<std::pair<std::size_t, std::string_view>> order;  // here's partners, with their names here
         for (const MaterialCell& cell : here.cells) {
             const std::optional<std::size_t> partner = here_.Partner(cell);
             if (!partner)
                 continue;
-            const CellPartner named{here_.NameAt(*partner), cell.partnerId};
             const std::size_t counterpart = here_.counterparts[*partner];
             if (counterpart == kNone) {
-                report_.CellsUnpaired(named, 1, 0);
+                Add(name, here_.table.materials[*partner].Name().value_or(""), "only here");
                 continue;
             }
             if (hereCells_[counterpart].empty())
-                order.emplace_back(counterpart, named);
+                order.emplace_back(counterpart, here_.table.materials[*partner].Name().value_or(""));
             hereCells_[counterpart].push_back(&cell.properties);
         }
         for (const MaterialCell& cell : there.cells) {
             if (const std::optional<std::size_t> partner = there_.Partner(cell))
                 thereCells_[*partner].push_back(&cell.properties);
         }
-        for (const auto& [partner, named] : order)
-            ComparePair(named, hereCells_[partner], thereCells_[partner]);
+        for (const auto& [partner, partnerName] : order)
+            ComparePair(name, partnerName, hereCells_[partner], thereCells_[partner]);
         for (const MaterialCell& cell : there.cells) {
             const std::optional<std::size_t> partner = there_.Partner(cell);
             if (partner && hereCells_[*partner].empty() && !thereCells_[*partner].empty())
-                report_.CellsUnpaired({NameHere(*partner), cell.partnerId}, 0, thereCells_[*partner].size());
+                Add(name, NameHere(*partner), "only there");
             if (partner)
                 thereCells_[*partner].clear();
         }
-        for (const auto& [partner, named] : order)
+        for (const auto& [partner, partnerName] : order)
             hereCells_[partner].clear();
     }
 
@@ -299,144 +315,29 @@ private:
     std::string_view NameHere(std::size_t place) const
     {
         const std::size_t counterpart = there_.counterparts[place];
-        return counterpart == kNone ? there_.NameAt(place) : here_.NameAt(counterpart);
+        return (counterpart == kNone ? there_.table.materials[place] : here_.table.materials[counterpart]).Name().value_or("");
     }
 
-    void ComparePair(const CellPartner& partner, const PairCells& here, const PairCells& there)
+    void ComparePair(std::string_view name, std::string_view partnerName, const PairCells& here, const PairCells& there)
     {
         if (there.empty())
-            report_.CellsUnpaired(partner, here.size(), 0);
+            Add(name, partnerName, "only here");
         else
-            CompareProperties(&partner, here, there, kOpenCellKey);
-    }
-
-    // Cells match by partner id, in the order of their first cell here, then
-    // of those only there. Every key is compared.
-    void CompareCellsById(const Material& here, const Material& there)
-    {
-        struct IdCells {
-            CellPartner partner;
-            PairCells here, there;
-        };
-        std::vector<IdCells> byId;
-        std::unordered_map<std::int32_t, std::size_t> places;
-        const auto cellsFor = [&](std::int32_t id) -> IdCells& {
-            const auto [found, added] = places.emplace(id, byId.size());
-            if (added) {
-                const std::optional<std::size_t> partner = here_.index.FindById(id);
-                byId.push_back({{partner ? here_.NameAt(*partner) : std::string_view(), id}, {}, {}});
-            }
-            return byId[found->second];
-        };
-        for (const MaterialCell& cell : here.cells)
-            cellsFor(cell.partnerId).here.push_back(&cell.properties);
-        for (const MaterialCell& cell : there.cells)
-            cellsFor(cell.partnerId).there.push_back(&cell.properties);
-        for (const IdCells& cells : byId) {
-            const bool replaced =
-                std::find(replacedIds_.begin(), replacedIds_.end(), cells.partner.id) != replacedIds_.end();
-            if (replaced || cells.here.empty() || cells.there.empty())
-                report_.CellsUnpaired(cells.partner, cells.here.size(), cells.there.size());
-            else
-                CompareProperties(&cells.partner, cells.here, cells.there, "");
-        }
+            CompareProperties(name, partnerName, here, there, kOpenCellKey);
     }
 
     IndexedTable here_;
     IndexedTable there_;
-    bool sameFolder_;
-    std::vector<bool> replaced_;
-    std::vector<std::int32_t> replacedIds_;
-    TableDiffReport& report_;
     std::vector<PairCells> hereCells_;
     std::vector<PairCells> thereCells_;
-};
-
-// A key's values as a diff line shows them: joined, or "(none)".
-std::string ShownValues(const KeyValues* key)
-{
-    if (!key)
-        return std::string(kMissing);
-    std::string shown;
-    for (const std::string_view value : key->values)
-        shown.append(shown.empty() ? "" : kValueSeparator).append(value);
-    return shown;
-}
-
-struct DiffLine {
-    std::string_view name;
-    std::string_view partner;  // empty for a line about the material itself
-    std::string text;
-};
-
-// The differences as DiffTables' lines, in the order found.
-class DiffLines : public TableDiffReport {
-public:
-    DiffLines(const MaterialDatabase& here, const MaterialDatabase& there) : here_(here), there_(there) {}
-
-    void Unpaired(std::size_t here, std::size_t there) override
-    {
-        if (here != kNone)
-            Add(NameOf(here_, here), {}, "only here");
-        else
-            Add(NameOf(there_, there), {}, "only there");
-    }
-
-    void Paired(std::size_t here, std::size_t there) override
-    {
-        name_ = NameOf(here_, here);
-        const std::int32_t idHere = here_.materials[here].id;
-        const std::int32_t idThere = there_.materials[there].id;
-        if (idHere != idThere)
-            Add(name_, {}, "id " + std::to_string(idHere) + " -> " + std::to_string(idThere));
-    }
-
-    void KeyDiffers(const CellPartner* partner, const KeyValues* here, const KeyValues* there) override
-    {
-        const std::string_view key = here ? here->key : there->key;
-        Add(name_, partner ? partner->name : std::string_view(),
-            std::string(key) + ": " + ShownValues(here) + " -> " + ShownValues(there));
-    }
-
-    void CellsUnpaired(const CellPartner& partner, std::size_t hereCount, std::size_t) override
-    {
-        Add(name_, partner.name, hereCount > 0 ? "only here" : "only there");
-    }
-
-    std::vector<DiffLine> lines;
-
-private:
-    static std::string_view NameOf(const MaterialDatabase& table, std::size_t place)
-    {
-        return table.materials[place].Name().value_or("");
-    }
-
-    void Add(std::string_view name, std::string_view partner, std::string what)
-    {
-        std::string text(name);
-        if (!partner.empty())
-            text.append(" / ").append(partner);
-        lines.push_back({name, partner, text.append(": ").append(what)});
-    }
-
-    const MaterialDatabase& here_;
-    const MaterialDatabase& there_;
-    std::string_view name_;
+    std::vector<DiffLine> lines_;
 };
 
 }  // namespace
 
-void CompareTables(const MaterialDatabase& here, const MaterialDatabase& there, const TableDiffOptions& options,
-                   TableDiffReport& report)
-{
-    Differ(here, there, options, report).Run();
-}
-
 std::vector<std::string> DiffTables(const MaterialDatabase& here, const MaterialDatabase& there)
 {
-    DiffLines report(here, there);
-    CompareTables(here, there, {}, report);
-    std::vector<DiffLine>& lines = report.lines;
+    std::vector<DiffLine> lines = Differ(here, there).Run();
     std::stable_sort(lines.begin(), lines.end(), [](const DiffLine& a, const DiffLine& b) {
         const int byName = CompareNoCase(a.name, b.name);
         return byName != 0 ? byName < 0 : CompareNoCase(a.partner, b.partner) < 0;
@@ -446,6 +347,14 @@ std::vector<std::string> DiffTables(const MaterialDatabase& here, const Material
     for (DiffLine& line : lines)
         texts.push_back(std::move(line.text));
     return texts;
+}
+
+MaterialPairs PairMaterials(const MaterialDatabase& here, const MaterialDatabase& there, Pairing pairing)
+{
+    IndexedTable indexedHere(here);
+    IndexedTable indexedThere(there);
+    PairTables(indexedHere, indexedThere, pairing);
+    return {std::move(indexedHere.counterparts), std::move(indexedThere.counterparts)};
 }
 
 }  // namespace kestrin
