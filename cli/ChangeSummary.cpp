@@ -92,7 +92,7 @@ void AppendCellChanges(std::string& out, const Material& before, const Material&
 // created one), compared as a save rewrites it: keys by their first
 // occurrence before, cells by place.
 void AppendPairChanges(std::string& out, const Material* before, const Material& material,
-                           const MaterialDatabase& after, const ChangeNotes& notes)
+                       const MaterialDatabase& after, const ChangeNotes& notes)
 {
     const std::string label = MaterialLabel(material);
     if (!before)

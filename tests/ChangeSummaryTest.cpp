@@ -41,6 +41,24 @@ TEST(SummarizeChanges, MatchesARenamedMaterialById)
                                                           "  set 1 property of \"Renamed\": name\n");
 }
 
+// Twins, two materials of one name with one id, are told apart by the one
+// the edit left as it was: deleting or renaming the first does not pair it
+// with the second.
+TEST(SummarizeChanges, TellsTwinsApartByTheOneLeftAsItWas)
+{
+    MaterialDatabase before;
+    AddCell(AddMaterial(before, 3, "Wood"), 3, "first");
+    AddMaterial(before, 3, "Wood").properties.SetValue("friction", "7");
+    MaterialDatabase deleted = before;
+    deleted.materials.erase(deleted.materials.begin());
+    EXPECT_EQ(SummarizeChanges(before, deleted, {}, 0),
+              std::string(kHeading) + "  remove \"Wood\" with id 3 and its 1 cell\n");
+    MaterialDatabase renamed = before;
+    renamed.materials[0].properties.SetValue("name", "Timber");
+    EXPECT_EQ(SummarizeChanges(before, renamed, {}, 0),
+              std::string(kHeading) + "  set 1 property of \"Timber\": name\n");
+}
+
 // Within a material, cells are compared by place, as a save writes them: a
 // copy moves a holder's cell for the destination to the end (remove and add)
 // unless it was last already (compared in place); a holder without a cell

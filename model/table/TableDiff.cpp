@@ -140,17 +140,41 @@ void Pair(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b)
     there.counterparts[b] = a;
 }
 
-// Pairs the materials of one name in `here` (from `a`) and `there` (from
-// `b`): with `sameIdsFirst` those with one id, then the others in table order.
-void PairName(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b, bool sameIdsFirst)
+// Whether two materials hold the same id, properties and cells, in order.
+bool SameMaterial(const Material& here, const Material& there)
 {
-    if (sameIdsFirst) {
-        for (std::size_t x = a; x != kNone; x = here.nextOfName[x]) {
-            for (std::size_t y = b; y != kNone && here.counterparts[x] == kNone; y = there.nextOfName[y]) {
-                if (there.counterparts[y] == kNone && here.table.materials[x].id == there.table.materials[y].id)
-                    Pair(here, there, x, y);
-            }
+    if (here.id != there.id || here.cells.size() != there.cells.size() ||
+        !SameInOrder(here.properties, there.properties, ""))
+        return false;
+    for (std::size_t i = 0; i < here.cells.size(); ++i) {
+        if (here.cells[i].partnerId != there.cells[i].partnerId ||
+            !SameInOrder(here.cells[i].properties, there.cells[i].properties, ""))
+            return false;
+    }
+    return true;
+}
+
+// Pairs each material of one name in `here` (from `a`), in table order, with
+// the first of `there` (from `b`) left that `match`es it.
+template <typename Match>
+void PairWhere(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b, Match match)
+{
+    for (std::size_t x = a; x != kNone; x = here.nextOfName[x]) {
+        for (std::size_t y = b; y != kNone && here.counterparts[x] == kNone; y = there.nextOfName[y]) {
+            if (there.counterparts[y] == kNone && match(here.table.materials[x], there.table.materials[y]))
+                Pair(here, there, x, y);
         }
+    }
+}
+
+// Pairs the materials of one name in `here` (from `a`) and `there` (from
+// `b`) in table order. Within one folder those of one id pair first, and
+// among twins (one name, one id) one left as it was goes with its like.
+void PairName(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b, bool oneFolder)
+{
+    if (oneFolder) {
+        PairWhere(here, there, a, b, SameMaterial);
+        PairWhere(here, there, a, b, [](const Material& x, const Material& y) { return x.id == y.id; });
     }
     while (a != kNone && b != kNone) {
         if (here.counterparts[a] != kNone) {

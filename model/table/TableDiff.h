@@ -34,8 +34,10 @@ enum class Pairing {
     // As DiffTables pairs them: by name, those of one name in table order.
     ByName,
     // One folder's table before and after an edit, where ids stay with their
-    // materials: of one name, those with one id pair first; those left over
-    // (a renamed material, one without a name) pair by id, in table order.
+    // materials: of one name, those with one id pair first (of twins with
+    // one name and one id, one the edit left as it was with its like);
+    // those left over (a renamed material, one without a name) pair by id,
+    // in table order.
     ByNameInOneFolder,
 };
 
