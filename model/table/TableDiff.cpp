@@ -206,6 +206,7 @@ void PairLeftoversById(IndexedTable& here, IndexedTable& there)
     }
 }
 
+// Fills the counterparts of both tables as `pairing` says.
 void PairTables(IndexedTable& here, IndexedTable& there, Pairing pairing)
 {
     const bool oneFolder = pairing == Pairing::ByNameInOneFolder;
