@@ -2,6 +2,7 @@
 
 #include "cli/MaterialDescription.h"
 #include "model/table/CaseFold.h"
+#include "model/table/TableDiff.h"
 
 #include <algorithm>
 #include <optional>
@@ -24,7 +25,10 @@ std::optional<PropertyView> FindKey(const PropertyList& properties, std::string_
 }
 
 // "set N properties of WHAT: a, b" for what is new or different, "remove
-// ..." for keys that are gone.
+// ..." for keys that are gone. Each property after is compared with the
+// first of its key before (found A-Z case aside): a key given twice is told
+// once per differing occurrence, and one whose letter case alone changed is
+// set.
 void AppendPropertyChanges(std::string& out, const PropertyList& before, const PropertyList& after,
                            const std::string& what)
 {
@@ -84,9 +88,11 @@ void AppendCellChanges(std::string& out, const Material& before, const Material&
         out += "  add " + Count(after.cells.size() - kept, "cell", "cells") + " to " + label + "\n";
 }
 
-// One material of the table after; `before` is none for a created one.
-void AppendMaterialChanges(std::string& out, const Material* before, const Material& material,
-                           const MaterialDatabase& after, const ChangeNotes& notes)
+// One material of the table after and its counterpart before (none for a
+// created one), compared as a save rewrites it: keys by their first
+// occurrence before, cells by place.
+void AppendPairChanges(std::string& out, const Material* before, const Material& material,
+                       const MaterialDatabase& after, const ChangeNotes& notes)
 {
     const std::string label = MaterialLabel(material);
     if (!before)
@@ -116,18 +122,20 @@ std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatab
 {
     std::string out = "Dry run: nothing was written. A save would\n";
     const std::size_t lengthBefore = out.size();
-    std::size_t next = 0;  // in `after`
+    const MaterialPairs pairs = PairMaterials(before, after, Pairing::ByNameInOneFolder);
     for (std::size_t i = 0; i < before.Materials().size(); ++i) {
         const Material& old = before.Materials()[i];
-        if (std::find(notes.removed.begin(), notes.removed.end(), i) == notes.removed.end()) {
-            AppendMaterialChanges(out, &old, after.Materials()[next++], after, notes);
+        if (pairs.hereToThere[i] != kNoCounterpart) {
+            AppendPairChanges(out, &old, after.Materials()[pairs.hereToThere[i]], after, notes);
             continue;
         }
         out += "  remove " + MaterialLabel(old) + " with id " + std::to_string(old.id) + " and its " +
                Count(old.cells.size(), "cell", "cells") + "\n";
     }
-    for (; next < after.Materials().size(); ++next)
-        AppendMaterialChanges(out, nullptr, after.Materials()[next], after, notes);
+    for (std::size_t i = 0; i < after.Materials().size(); ++i) {
+        if (pairs.thereToHere[i] == kNoCounterpart)
+            AppendPairChanges(out, nullptr, after.Materials()[i], after, notes);
+    }
     if (droppedLines > 0)
         out += "  drop " + Count(droppedLines, "line", "lines") + " of the files (kestrin-cli check lists them)\n";
     if (out.size() == lengthBefore)

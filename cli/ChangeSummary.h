@@ -8,18 +8,16 @@
 
 namespace kestrin {
 
-// What a dry-run summary cannot tell from the table before and after.
+// What a dry-run summary cannot tell from the table before and after: the
+// copies' destinations, whose cells were replaced.
 struct ChangeNotes {
-    // The copies' destinations: their cells were replaced.
-    std::vector<const Material*> destinations;
-    // The materials removed, by their place in the table before; the others
-    // keep their order, and new ones come at the end.
-    std::vector<std::size_t> removed;
+    std::vector<const Material*> destinations;  // in the table after
 };
 
-// What a dry run prints: per material, in table order, whether it is
-// created or removed, which properties change, how its cells change; then
-// how many lines of the files a save would drop.
+// What a dry run prints: per material before, in table order, whether it is
+// removed or which of its properties and cells change; then the materials
+// created; then how many lines of the files a save would drop. Materials are
+// paired as one folder's before and after pair (Pairing::ByNameInOneFolder).
 std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatabase& after, const ChangeNotes& notes,
                              std::size_t droppedLines);
 

@@ -23,9 +23,9 @@ constexpr char kUnstorableText[] =
     "ERROR! A key or value holds a character that the material files cannot store.\n"
     "Give it in characters of the system's ANSI code page.\n";
 
-// Makes an edit in memory on the loaded folder, noting what a summary
-// needs; false when the command ended there (with its box).
-using Edit = std::function<bool(Face& face, OpenFolder& folder, ChangeNotes& notes)>;
+// Makes an edit in memory on the loaded folder; false when the command
+// ended there (with its box).
+using Edit = std::function<bool(Face& face, OpenFolder& folder)>;
 
 int RunEdit(const CommandLine& command, const Edit& edit, const char* successText)
 {
@@ -34,10 +34,9 @@ int RunEdit(const CommandLine& command, const Edit& edit, const char* successTex
     if (!folder)
         return kExitFailure;
     const std::optional<MaterialDatabase> before = command.dryRun ? std::optional(folder->table()) : std::nullopt;
-    ChangeNotes notes;
-    if (!edit(face, *folder, notes))
+    if (!edit(face, *folder))
         return kExitFailure;
-    return SaveOrSummarize(face, *folder, before, notes, successText) ? kExitSuccess : kExitFailure;
+    return SaveOrSummarize(face, *folder, before, ChangeNotes(), successText) ? kExitSuccess : kExitFailure;
 }
 
 // The boxes of the refusals whose texts name more than the outcome holds.
@@ -72,14 +71,11 @@ bool Rename(Face& face, const CommandLine& command, OpenFolder& folder)
     return renamed.done() || face.ShowOutcome(renamed);
 }
 
-bool Delete(Face& face, const CommandLine& command, OpenFolder& folder, ChangeNotes& notes)
+bool Delete(Face& face, const CommandLine& command, OpenFolder& folder)
 {
     const std::optional<std::string> name = NameArgument(face, command.operands[0]);
     if (!name)
         return false;
-    const MaterialDatabase& table = folder.table();
-    if (const Material* material = table.FindMaterialByName(*name))
-        notes.removed.push_back(static_cast<std::size_t>(material - table.Materials().data()));
     const Outcome deleted = folder.Delete(*name);
     return deleted.done() || face.ShowOutcome(deleted);
 }
@@ -114,23 +110,17 @@ bool Set(Face& face, const CommandLine& command, OpenFolder& folder)
 
 int RunRename(const CommandLine& command)
 {
-    return RunEdit(
-        command, [&](Face& face, OpenFolder& folder, ChangeNotes&) { return Rename(face, command, folder); },
-        kRenameSucceeded);
+    return RunEdit(command, [&](Face& face, OpenFolder& folder) { return Rename(face, command, folder); }, kRenameSucceeded);
 }
 
 int RunDelete(const CommandLine& command)
 {
-    return RunEdit(
-        command, [&](Face& face, OpenFolder& folder, ChangeNotes& notes) { return Delete(face, command, folder, notes); },
-        kDeleteSucceeded);
+    return RunEdit(command, [&](Face& face, OpenFolder& folder) { return Delete(face, command, folder); }, kDeleteSucceeded);
 }
 
 int RunSet(const CommandLine& command)
 {
-    return RunEdit(
-        command, [&](Face& face, OpenFolder& folder, ChangeNotes&) { return Set(face, command, folder); },
-        kSetSucceeded);
+    return RunEdit(command, [&](Face& face, OpenFolder& folder) { return Set(face, command, folder); }, kSetSucceeded);
 }
 
 }  // namespace kestrin

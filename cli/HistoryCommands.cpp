@@ -7,7 +7,6 @@
 #include "faces/ExitStatus.h"
 #include "model/save/HistoryStore.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -71,21 +70,13 @@ bool FilesAreLastWritten(const std::filesystem::path& folder, const HistoryEntry
 }
 
 // What the restore would change: the kept pair loaded as a table and
-// compared with the one on disk, materials whose id is gone noted as removed.
+// compared with the one on disk.
 bool SummarizeRestore(Face& face, const OpenFolder& folder, const HistoryEntry& entry)
 {
     OpenFolder kept(entry.place, [](std::string_view) {});
     if (!kept.Load().done())
         return face.ShowError("ERROR! The kept files of that save cannot be read.\n");
-    ChangeNotes notes;
-    const std::vector<Material>& current = folder.table().Materials();
-    for (std::size_t i = 0; i < current.size(); ++i) {
-        const std::vector<Material>& restored = kept.table().Materials();
-        if (std::none_of(restored.begin(), restored.end(),
-                         [&](const Material& material) { return material.id == current[i].id; }))
-            notes.removed.push_back(i);
-    }
-    WriteText(stdout, SummarizeChanges(folder.table(), kept.table(), notes, 0));
+    WriteText(stdout, SummarizeChanges(folder.table(), kept.table(), ChangeNotes(), 0));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace kestrin {
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::string_view kMissing = "(none)";
 constexpr std::string_view kValueSeparator = ", ";
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kNone = kNoCounterpart;
 
 using Lists = std::span<const PropertyList* const>;
 
@@ -95,8 +96,7 @@ std::string ShownValues(const KeyValues* key)
 
 // One table with its index, and for each of its materials the place of its
 // counterpart in the other table, or kNone. Materials of one name (A-Z case
-// aside) pair in table order: the first with the first, the second with the
-// second; one left over and one without a name have none.
+// aside) form a chain in table order.
 struct IndexedTable {
     const MaterialDatabase& table;
     MaterialIndex index;
@@ -112,7 +112,7 @@ struct IndexedTable {
         for (std::size_t i = 0; i < table.Materials().size(); ++i) {
             if (!Named(i))
                 continue;
-            const std::size_t first = *index.FindByName(table.Materials()[i].Name().value_or(""));
+            const std::size_t first = *index.FindByName(NameAt(i));
             if (first == i)
                 firstsOfNames.push_back(i);
             else
@@ -122,6 +122,7 @@ struct IndexedTable {
     }
 
     bool Named(std::size_t place) const { return table.Materials()[place].Name().has_value(); }
+    std::string_view NameAt(std::size_t place) const { return table.Materials()[place].Name().value_or(""); }
 
     // The named partner of a cell, as the table's first material with its id.
     std::optional<std::size_t> Partner(const MaterialCell& cell) const
@@ -133,24 +134,95 @@ struct IndexedTable {
     }
 };
 
-// Pairs the materials of each name of `here` with those of `there`, in table order.
-void PairMaterials(IndexedTable& here, IndexedTable& there)
+void Pair(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b)
 {
-    for (const std::size_t first : here.firstsOfNames) {
-        std::size_t a = first;
-        std::size_t b = there.index.FindByName(here.table.Materials()[first].Name().value_or("")).value_or(kNone);
-        for (; a != kNone && b != kNone; a = here.nextOfName[a], b = there.nextOfName[b]) {
-            here.counterparts[a] = b;
-            there.counterparts[b] = a;
+    here.counterparts[a] = b;
+    there.counterparts[b] = a;
+}
+
+// Whether two materials hold the same id, properties and cells, in order.
+bool SameMaterial(const Material& here, const Material& there)
+{
+    if (here.id != there.id || here.cells.size() != there.cells.size() ||
+        !SameInOrder(here.properties, there.properties, ""))
+        return false;
+    for (std::size_t i = 0; i < here.cells.size(); ++i) {
+        if (here.cells[i].partnerId != there.cells[i].partnerId ||
+            !SameInOrder(here.cells[i].properties, there.cells[i].properties, ""))
+            return false;
+    }
+    return true;
+}
+
+// Pairs each material of one name in `here` (from `a`), in table order, with
+// the first of `there` (from `b`) left that `match`es it.
+template <typename Match>
+void PairWhere(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b, Match match)
+{
+    for (std::size_t x = a; x != kNone; x = here.nextOfName[x]) {
+        for (std::size_t y = b; y != kNone && here.counterparts[x] == kNone; y = there.nextOfName[y]) {
+            if (there.counterparts[y] == kNone && match(here.table.Materials()[x], there.table.Materials()[y]))
+                Pair(here, there, x, y);
         }
     }
+}
+
+// Pairs the materials of one name in `here` (from `a`) and `there` (from
+// `b`) in table order. Within one folder those of one id pair first, and
+// among twins (one name, one id) one left as it was goes with its like.
+void PairName(IndexedTable& here, IndexedTable& there, std::size_t a, std::size_t b, bool oneFolder)
+{
+    if (oneFolder) {
+        PairWhere(here, there, a, b, SameMaterial);
+        PairWhere(here, there, a, b, [](const Material& x, const Material& y) { return x.id == y.id; });
+    }
+    while (a != kNone && b != kNone) {
+        if (here.counterparts[a] != kNone) {
+            a = here.nextOfName[a];
+        } else if (there.counterparts[b] != kNone) {
+            b = there.nextOfName[b];
+        } else {
+            Pair(here, there, a, b);
+            a = here.nextOfName[a];
+            b = there.nextOfName[b];
+        }
+    }
+}
+
+// Pairs the materials left without a counterpart by id, in table order.
+void PairLeftoversById(IndexedTable& here, IndexedTable& there)
+{
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> leftThere;
+    for (std::size_t b = there.counterparts.size(); b-- > 0;) {
+        if (there.counterparts[b] == kNone)
+            leftThere[there.table.Materials()[b].id].push_back(b);  // last first: taken from the back
+    }
+    for (std::size_t a = 0; a < here.counterparts.size(); ++a) {
+        const auto found = leftThere.find(here.table.Materials()[a].id);
+        if (here.counterparts[a] != kNone || found == leftThere.end() || found->second.empty())
+            continue;
+        Pair(here, there, a, found->second.back());
+        found->second.pop_back();
+    }
+}
+
+// Fills the counterparts of both tables as `pairing` says.
+void PairTables(IndexedTable& here, IndexedTable& there, Pairing pairing)
+{
+    const bool oneFolder = pairing == Pairing::ByNameInOneFolder;
+    for (const std::size_t first : here.firstsOfNames) {
+        if (const std::optional<std::size_t> b = there.index.FindByName(here.NameAt(first)))
+            PairName(here, there, first, *b, oneFolder);
+    }
+    if (oneFolder)
+        PairLeftoversById(here, there);
 }
 
 class Differ {
 public:
     Differ(const MaterialDatabase& here, const MaterialDatabase& there) : here_(here), there_(there)
     {
-        PairMaterials(here_, there_);
+        PairTables(here_, there_, Pairing::ByName);
     }
 
     std::vector<DiffLine> Run()
@@ -300,6 +372,14 @@ std::vector<std::string> DiffTables(const MaterialDatabase& here, const Material
     for (DiffLine& line : lines)
         texts.push_back(std::move(line.text));
     return texts;
+}
+
+MaterialPairs PairMaterials(const MaterialDatabase& here, const MaterialDatabase& there, Pairing pairing)
+{
+    IndexedTable indexedHere(here);
+    IndexedTable indexedThere(there);
+    PairTables(indexedHere, indexedThere, pairing);
+    return {std::move(indexedHere.counterparts), std::move(indexedThere.counterparts)};
 }
 
 }  // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include "model/table/MaterialDatabase.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,27 @@ namespace kestrin {
 // material and lines a save drops are not compared. Equal tables give no
 // lines.
 std::vector<std::string> DiffTables(const MaterialDatabase& here, const MaterialDatabase& there);
+
+// How materials of two tables are paired.
+enum class Pairing {
+    // As DiffTables pairs them: by name, those of one name in table order.
+    ByName,
+    // One folder's table before and after an edit, where ids stay with their
+    // materials: of one name, those with one id pair first (of twins with
+    // one name and one id, one the edit left as it was with its like);
+    // those left over (a renamed material, one without a name) pair by id,
+    // in table order.
+    ByNameInOneFolder,
+};
+
+inline constexpr std::size_t kNoCounterpart = static_cast<std::size_t>(-1);
+
+// Each material's counterpart in the other table, by place, or kNoCounterpart.
+struct MaterialPairs {
+    std::vector<std::size_t> hereToThere;
+    std::vector<std::size_t> thereToHere;
+};
+
+MaterialPairs PairMaterials(const MaterialDatabase& here, const MaterialDatabase& there, Pairing pairing);
 
 }  // namespace kestrin
