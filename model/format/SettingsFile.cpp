@@ -12,7 +12,7 @@
 #include "model/format/SaveFile.h"
 #include "model/format/SettingsBlocks.h"
 #include "model/format/SettingsLoadUndo.h"
-#include "model/format/SettingsRestScan.h"
+#include "model/format/SettingsRestBlocks.h"
 #include "script/Diagnostics.h"
 #include "script/FileNameText.h"
 #include "script/ScriptReader.h"
@@ -41,7 +41,7 @@ namespace {
 
 // A settings file at least this large is read by two threads: this one
 // reads it up to the split, a second one cuts the rest into blocks at the
-// same time (SettingsRestScan), and this one then takes the blocks, most of
+// same time (SettingsRestBlocks), and this one then takes the blocks, most of
 // them whole cells, a stretch at a time as they are cut. Smaller files are
 // read by this thread alone.
 constexpr std::uint32_t kSplitFrom = std::uint32_t{8} << 20;
@@ -90,7 +90,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
     // second thread, and its bytes checked on a third while this thread
     // takes the blocks. A load that records every line (LoadRecord) reads
     // them in order.
-    std::optional<SettingsRestScan> restScan;
+    std::optional<SettingsRestBlocks> restScan;
     int restChecked = 0;  // the reader's result for the rest, once checking began
     bool restChecking = false;
     std::jthread restCheck;
@@ -260,7 +260,7 @@ int MaterialDatabase::LoadSettingsWith(const std::filesystem::path& path, FileFi
         // What is taken of the rest before its check ends is taken back on a fault.
         restChecking = true;
         restCheck = RunBeside([&reader, &restChecked] { restChecked = reader.CheckRest(); });
-        while (restScan->Next() == SettingsRestScan::Stretch::Cut) {
+        while (restScan->Next() == SettingsRestBlocks::Stretch::Cut) {
             for (const SettingsBlock& block : restScan->blocks()) {
                 if (const std::optional<int> result = takeBlock(block))
                     return *result;

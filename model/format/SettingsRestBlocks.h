@@ -19,13 +19,13 @@ namespace kestrin {
 // used again for a later one once the load is done with it. Held bytes stay
 // alive until the scan ends; the thread stops early and is joined when the
 // scan is let go.
-class SettingsRestScan {
+class SettingsRestBlocks {
 public:
     enum class Stretch { Cut, LineTooLong, NoneLeft };
 
-    SettingsRestScan(std::shared_ptr<const FileBytes> bytes, std::uint32_t from);
-    SettingsRestScan(const SettingsRestScan&) = delete;
-    SettingsRestScan& operator=(const SettingsRestScan&) = delete;
+    SettingsRestBlocks(std::shared_ptr<const FileBytes> bytes, std::uint32_t from);
+    SettingsRestBlocks(const SettingsRestBlocks&) = delete;
+    SettingsRestBlocks& operator=(const SettingsRestBlocks&) = delete;
 
     // The next stretch, in file order, once it is cut: its blocks are in
     // blocks() until the next call. LineTooLong when the stretch holds a line
