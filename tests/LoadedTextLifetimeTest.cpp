@@ -45,7 +45,7 @@ TEST(LoadedTextLifetime, CopiesOutOfATableOutliveIt)
     wood = table->materials[1];
     const MaterialCell cell = table->materials[1].cells.at(0);
     PropertyList list;
-    table->materials[0].properties.CopyTo(list);
+    list = table->materials[0].properties;
     table.reset();
 
     EXPECT_EQ(stone.Name(), "Stone");

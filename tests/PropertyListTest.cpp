@@ -71,29 +71,25 @@ TEST(PropertyList, SetValueReplacesFirstInPlaceOrAppends)
     EXPECT_EQ(*list.GetValue("type"), "0");
 }
 
-TEST(PropertyList, CopyToReplacesTheTargetExactly)
+TEST(PropertyList, AssignmentReplacesTheTargetExactly)
 {
     const PropertyList source = MakeList({{"k", "1"}, {"K", "2"}});
     PropertyList target = MakeList({{"a", "x"}, {"b", "y"}, {"c", "z"}});
-    source.CopyTo(target);
+    target = source;
     EXPECT_EQ(Items(target), Items(source));
 
-    PropertyList().CopyTo(target);
+    const PropertyList empty;
+    target = empty;
     EXPECT_TRUE(target.empty());
 }
 
-TEST(PropertyList, WritePropertiesWritesPrefixKeyBlankValueCrLf)
+TEST(PropertyList, AppendLinesWritesPrefixKeyBlankValueCrLf)
 {
-    ScratchFolder folder;
     const PropertyList list = MakeList({{"active", "3"}, {"note", ""}, {"", "bare"}});
-    list.WriteProperties(nullptr, "Material.");  // no file: nothing happens
-
-    SafeFileWriter file("out.con");
-    ASSERT_TRUE(file.Open());
-    list.WriteProperties(&file, "Material.");
-    PropertyList().WriteProperties(&file, "Material.");
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(ReadFile("out.con"), "Material.active 3\r\nMaterial.note \r\nMaterial. bare\r\n");
+    std::string lines = "before\r\n";
+    EXPECT_EQ(list.AppendLines(lines, "Material."), std::string_view("Material.active 3").size());
+    EXPECT_EQ(PropertyList().AppendLines(lines, "Material."), 0u);
+    EXPECT_EQ(lines, "before\r\nMaterial.active 3\r\nMaterial.note \r\nMaterial. bare\r\n");
 }
 
 TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
@@ -105,7 +101,7 @@ TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
     const PropertyList& loaded = database.materials[0].cells.at(0).properties;
 
     PropertyList copy;
-    loaded.CopyTo(copy);
+    copy = loaded;
     copy.SetValue("KEY", "changed");
     copy.SetValue("createCell", "3 3");  // equal value: nothing changes
     EXPECT_EQ(loaded.GetValue("key"), "one two");
@@ -144,7 +140,7 @@ TEST(PropertyList, ViewsOutliveEveryConstCall)
         std::string lines;
         list->AppendLines(lines, "MaterialManager.", "sound");
         PropertyList copy;
-        list->CopyTo(copy);
+        copy = *list;
         copy.SetValue("friction", "0.9");
         EXPECT_EQ(std::distance(list->begin(), list->end()), 3);
 

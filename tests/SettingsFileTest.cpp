@@ -350,10 +350,10 @@ TEST(SettingsFile, CellsWrittenFromTheFileMatchCellsBuiltLineByLine)
         EXPECT_EQ(saved.bytes, built.bytes);
 
         const PropertyList& caseCell = database.materials[0].cells.at(0).properties;
-        EXPECT_EQ(caseCell.VerbatimLines(kSettingsLinePrefix).has_value(), c.fromTheFile);
-        EXPECT_TRUE(database.materials[1].cells.at(0).properties.VerbatimLines(kSettingsLinePrefix).has_value());
-        EXPECT_TRUE(database.materials[1].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
-        EXPECT_FALSE(database.materials[0].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
+        EXPECT_EQ(caseCell.KeptLines(kSettingsLinePrefix).has_value(), c.fromTheFile);
+        EXPECT_TRUE(database.materials[1].cells.at(0).properties.KeptLines(kSettingsLinePrefix).has_value());
+        EXPECT_TRUE(database.materials[1].cells.at(1).properties.KeptLines(kSettingsLinePrefix).has_value());
+        EXPECT_FALSE(database.materials[0].cells.at(1).properties.KeptLines(kSettingsLinePrefix).has_value());
     }
 }
 

@@ -83,8 +83,9 @@ bool SafeFileWriter::Open()
     return true;
 }
 
-void SafeFileWriter::Write(std::string_view bytes, const FileBytes* source)
+void SafeFileWriter::Write(const KeptRun& run)
 {
+    std::string_view bytes = run.bytes;
     if (failed_ || handle_ == platform::kNoHandle)
         return;
     if (buffer_.size() + bytes.size() < kFlushThreshold) {
@@ -101,8 +102,8 @@ void SafeFileWriter::Write(std::string_view bytes, const FileBytes* source)
         written_.Update(step.data(), step.size());
         if (step.size() < kFlushThreshold)
             buffer_.append(step);
-        else if (source && source->sourceFile() != platform::kNoHandle)
-            CopyAll(step, *source);
+        else if (run.openFile != platform::kNoHandle)
+            CopyAll(step, run.openFile, run.offset + static_cast<std::uint64_t>(step.data() - run.bytes.data()));
         else
             WriteAll(step);
         bytes.remove_prefix(step.size());
@@ -201,9 +202,8 @@ void SafeFileWriter::WriteAll(std::string_view bytes)
     NoteHandedOver(done);
 }
 
-void SafeFileWriter::CopyAll(std::string_view bytes, const FileBytes& source)
+void SafeFileWriter::CopyAll(std::string_view bytes, std::intptr_t source, std::uint64_t offset)
 {
-    const auto offset = static_cast<std::uint64_t>(reinterpret_cast<const unsigned char*>(bytes.data()) - source.data());
     std::size_t done = 0;
     while (!failed_ && done < bytes.size()) {
         if (StepFails(SaveStep::Write)) {
@@ -211,7 +211,7 @@ void SafeFileWriter::CopyAll(std::string_view bytes, const FileBytes& source)
             return;
         }
         const std::size_t taken =
-            platform::CopySome(source.sourceFile(), offset + done, handle_, bytes.size() - done);
+            platform::CopySome(source, offset + done, handle_, bytes.size() - done);
         if (taken == 0)
             break;
         done += taken;

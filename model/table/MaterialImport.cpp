@@ -171,7 +171,7 @@ int MaterialDatabase::ImportMaterial(const MaterialDatabase& other, std::string_
     PrintDiagnostic(" srcID: %d -> destID: %d\n", sourceMaterial->id, destinationMaterial->id);
 
     const std::string ownName(destinationMaterial->Name().value_or(destination));
-    sourceMaterial->properties.CopyTo(destinationMaterial->properties);
+    destinationMaterial->properties = sourceMaterial->properties;
     destinationMaterial->properties.SetValue("name", ownName);
     destinationMaterial->properties.SetValue("active", std::to_string(destinationMaterial->id));
 
