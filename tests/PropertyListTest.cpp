@@ -2,6 +2,7 @@
 // built by calls or packed by a loader, and how long the views they hand out
 // stay valid.
 #include "model/table/MaterialDatabase.h"
+#include "model/table/MaterialFileFormat.h"
 #include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 
@@ -118,6 +119,30 @@ TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
               "MaterialManager.createCell 4 3\r\n"
               "MaterialManager.Key one two\r\n"
               "MaterialManager.key second\r\n");
+}
+
+// A list kept as its file's lines is walked a line at a time: every step
+// gives what operator[] gives for that place, a repeated key and a value
+// with blanks included.
+TEST(PropertyList, ALineListIteratesAsItsLines)
+{
+    ScratchFolder folder;
+    MaterialDatabase database = LoadedCell(std::string(kSettingsHeader) +
+                                           "MaterialManager.createCell 3 3\r\n"
+                                           "MaterialManager.friction 0.5\r\n"
+                                           "MaterialManager.note two words\r\n"
+                                           "MaterialManager.friction 0.7\r\n");
+    const PropertyList& lines = database.materials[0].cells.at(0).properties;
+    ASSERT_TRUE(lines.KeptLines(kSettingsLinePrefix));
+    EXPECT_EQ(Items(lines), (std::vector<Property>{
+                                {"createCell", "3 3"}, {"friction", "0.5"}, {"note", "two words"},
+                                {"friction", "0.7"}}));
+    std::size_t index = 0;
+    for (auto it = lines.begin(); it != lines.end(); it++, ++index)
+        EXPECT_EQ(*it, lines[index]) << index;
+    EXPECT_EQ(index, lines.size());
+    EXPECT_EQ(lines.GetValue("FRICTION"), "0.5");
+    EXPECT_EQ(lines.GetValue("missing"), std::nullopt);
 }
 
 // A view from any const call stays valid through any other const call, on a
