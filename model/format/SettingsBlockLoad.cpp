@@ -13,7 +13,8 @@ namespace kestrin {
 
 namespace {
 
-// Smaller files are read by one thread: a second one would cost more to
+// Gain on the large copy: 704 against 784 ms, 868 against 926 ms (README,
+// Performance: "block-parallel settings load"). Smaller files are read by one thread: a second one would cost more to
 // start than it saves.
 constexpr std::uint32_t kSplitFrom = std::uint32_t{8} << 20;
 // Where the split lies, in hundredths of the file: the first part's lines
