@@ -182,15 +182,20 @@ public:
     const_iterator() = default;
     const_iterator(const PropertyList* list, std::size_t index) : list_(list), index_(index)
     {
-        if (list_ && list_->text_ && list_->linesForm() && index_ < list_->size())
+        walking_ = list_ && list_->text_ && list_->linesForm() && index_ == 0 && !list_->empty();
+        if (walking_)
             ReadLine(list_->first_);
     }
-    PropertyView operator*() const { return lineBytes_ != 0 ? line_ : (*list_)[index_]; }
+    PropertyView operator*() const { return walking_ ? line_ : (*list_)[index_]; }
     const_iterator& operator++()
     {
         ++index_;
-        if (lineBytes_ != 0)
-            ReadLine(lineOffset_ + lineBytes_);
+        if (walking_) {
+            const std::uint32_t length = list_->text_->LinesLength(lineOffset_, LinesEnd() - lineOffset_, 1);
+            walking_ = length != 0 && index_ < list_->size();
+            if (walking_)
+                ReadLine(lineOffset_ + length);
+        }
         return *this;
     }
     const_iterator operator++(int)
@@ -202,26 +207,21 @@ public:
     bool operator==(const const_iterator& other) const { return index_ == other.index_ && list_ == other.list_; }
 
 private:
-    // The line at `offset` of the list's lines, or none past the last.
+    std::uint32_t LinesEnd() const { return list_->first_ + list_->LineBytes(); }
+    // The line that begins at `offset` of the list's lines.
     void ReadLine(std::uint32_t offset)
     {
-        const LoadedText& text = *list_->text_;
-        const std::uint32_t end = list_->first_ + list_->LineBytes();
         lineOffset_ = offset;
-        lineBytes_ = index_ < list_->size() ? text.LinesLength(offset, end - offset, 1) : 0;
-        if (lineBytes_ != 0) {
-            const auto [key, value] = text.LineAt(offset, end - offset, 0);
-            line_ = PropertyView{key, value};
-        }
+        const auto [key, value] = list_->text_->LineAt(offset, LinesEnd() - offset, 0);
+        line_ = PropertyView{key, value};
     }
 
     const PropertyList* list_ = nullptr;
     std::size_t index_ = 0;
-    // A list kept as lines: the line at index_, where it begins and how many
-    // bytes it takes with its end (0 for other lists).
+    // While walking a list kept as lines: the line at index_ and where it begins.
+    bool walking_ = false;
     PropertyView line_;
     std::uint32_t lineOffset_ = 0;
-    std::uint32_t lineBytes_ = 0;
 };
 
 }  // namespace kestrin
