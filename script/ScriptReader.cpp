@@ -30,7 +30,7 @@ bool IsLineSpace(unsigned char byte)
 // The first byte from `scanPos` on that is a CR or LF, or `end`; `tab` is
 // set when a tab comes before it. Every byte of a file passes through here,
 // sixteen at a time where the processor allows (README, Performance: "SSE2
-// scans": 868 against 1232 ms on the large copy).
+// scans": 478 against 664 ms on the large copy).
 const unsigned char* FindLineEnd(const unsigned char* scanPos, const unsigned char* end, bool& tab)
 {
 #if defined(__SSE2__) || defined(_M_X64)

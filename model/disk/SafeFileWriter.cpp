@@ -12,7 +12,7 @@ namespace {
 // to the system; a small buffer is faulted in quickly.
 constexpr std::size_t kFlushThreshold = std::size_t{1} << 16;
 // Every this many bytes handed to the system are sent on to disk at once
-// (README, Performance: "write-back every 8 MiB": 704 against 784 ms).
+// (README, Performance: "write-back every 8 MiB": 420 against 481 ms).
 constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
 
 // A save writes its new file at least once a block, so a new file untouched
@@ -103,7 +103,7 @@ void SafeFileWriter::Write(const KeptRun& run)
         written_.Update(step.data(), step.size());
         if (step.size() < kFlushThreshold)
             buffer_.append(step);
-        else if (run.openFile != platform::kNoHandle)  // README, Performance: "kept runs copied file to file"
+        else if (run.openFile != platform::kNoHandle)  // README, Performance: "kept runs copied file to file": 420 against 438 ms
             CopyAll(step, run.openFile, run.offset + static_cast<std::uint64_t>(step.data() - run.bytes.data()));
         else
             WriteAll(step);

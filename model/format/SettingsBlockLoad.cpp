@@ -13,7 +13,7 @@ namespace kestrin {
 
 namespace {
 
-// Gain on the large copy: 704 against 784 ms, 868 against 926 ms (README,
+// Gain on the large copy: 540 against 618 ms, 704 against 784 ms (README,
 // Performance: "block-parallel settings load"). Smaller files are read by one thread: a second one would cost more to
 // start than it saves.
 constexpr std::uint32_t kSplitFrom = std::uint32_t{8} << 20;

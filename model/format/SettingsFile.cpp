@@ -83,7 +83,7 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
     const Material* tooLong = nullptr;
     // Cells whose lines stand in the loaded file just as they are written go
     // out as the file's own bytes, neighbours joined into one run (README,
-    // Performance: "kept runs": 868 against 1115 ms on the large copy). The other
+    // Performance: "kept runs": 478 against 586 ms on the large copy). The other
     // cells' lines are built in pieces of 64 KiB, doubled up to 1 MiB
     // whenever they are less than a sixteenth of what went before: a small
     // file touches few fresh pages, a large one makes few system calls.
