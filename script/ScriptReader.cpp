@@ -29,8 +29,8 @@ bool IsLineSpace(unsigned char byte)
 
 // The first byte from `scanPos` on that is a CR or LF, or `end`; `tab` is
 // set when a tab comes before it. Every byte of a file passes through here,
-// sixteen at a time where the processor allows (the README's Performance
-// section has the gain).
+// sixteen at a time where the processor allows (README, Performance: "SSE2
+// scans": 478 against 664 ms on the large copy).
 const unsigned char* FindLineEnd(const unsigned char* scanPos, const unsigned char* end, bool& tab)
 {
 #if defined(__SSE2__) || defined(_M_X64)

@@ -77,9 +77,15 @@ public:
     // The same without cutting the line: 1 with the line in line().
     int NextUncut();
 
+    // For a load that cuts part of the file into lines itself: the settings
+    // loader's block path (model/format/SettingsBlockLoad.cpp). They stay
+    // here because they drive what only the reader holds: the piece-by-piece
+    // check for a zero byte and a read error, the hash, and the order in
+    // which faults are reported.
+    //
     // Lines from `stop` on (a line's start) are not given: Next and
     // NextUncut give 0 there, and reading may go on with ReadLinesOn or end
-    // with CheckRest. For a caller that reads the rest of the file otherwise.
+    // with CheckRest.
     void StopLinesAt(const unsigned char* stop) { stop_ = stop; }
     void ReadLinesOn() { stop_ = nullptr; }
     // Reads the rest of the file without giving lines: 0 when every byte was
@@ -87,7 +93,7 @@ public:
     // failure's message, as Next fails.
     int CheckRest();
     // After CheckRest found the rest sound: fails as Next fails on a line
-    // too long, for a caller that found one in the lines it read otherwise.
+    // too long, for a caller that found one in the lines it cut itself.
     int RefuseLongLine() { return Fail(Fault::LineLength); }
 
     // The bytes of the line Next last gave.

@@ -46,7 +46,7 @@ TEST(LoadedTextLifetime, CopiesOutOfATableOutliveIt)
     wood = table->Materials()[1];
     const MaterialCell cell = table->Materials()[1].cells.at(0);
     PropertyList list;
-    table->Materials()[0].properties.CopyTo(list);
+    list = table->Materials()[0].properties;
     table.reset();
 
     EXPECT_EQ(stone.Name(), "Stone");

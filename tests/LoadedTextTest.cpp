@@ -109,18 +109,18 @@ TEST(LoadedText, CellsKeptAsTheFilesLinesReadAsAnyList)
     EXPECT_EQ(pairs(cells[0].properties), (Pairs{{"createCell", "1 2"}, {"Sound", "s1"}, {"friction", " 0.5"},
                                                  {"createCell", "1 2"}, {"extra", "x y"}}));
     EXPECT_TRUE(cells[0].properties.packed());
-    EXPECT_FALSE(cells[0].properties.VerbatimLines(kSettingsLinePrefix));
+    EXPECT_FALSE(cells[0].properties.KeptLines(kSettingsLinePrefix));
     EXPECT_EQ(cells[0].properties.GetValue("SOUND"), "s1");
     EXPECT_EQ(pairs(cells[1].properties), (Pairs{{"createCell", "1 1"}, {"a", "1"}}));
 
     const MaterialDatabase table(database);
     const PropertyList& last = table.Materials()[0].cells[2].properties;
-    EXPECT_EQ(last.VerbatimLines(kSettingsLinePrefix),
+    EXPECT_EQ(last.KeptLines(kSettingsLinePrefix)->bytes,
               "MaterialManager.createCell 1 3\r\nMaterialManager.b 2\r\n");
     EXPECT_EQ(last.GetValue("b"), "2");
     EXPECT_EQ(last.GetValue("c"), std::nullopt);
     PropertyList copied;
-    last.CopyTo(copied);
+    copied = last;
     EXPECT_FALSE(copied.packed());
     EXPECT_EQ(pairs(copied), pairs(last));
 }

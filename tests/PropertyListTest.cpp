@@ -2,6 +2,7 @@
 // built by calls or packed by a loader, and how long the views they hand out
 // stay valid.
 #include "model/table/MaterialDatabase.h"
+#include "model/table/MaterialFileFormat.h"
 #include "model/disk/SafeFileWriter.h"
 #include "tests/TestSupport.h"
 #include "tests/support/SaveOneFile.h"
@@ -72,29 +73,25 @@ TEST(PropertyList, SetValueReplacesFirstInPlaceOrAppends)
     EXPECT_EQ(*list.GetValue("type"), "0");
 }
 
-TEST(PropertyList, CopyToReplacesTheTargetExactly)
+TEST(PropertyList, AssignmentReplacesTheTargetExactly)
 {
     const PropertyList source = MakeList({{"k", "1"}, {"K", "2"}});
     PropertyList target = MakeList({{"a", "x"}, {"b", "y"}, {"c", "z"}});
-    source.CopyTo(target);
+    target = source;
     EXPECT_EQ(Items(target), Items(source));
 
-    PropertyList().CopyTo(target);
+    const PropertyList empty;
+    target = empty;
     EXPECT_TRUE(target.empty());
 }
 
-TEST(PropertyList, WritePropertiesWritesPrefixKeyBlankValueCrLf)
+TEST(PropertyList, AppendLinesWritesPrefixKeyBlankValueCrLf)
 {
-    ScratchFolder folder;
     const PropertyList list = MakeList({{"active", "3"}, {"note", ""}, {"", "bare"}});
-    list.WriteProperties(nullptr, "Material.");  // no file: nothing happens
-
-    SafeFileWriter file("out.con");
-    ASSERT_TRUE(file.Open());
-    list.WriteProperties(&file, "Material.");
-    PropertyList().WriteProperties(&file, "Material.");
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(ReadFile("out.con"), "Material.active 3\r\nMaterial.note \r\nMaterial. bare\r\n");
+    std::string lines = "before\r\n";
+    EXPECT_EQ(list.AppendLines(lines, "Material."), std::string_view("Material.active 3").size());
+    EXPECT_EQ(PropertyList().AppendLines(lines, "Material."), 0u);
+    EXPECT_EQ(lines, "before\r\nMaterial.active 3\r\nMaterial.note \r\nMaterial. bare\r\n");
 }
 
 TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
@@ -106,7 +103,7 @@ TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
     const PropertyList& loaded = database.Materials()[0].cells.at(0).properties;
 
     PropertyList copy;
-    loaded.CopyTo(copy);
+    copy = loaded;
     copy.SetValue("KEY", "changed");
     copy.SetValue("createCell", "3 3");  // equal value: nothing changes
     EXPECT_EQ(loaded.GetValue("key"), "one two");
@@ -123,6 +120,30 @@ TEST(PackedProperties, BehaveAsRecordsThroughCopiesAndChanges)
               "MaterialManager.createCell 4 3\r\n"
               "MaterialManager.Key one two\r\n"
               "MaterialManager.key second\r\n");
+}
+
+// A list kept as its file's lines is walked a line at a time: every step
+// gives what operator[] gives for that place, a repeated key and a value
+// with blanks included.
+TEST(PropertyList, ALineListIteratesAsItsLines)
+{
+    ScratchFolder folder;
+    MaterialDatabase database = LoadedCell(std::string(kSettingsHeader) +
+                                           "MaterialManager.createCell 3 3\r\n"
+                                           "MaterialManager.friction 0.5\r\n"
+                                           "MaterialManager.note two words\r\n"
+                                           "MaterialManager.friction 0.7\r\n");
+    const PropertyList& lines = database.Materials()[0].cells.at(0).properties;
+    ASSERT_TRUE(lines.KeptLines(kSettingsLinePrefix));
+    EXPECT_EQ(Items(lines), (std::vector<Property>{
+                                {"createCell", "3 3"}, {"friction", "0.5"}, {"note", "two words"},
+                                {"friction", "0.7"}}));
+    std::size_t index = 0;
+    for (auto it = lines.begin(); it != lines.end(); it++, ++index)
+        EXPECT_EQ(*it, lines[index]) << index;
+    EXPECT_EQ(index, lines.size());
+    EXPECT_EQ(lines.GetValue("FRICTION"), "0.5");
+    EXPECT_EQ(lines.GetValue("missing"), std::nullopt);
 }
 
 // A view from any const call stays valid through any other const call, on a
@@ -145,7 +166,7 @@ TEST(PropertyList, ViewsOutliveEveryConstCall)
         std::string lines;
         list->AppendLines(lines, "MaterialManager.", "sound");
         PropertyList copy;
-        list->CopyTo(copy);
+        copy = *list;
         copy.SetValue("friction", "0.9");
         EXPECT_EQ(std::distance(list->begin(), list->end()), 3);
 

@@ -119,6 +119,13 @@ std::shared_ptr<const FileBytes> LoadBytes(const std::string& path)
     return reader.bytes();
 }
 
+// `piece` of `loaded` as a save hands it over: a kept run of its file.
+KeptRun KeptRunOf(const FileBytes& loaded, std::string_view piece)
+{
+    const auto offset = static_cast<std::uint64_t>(piece.data() - reinterpret_cast<const char*>(loaded.data()));
+    return KeptRun{piece, loaded.sourceFile(), offset};
+}
+
 TEST(SafeFileWriter, PiecesOfALoadedFileAreWrittenAsTheyStand)
 {
     ScratchFolder folder;
@@ -136,7 +143,10 @@ TEST(SafeFileWriter, PiecesOfALoadedFileAreWrittenAsTheyStand)
     SafeFileWriter file("target.con");
     ASSERT_TRUE(file.Open());
     for (const std::string_view piece : pieces) {
-        file.Write(piece, piece.data() >= all.data() && piece.data() < all.data() + all.size() ? loaded.get() : nullptr);
+        if (piece.data() >= all.data() && piece.data() < all.data() + all.size())
+            file.Write(KeptRunOf(*loaded, piece));
+        else
+            file.Write(piece);
         expected += piece;
     }
     ASSERT_TRUE(file.Commit());
@@ -162,7 +172,7 @@ TEST(SafeFileWriter, ALoadedFileCutShortWhileWritingLeavesItsBytesDamaged)
 
     SafeFileWriter file("target.con");
     ASSERT_TRUE(file.Open());
-    file.Write(std::string_view(reinterpret_cast<const char*>(loaded->data()), loaded->size()), loaded.get());
+    file.Write(KeptRunOf(*loaded, std::string_view(reinterpret_cast<const char*>(loaded->data()), loaded->size())));
     ASSERT_TRUE(file.Commit());
 
     const std::string written = ReadFile("target.con");

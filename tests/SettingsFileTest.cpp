@@ -351,10 +351,10 @@ TEST(SettingsFile, CellsWrittenFromTheFileMatchCellsBuiltLineByLine)
         EXPECT_EQ(saved.bytes, built.bytes);
 
         const PropertyList& caseCell = database.Materials()[0].cells.at(0).properties;
-        EXPECT_EQ(caseCell.VerbatimLines(kSettingsLinePrefix).has_value(), c.fromTheFile);
-        EXPECT_TRUE(database.Materials()[1].cells.at(0).properties.VerbatimLines(kSettingsLinePrefix).has_value());
-        EXPECT_TRUE(database.Materials()[1].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
-        EXPECT_FALSE(database.Materials()[0].cells.at(1).properties.VerbatimLines(kSettingsLinePrefix).has_value());
+        EXPECT_EQ(caseCell.KeptLines(kSettingsLinePrefix).has_value(), c.fromTheFile);
+        EXPECT_TRUE(database.Materials()[1].cells.at(0).properties.KeptLines(kSettingsLinePrefix).has_value());
+        EXPECT_TRUE(database.Materials()[1].cells.at(1).properties.KeptLines(kSettingsLinePrefix).has_value());
+        EXPECT_FALSE(database.Materials()[0].cells.at(1).properties.KeptLines(kSettingsLinePrefix).has_value());
     }
 }
 

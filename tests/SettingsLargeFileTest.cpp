@@ -78,7 +78,7 @@ LoadResult Load(bool recordLines)
     result.dropped = database.LinesASaveDrops();
     for (const Material& material : database.Materials()) {
         for (const MaterialCell& cell : material.cells)
-            result.keptAsLines.push_back(cell.properties.VerbatimLines(kSettingsLinePrefix).has_value());
+            result.keptAsLines.push_back(cell.properties.KeptLines(kSettingsLinePrefix).has_value());
     }
     MemoryFile saved;
     WriteSettingsFile(database.MaterialsToChange(), saved);

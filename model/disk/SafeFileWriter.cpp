@@ -11,7 +11,8 @@ namespace {
 // Small writes are gathered up to this many bytes before they are handed
 // to the system; a small buffer is faulted in quickly.
 constexpr std::size_t kFlushThreshold = std::size_t{1} << 16;
-// Every this many bytes handed to the system are sent on to disk at once.
+// Every this many bytes handed to the system are sent on to disk at once
+// (README, Performance: "write-back every 8 MiB": 420 against 481 ms).
 constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
 
 // A save writes its new file at least once a block, so a new file untouched
@@ -66,8 +67,9 @@ bool SafeFileWriter::Open()
     return true;
 }
 
-void SafeFileWriter::Write(std::string_view bytes, const FileBytes* source)
+void SafeFileWriter::Write(const KeptRun& run)
 {
+    std::string_view bytes = run.bytes;
     if (failed_ || handle_ == platform::kNoHandle)
         return;
     if (buffer_.size() + bytes.size() < kFlushThreshold) {
@@ -84,8 +86,8 @@ void SafeFileWriter::Write(std::string_view bytes, const FileBytes* source)
         written_.Update(step.data(), step.size());
         if (step.size() < kFlushThreshold)
             buffer_.append(step);
-        else if (source && source->sourceFile() != platform::kNoHandle)
-            CopyAll(step, *source);
+        else if (run.openFile != platform::kNoHandle)  // README, Performance: "kept runs copied file to file": 420 against 438 ms
+            CopyAll(step, run.openFile, run.offset + static_cast<std::uint64_t>(step.data() - run.bytes.data()));
         else
             WriteAll(step);
         bytes.remove_prefix(step.size());
@@ -169,13 +171,12 @@ void SafeFileWriter::WriteAll(std::string_view bytes)
     NoteHandedOver(done);
 }
 
-void SafeFileWriter::CopyAll(std::string_view bytes, const FileBytes& source)
+void SafeFileWriter::CopyAll(std::string_view bytes, std::intptr_t source, std::uint64_t offset)
 {
-    const auto offset = static_cast<std::uint64_t>(reinterpret_cast<const unsigned char*>(bytes.data()) - source.data());
     std::size_t done = 0;
     while (!failed_ && done < bytes.size()) {
         const std::size_t taken =
-            files_.CopySome(source.sourceFile(), offset + done, handle_, bytes.size() - done);
+            files_.CopySome(source, offset + done, handle_, bytes.size() - done);
         if (taken == 0)
             break;
         done += taken;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/disk/FileSystem.h"
+#include "model/disk/KeptRun.h"
 #include "script/ByteHasher.h"
-#include "script/FileBytes.h"
 #include "script/FileFingerprint.h"
 
 #include <cstdint>
@@ -52,11 +52,9 @@ public:
     // Refuses a target that exists but may not be written, and creates the
     // new file. False when nothing can be written.
     bool Open();
-    void Write(std::string_view bytes) { Write(bytes, nullptr); }
-    // The same for `bytes` that lie within a file's loaded bytes, `source`:
-    // where that file is open, a large piece goes from it to the new file
-    // without passing through this program's memory on the way out.
-    void Write(std::string_view bytes, const FileBytes* source);
+    void Write(std::string_view bytes) { Write(KeptRun{bytes, -1, 0}); }
+    // A kept run: a large one is copied from its file where that is open.
+    void Write(const KeptRun& run);
     // Writes out, flushes to disk and replaces the target. False on failure.
     bool Commit() { return Complete() && Replace(); }
     // Everything up to the replace: writes out, flushes to disk and closes
@@ -85,7 +83,7 @@ private:
     void NoteSystemFailure();
     bool FlushBuffer();
     void WriteAll(std::string_view bytes);
-    void CopyAll(std::string_view bytes, const FileBytes& source);
+    void CopyAll(std::string_view bytes, std::intptr_t source, std::uint64_t offset);
     void NoteHandedOver(std::size_t bytes);
     void Discard();
 

@@ -15,7 +15,8 @@ namespace kestrin {
 // A file's bytes gathered in memory instead of written.
 struct MemoryFile {
     std::string bytes;
-    void Write(std::string_view piece, const FileBytes* = nullptr) { bytes.append(piece); }
+    void Write(std::string_view piece) { bytes.append(piece); }
+    void Write(const KeptRun& run) { bytes.append(run.bytes); }
 };
 
 // Each writes the whole file to `file` (a SafeFileWriter or a MemoryFile)

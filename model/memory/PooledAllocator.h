@@ -13,6 +13,7 @@ namespace kestrin {
 // for huge pages, so that a small table touches no more pages than it fills.
 // Under AddressSanitizer a free piece, and a piece past the bytes asked for,
 // is poisoned, so that a use after free or an overrun is reported.
+// Gain on the large copy: 704 against 823 ms, 478 against 488 (README, Performance: "pooled cells").
 void* PoolAllocate(std::size_t bytes);
 void PoolFree(void* piece, std::size_t bytes) noexcept;
 

@@ -34,7 +34,8 @@ MaterialCell& CellIndex::FindOrAddCell(std::size_t material, std::int32_t partne
         // Files tend to give each material about as many cells as the ones
         // before it, and one more for a copy to add: room for that many
         // spares growing the list step by step. The average leaves this
-        // material out, which has none yet.
+        // material out, which has none yet. (README, Performance: "reserved
+        // cell lists": 420 against 492 ms, 16 against 32 MB of pool.)
         const std::size_t expected = indexedMaterials_ ? addedCells_ / indexedMaterials_ + 1 : 1;
         ++indexedMaterials_;
         cells.reserve(cells.size() + expected);

@@ -29,7 +29,7 @@ MaterialCell& Material::FindOrAddCell(std::int32_t partnerId)
 
 void CopyCellFor(const MaterialCell& cell, std::int32_t ownerId, MaterialCell& copy)
 {
-    cell.properties.CopyTo(copy.properties);
+    copy.properties = cell.properties;
     copy.properties.SetRepeatedValues(kOpenCellKey, CellIds(ownerId, copy.partnerId).text());
 }
 

@@ -62,7 +62,7 @@ Outcome MaterialDatabase::CopyMaterial(std::string_view sourceName, std::string_
     const std::int32_t destinationId = destinationMaterial->id;
     report.Print(" srcID: %d -> destID: %d\n", sourceId, destinationId);
 
-    sourceMaterial->properties.CopyTo(destinationMaterial->properties);
+    destinationMaterial->properties = sourceMaterial->properties;
     destinationMaterial->properties.SetValue("name", destination);
     destinationMaterial->properties.SetValue("active", std::to_string(destinationId));
 

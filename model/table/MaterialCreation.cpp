@@ -15,7 +15,8 @@ constexpr int kIdCandidates = 10000;
 
 int MaterialDatabase::FindFreeMaterialId() const
 {
-    // One pass over the table instead of one per candidate.
+    // One pass over the table instead of one per candidate (README,
+    // Performance: "one pass for a free id").
     std::bitset<kIdCandidates> used;
     for (const Material& material : materials_) {
         if (material.id >= 0 && material.id < kIdCandidates)

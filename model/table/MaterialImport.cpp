@@ -172,7 +172,7 @@ Outcome MaterialDatabase::ImportMaterial(const MaterialDatabase& other, std::str
     report.Print(" srcID: %d -> destID: %d\n", sourceMaterial->id, destinationMaterial->id);
 
     const std::string ownName(destinationMaterial->Name().value_or(destination));
-    sourceMaterial->properties.CopyTo(destinationMaterial->properties);
+    destinationMaterial->properties = sourceMaterial->properties;
     destinationMaterial->properties.SetValue("name", ownName);
     destinationMaterial->properties.SetValue("active", std::to_string(destinationMaterial->id));
 

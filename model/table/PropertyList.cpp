@@ -3,7 +3,6 @@
 #include "model/table/CaseFold.h"
 #include "model/memory/LoadedText.h"
 #include "model/table/MaterialFileFormat.h"
-#include "model/disk/SafeFileWriter.h"
 
 #include <algorithm>
 
@@ -76,13 +75,9 @@ Property* PropertyList::FindProperty(std::string_view key)
 std::optional<std::string_view> PropertyList::GetValue(std::string_view key) const
 {
     if (text_ && linesForm()) {
-        for (std::size_t index = 0, offset = 0; index < LineCount(); ++index) {
-            const auto [lineKey, value] = text_->LineAt(first_ + static_cast<std::uint32_t>(offset),
-                                                        LineBytes() - static_cast<std::uint32_t>(offset), 0);
-            if (EqualsNoCase(lineKey, key))
-                return value;
-            offset += text_->LinesLength(first_ + static_cast<std::uint32_t>(offset),
-                                         LineBytes() - static_cast<std::uint32_t>(offset), 1);
+        for (const PropertyView property : *this) {
+            if (EqualsNoCase(property.key, key))
+                return property.value;
         }
         return std::nullopt;
     }
@@ -97,21 +92,15 @@ std::optional<std::string_view> PropertyList::GetValue(std::string_view key) con
 std::string_view PropertyList::KeyAt(std::size_t index) const
 {
     if (text_ && linesForm())
-        return LineView(index).key;
+        return (*this)[index].key;
     return text_ ? text_->Key(static_cast<std::uint32_t>(first_ + index)) : std::string_view((*records_)[index].key);
 }
 
-PropertyView PropertyList::LineView(std::size_t index) const
-{
-    const auto [key, value] = text_->LineAt(first_, LineBytes(), index);
-    return PropertyView{key, value};
-}
-
-std::optional<std::string_view> PropertyList::VerbatimLines(std::string_view prefix) const
+std::optional<KeptRun> PropertyList::KeptLines(std::string_view prefix) const
 {
     if (!text_ || !linesForm() || text_->linePrefix() != prefix)
         return std::nullopt;
-    return text_->FileText(first_, LineBytes());
+    return KeptRun{text_->FileText(first_, LineBytes()), text_->file()->sourceFile(), first_};
 }
 
 void PropertyList::SetValue(std::string_view key, std::string_view value, bool alwaysAppend)
@@ -156,11 +145,6 @@ void PropertyList::SetRepeatedValues(std::string_view key, std::string_view valu
     }
 }
 
-void PropertyList::CopyTo(PropertyList& target) const
-{
-    target = *this;
-}
-
 std::size_t PropertyList::AppendLines(std::string& out, std::string_view prefix,
                                       std::optional<std::string_view> quotedKey) const
 {
@@ -172,15 +156,6 @@ std::size_t PropertyList::AppendLines(std::string& out, std::string_view prefix,
         longest = std::max(longest, AppendPropertyLine(out, prefix, property.key, property.value, quoted));
     }
     return longest;
-}
-
-void PropertyList::WriteProperties(SafeFileWriter* file, std::string_view prefix) const
-{
-    if (!file)
-        return;
-    std::string lines;
-    AppendLines(lines, prefix);
-    file->Write(lines);
 }
 
 void PropertyList::Truncate(std::size_t count, LoadedTextAccess)
@@ -239,8 +214,7 @@ void PropertyList::LinesToRun(LoadedText& text)
 {
     const std::uint32_t start = text.entryCount();
     const std::size_t count = size();
-    for (std::size_t index = 0; index < count; ++index) {
-        const PropertyView property = (*this)[index];
+    for (const PropertyView property : *this) {
         if (!text.Append(property.key, property.value)) {
             text.DropLastEntries(text.entryCount() - start);
             Unpack();

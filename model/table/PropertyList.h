@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/disk/KeptRun.h"
 #include "model/memory/LoadedText.h"
 #include "model/memory/LoadedTextAccess.h"
 
@@ -15,7 +16,6 @@
 namespace kestrin {
 
 class LoadedText;
-class SafeFileWriter;
 
 struct Property {
     std::string key;
@@ -78,14 +78,9 @@ public:
     // list whose later ones hold it already stays as it is.
     void SetRepeatedValues(std::string_view key, std::string_view value);
 
-    // Makes `target` an exact copy of this list, with texts of its own.
-    void CopyTo(PropertyList& target) const;
-
-    // One line "<prefix><key> <value>" CR LF per property; nothing without a file.
-    void WriteProperties(SafeFileWriter* file, std::string_view prefix) const;
-
-    // The lines WriteProperties writes, appended to `out`; the value of the
-    // first property whose key matches `quotedKey` goes between double quotes.
+    // One line "<prefix><key> <value>" CR LF per property, appended to
+    // `out`; the value of the first property whose key matches `quotedKey`
+    // goes between double quotes.
     // Returns the length of the longest line, without its line end (0 for
     // an empty list), for a save that must be able to read its file again.
     std::size_t AppendLines(std::string& out, std::string_view prefix,
@@ -100,10 +95,9 @@ public:
     // load's table.
     bool packed() const { return text_ != nullptr; }
     // While the list is its file's lines (written with `prefix`): those
-    // lines, line ends included, as AppendLines would write them.
-    std::optional<std::string_view> VerbatimLines(std::string_view prefix) const;
-    // The loaded bytes those lines lie in.
-    const FileBytes* VerbatimFile() const { return text_ ? text_->file() : nullptr; }
+    // lines, line ends included, as AppendLines would write them, for a save
+    // to write again as they stand.
+    std::optional<KeptRun> KeptLines(std::string_view prefix) const;
     PropertyView operator[](std::size_t index) const;
     const_iterator begin() const;
     const_iterator end() const;
@@ -144,7 +138,6 @@ private:
     std::uint32_t LineBytes() const { return count_ & kMostLineBytes; }
     bool AppendLoadedLine(LoadedText& text, std::string_view line);
     void LinesToRun(LoadedText& text);
-    PropertyView LineView(std::size_t index) const;
 
     std::string_view KeyAt(std::size_t index) const;
     std::unique_ptr<std::vector<Property>> RecordsCopy() const;
@@ -165,8 +158,10 @@ static_assert(sizeof(PropertyList) == 24);
 inline PropertyView PropertyList::operator[](std::size_t index) const
 {
     if (text_) {
-        if (linesForm())
-            return LineView(index);
+        if (linesForm()) {
+            const auto [key, value] = text_->LineAt(first_, LineBytes(), index);
+            return PropertyView{key, value};
+        }
         const auto entry = static_cast<std::uint32_t>(first_ + index);
         return PropertyView{text_->Key(entry), text_->Value(entry)};
     }
@@ -174,6 +169,8 @@ inline PropertyView PropertyList::operator[](std::size_t index) const
     return PropertyView{property.key, property.value};
 }
 
+// Walks a list kept as lines a line at a time, so that a walk through the
+// list reads each line once; other lists by position.
 class PropertyList::const_iterator {
 public:
     using iterator_category = std::forward_iterator_tag;
@@ -183,24 +180,48 @@ public:
     using reference = PropertyView;
 
     const_iterator() = default;
-    const_iterator(const PropertyList* list, std::size_t index) : list_(list), index_(index) {}
-    PropertyView operator*() const { return (*list_)[index_]; }
+    const_iterator(const PropertyList* list, std::size_t index) : list_(list), index_(index)
+    {
+        walking_ = list_ && list_->text_ && list_->linesForm() && index_ == 0 && !list_->empty();
+        if (walking_)
+            ReadLine(list_->first_);
+    }
+    PropertyView operator*() const { return walking_ ? line_ : (*list_)[index_]; }
     const_iterator& operator++()
     {
         ++index_;
+        if (walking_) {
+            const std::uint32_t length = list_->text_->LinesLength(lineOffset_, LinesEnd() - lineOffset_, 1);
+            walking_ = length != 0 && index_ < list_->size();
+            if (walking_)
+                ReadLine(lineOffset_ + length);
+        }
         return *this;
     }
     const_iterator operator++(int)
     {
         const_iterator before = *this;
-        ++index_;
+        ++*this;
         return before;
     }
     bool operator==(const const_iterator& other) const { return index_ == other.index_ && list_ == other.list_; }
 
 private:
+    std::uint32_t LinesEnd() const { return list_->first_ + list_->LineBytes(); }
+    // The line that begins at `offset` of the list's lines.
+    void ReadLine(std::uint32_t offset)
+    {
+        lineOffset_ = offset;
+        const auto [key, value] = list_->text_->LineAt(offset, LinesEnd() - offset, 0);
+        line_ = PropertyView{key, value};
+    }
+
     const PropertyList* list_ = nullptr;
     std::size_t index_ = 0;
+    // While walking a list kept as lines: the line at index_ and where it begins.
+    bool walking_ = false;
+    PropertyView line_;
+    std::uint32_t lineOffset_ = 0;
 };
 
 }  // namespace kestrin

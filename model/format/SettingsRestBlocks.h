@@ -12,20 +12,20 @@
 
 namespace kestrin {
 
-// The rest of a large settings file, from a line's start to its end, cut
-// into blocks on a thread of its own while the load reads the file's first
-// part. The rest is scanned a stretch at a time, so that the load can take
-// the blocks of one stretch while the next is cut; a stretch's block list is
-// used again for a later one once the load is done with it. Held bytes stay
-// alive until the scan ends; the thread stops early and is joined when the
-// scan is let go.
-class SettingsRestScan {
+// The blocks (SettingsBlock) of the rest of a large settings file, from a
+// line's start to the file's end, handed out a stretch at a time in file
+// order. A thread of its own cuts them while the load reads the file's first
+// part, so that the load can take one stretch's blocks while the next is
+// cut; a stretch's block list is used again for a later one once the load
+// is done with it. The bytes stay held until the last stretch is handed
+// out; the thread stops early and is joined when this is let go.
+class SettingsRestBlocks {
 public:
     enum class Stretch { Cut, LineTooLong, NoneLeft };
 
-    SettingsRestScan(std::shared_ptr<const FileBytes> bytes, std::uint32_t from);
-    SettingsRestScan(const SettingsRestScan&) = delete;
-    SettingsRestScan& operator=(const SettingsRestScan&) = delete;
+    SettingsRestBlocks(std::shared_ptr<const FileBytes> bytes, std::uint32_t from);
+    SettingsRestBlocks(const SettingsRestBlocks&) = delete;
+    SettingsRestBlocks& operator=(const SettingsRestBlocks&) = delete;
 
     // The next stretch, in file order, once it is cut: its blocks are in
     // blocks() until the next call. LineTooLong when the stretch holds a line

@@ -1,4 +1,4 @@
-#include "model/format/SettingsRestScan.h"
+#include "model/format/SettingsRestBlocks.h"
 
 #include <algorithm>
 #include <exception>
@@ -17,7 +17,7 @@ constexpr std::uint32_t kFewestStretchBytes = std::uint32_t{1} << 20;
 
 }  // namespace
 
-SettingsRestScan::SettingsRestScan(std::shared_ptr<const FileBytes> bytes, std::uint32_t from)
+SettingsRestBlocks::SettingsRestBlocks(std::shared_ptr<const FileBytes> bytes, std::uint32_t from)
     : bytes_(std::move(bytes))
 {
     const std::uint32_t size = bytes_->size();
@@ -42,7 +42,7 @@ SettingsRestScan::SettingsRestScan(std::shared_ptr<const FileBytes> bytes, std::
     }
 }
 
-void SettingsRestScan::ScanAll(const std::stop_token& stop)
+void SettingsRestBlocks::ScanAll(const std::stop_token& stop)
 {
     for (Part& part : parts_) {
         if (stop.stop_requested())
@@ -69,7 +69,7 @@ void SettingsRestScan::ScanAll(const std::stop_token& stop)
     changed_.notify_one();
 }
 
-SettingsRestScan::State SettingsRestScan::Cut(Part& part)
+SettingsRestBlocks::State SettingsRestBlocks::Cut(Part& part)
 {
     std::vector<SettingsBlock> blocks;
     {
@@ -84,7 +84,7 @@ SettingsRestScan::State SettingsRestScan::Cut(Part& part)
     return cut ? State::Cut : State::LineTooLong;
 }
 
-SettingsRestScan::Part& SettingsRestScan::Ready(std::size_t index)
+SettingsRestBlocks::Part& SettingsRestBlocks::Ready(std::size_t index)
 {
     Part& part = parts_[index];
     {
@@ -97,7 +97,7 @@ SettingsRestScan::Part& SettingsRestScan::Ready(std::size_t index)
     return part;
 }
 
-SettingsRestScan::Stretch SettingsRestScan::Next()
+SettingsRestBlocks::Stretch SettingsRestBlocks::Next()
 {
     if (lineTooLong_)
         return Stretch::LineTooLong;
@@ -117,7 +117,7 @@ SettingsRestScan::Stretch SettingsRestScan::Next()
     return Stretch::Cut;
 }
 
-bool SettingsRestScan::RestHoldsLineTooLong()
+bool SettingsRestBlocks::RestHoldsLineTooLong()
 {
     while (!lineTooLong_ && next_ < parts_.size()) {
         if (Ready(next_++).state == State::LineTooLong)
