@@ -1,4 +1,4 @@
-#include "cli/CheckCommand.h"
+#include "cli/Commands.h"
 
 #include "cli/CommandSteps.h"
 #include "cli/ConsoleFace.h"

@@ -44,6 +44,18 @@ std::optional<std::string> NameArgument(Face& face, const std::string& argument)
     return name;
 }
 
+std::optional<std::string> MaterialNameArgument(Face& face, const std::string& argument)
+{
+    std::optional<std::string> name = NameArgument(face, argument);
+    if (!name)
+        return std::nullopt;
+    if (const Outcome refusal = NameRefusal(*name, Outcome::Kind::NoSource); !refusal.done()) {
+        face.ShowOutcome(refusal);
+        return std::nullopt;
+    }
+    return name;
+}
+
 std::optional<std::string> TypedName(const std::string& argument)
 {
     std::optional<std::string> name = NameFromArgument(argument);

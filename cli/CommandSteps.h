@@ -30,6 +30,10 @@ std::optional<OpenFolder> LoadFolder(Face& face, const CommandLine& command, boo
 // The material name that a name argument gives, as the files would hold it,
 // or nullopt after the box that refuses a character the files cannot hold.
 std::optional<std::string> NameArgument(Face& face, const std::string& argument);
+// The same for the name of a material a command works on, also refused
+// (with its box) when it could not name a stored material, before the
+// command's other arguments are read.
+std::optional<std::string> MaterialNameArgument(Face& face, const std::string& argument);
 
 // A name as the dialog's edit field gives it (at most 499 bytes), or
 // nullopt for a character the files cannot hold.

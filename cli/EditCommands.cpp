@@ -1,4 +1,4 @@
-#include "cli/EditCommands.h"
+#include "cli/Commands.h"
 
 #include "cli/CommandSteps.h"
 #include "cli/ConsoleFace.h"
@@ -59,11 +59,9 @@ bool ShowSetOutcome(Face& face, const Outcome& outcome, const OpenFolder& folder
 
 bool Rename(Face& face, const CommandLine& command, OpenFolder& folder)
 {
-    const std::optional<std::string> oldName = NameArgument(face, command.operands[0]);
+    const std::optional<std::string> oldName = MaterialNameArgument(face, command.operands[0]);
     if (!oldName)
         return false;
-    if (const Outcome refusal = NameRefusal(*oldName, Outcome::Kind::NoSource); !refusal.done())
-        return face.ShowOutcome(refusal);
     const std::optional<std::string> newName = NameArgument(face, command.operands[1]);
     if (!newName)
         return false;
@@ -82,11 +80,9 @@ bool Delete(Face& face, const CommandLine& command, OpenFolder& folder)
 
 bool Set(Face& face, const CommandLine& command, OpenFolder& folder)
 {
-    const std::optional<std::string> name = NameArgument(face, command.operands[0]);
+    const std::optional<std::string> name = MaterialNameArgument(face, command.operands[0]);
     if (!name)
         return false;
-    if (const Outcome refusal = NameRefusal(*name, Outcome::Kind::NoSource); !refusal.done())
-        return face.ShowOutcome(refusal);
     const std::optional<std::string> key = NameFromArgument(command.operands[1]);
     const std::optional<std::string> value = NameFromArgument(command.operands[2]);
     if (!key || !value)

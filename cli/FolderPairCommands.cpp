@@ -1,4 +1,4 @@
-#include "cli/FolderPairCommands.h"
+#include "cli/Commands.h"
 
 #include "cli/CommandSteps.h"
 #include "cli/ConsoleFace.h"

@@ -1,4 +1,4 @@
-#include "cli/HistoryCommands.h"
+#include "cli/Commands.h"
 
 #include "cli/ChangeSummary.h"
 #include "cli/CommandSteps.h"

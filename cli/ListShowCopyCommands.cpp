@@ -1,4 +1,4 @@
-#include "cli/ListShowCopyCommands.h"
+#include "cli/Commands.h"
 
 #include "cli/CommandSteps.h"
 #include "cli/ConsoleFace.h"
@@ -73,11 +73,9 @@ int RunShow(const CommandLine& command)
         WriteText(stderr, diagnostics);
         return kExitFailure;
     }
-    const std::optional<std::string> name = NameArgument(face, command.operands[0]);
+    const std::optional<std::string> name = MaterialNameArgument(face, command.operands[0]);
     if (!name)
         return kExitFailure;
-    if (const Outcome refusal = NameRefusal(*name, Outcome::Kind::NoSource); !refusal.done())
-        return face.ShowOutcome(refusal), kExitFailure;
     const Material* material = folder.table().FindMaterialByName(*name);
     if (!material)
         return face.ShowOutcome(Refusal(Outcome::Kind::NotFound, *name)), kExitFailure;

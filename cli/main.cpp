@@ -1,14 +1,10 @@
 // kestrin-cli: the dialog's logic on a terminal, for scripts and batch work,
 // and the commands around it that a modder needs: show, check, dry runs,
 // rename, delete and set.
-#include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "cli/CommandSteps.h"
 #include "cli/Completion.h"
-#include "cli/EditCommands.h"
-#include "cli/FolderPairCommands.h"
-#include "cli/HistoryCommands.h"
-#include "cli/ListShowCopyCommands.h"
 #include "cli/PlatformText.h"
 #include "cli/ProgramEntry.h"
 #include "faces/ExitStatus.h"
