@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace kestrin {
 
@@ -45,18 +44,5 @@ private:
 // of their own go (an empty one restores standard output), and returns the
 // previous one.
 DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
-
-// Sends every diagnostic line to `sink` while it lives, then puts the sink
-// before it back, however the scope is left.
-class ScopedDiagnosticSink {
-public:
-    explicit ScopedDiagnosticSink(DiagnosticSink sink) : previous_(SetDiagnosticSink(std::move(sink))) {}
-    ~ScopedDiagnosticSink() { SetDiagnosticSink(std::move(previous_)); }
-    ScopedDiagnosticSink(const ScopedDiagnosticSink&) = delete;
-    ScopedDiagnosticSink& operator=(const ScopedDiagnosticSink&) = delete;
-
-private:
-    DiagnosticSink previous_;
-};
 
 }  // namespace kestrin
