@@ -7,7 +7,6 @@
 #include "model/table/StorableProperty.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace kestrin {
@@ -25,15 +24,6 @@ Outcome FoundOrNot(const MaterialDatabase& table, std::string_view name)
 {
     return table.FindMaterialByName(name) ? Done() : Refused(Kind::NotFound, name);
 }
-
-// The diagnostic lines of a load or a save go to the folder's sink.
-class SinkScope {
-public:
-    explicit SinkScope(const DiagnosticSink& sink) : scoped_(sink ? std::optional<ScopedDiagnosticSink>(std::in_place, sink) : std::nullopt) {}
-
-private:
-    std::optional<ScopedDiagnosticSink> scoped_;
-};
 
 // The first file of `folder` that is a file of `other` under another path
 // (a link to it, a hard link, the same file reached another way), as the
@@ -104,8 +94,7 @@ Outcome OpenFolder::LoadDefinitions()
 
 Outcome OpenFolder::LoadDefinitions(const ScriptSource& define)
 {
-    const SinkScope scope(sink_);
-    if (table_.LoadDefinitions(define) == -1)
+    if (table_.LoadDefinitions(define, Report()) == -1)
         return {Kind::LoadFailed, kDefineFileName, 0, {}, {}};
     return Done();
 }
@@ -120,8 +109,7 @@ Outcome OpenFolder::Load(const ScriptSource& define, const ScriptSource& setting
 {
     if (Outcome loaded = LoadDefinitions(define); !loaded.done())
         return loaded;
-    const SinkScope scope(sink_);
-    if (table_.LoadSettings(settings) == -1)
+    if (table_.LoadSettings(settings, Report()) == -1)
         return {Kind::LoadFailed, kSettingsFileName, 0, {}, {}};
     return Done();
 }
@@ -270,23 +258,21 @@ Outcome OpenFolder::PlanSave()
 {
     if (stuckSave_)
         return stuckOutcome_;
-    const SinkScope scope(sink_);
-    return PlanMaterialFilesSave(folder_, table_, defineFingerprint_, settingsFingerprint_);
+    return PlanMaterialFilesSave(folder_, table_, defineFingerprint_, settingsFingerprint_, Report());
 }
 
 Outcome OpenFolder::Save()
 {
     if (stuckSave_)
         return stuckOutcome_;
-    const SinkScope scope(sink_);
-    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_, *files_);
+    return SaveMaterialFiles(folder_, table_, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_,
+                             *files_, Report());
 }
 
 Outcome OpenFolder::Restore(const KeptPair& kept)
 {
-    const SinkScope scope(sink_);
     return RestoreMaterialFiles(folder_, kept.define, kept.settings, defineFingerprint_, settingsFingerprint_,
-                                lockWaitNotice_, &history_, stuckSave_, *files_);
+                                lockWaitNotice_, &history_, stuckSave_, *files_, Report());
 }
 
 }  // namespace kestrin

@@ -134,7 +134,8 @@ public:
 private:
     Outcome LoadDefinitions(const ScriptSource& define);
     Outcome CheckProperty(bool inCell, std::string_view key, std::string_view value) const;
-    // Where the table's steps print an operation's lines: the folder's sink.
+    // Where the reader, the loaders, the save and the table's steps print an
+    // operation's lines: the folder's sink.
     OperationReport Report() const { return OperationReport(sink_); }
     Outcome NotePendingSave(Outcome found);
 

@@ -42,6 +42,18 @@ void PrintDiagnostic(const char* format, ...)
         std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+void DiagnosticReport::Print(const char* format, ...) const
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatDiagnostic(format, args);
+    va_end(args);
+    if (sink_ && *sink_)
+        (*sink_)(text);
+    else
+        PrintDiagnostic("%s", text.c_str());
+}
+
 DiagnosticSink SetDiagnosticSink(DiagnosticSink sink)
 {
     return std::exchange(CurrentSink(), std::move(sink));

@@ -4,12 +4,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace kestrin {
 
-// Every diagnostic line of the reader and the model goes through here, to
-// standard output unless a sink is installed (tests capture the exact bytes).
+// A diagnostic line printed without a sink of its own (see DiagnosticReport):
+// to standard output unless a process-wide sink is installed (tests capture
+// the exact bytes).
 void PrintDiagnostic(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
@@ -21,21 +21,28 @@ std::string FormatDiagnostic(const char* format, va_list args);
 
 using DiagnosticSink = std::function<void(std::string_view)>;
 
-// Installs `sink` (an empty one restores standard output) and returns the
-// previous one.
-DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
-
-// Sends every diagnostic line to `sink` while it lives, then puts the sink
-// before it back, however the scope is left.
-class ScopedDiagnosticSink {
+// Where a reader, a loader, a save or an operation prints its diagnostic
+// lines: into the sink it is given (an open folder hands its own), or through
+// PrintDiagnostic without one. The sink is the caller's and must outlive the
+// report; a report is copied freely.
+class DiagnosticReport {
 public:
-    explicit ScopedDiagnosticSink(DiagnosticSink sink) : previous_(SetDiagnosticSink(std::move(sink))) {}
-    ~ScopedDiagnosticSink() { SetDiagnosticSink(std::move(previous_)); }
-    ScopedDiagnosticSink(const ScopedDiagnosticSink&) = delete;
-    ScopedDiagnosticSink& operator=(const ScopedDiagnosticSink&) = delete;
+    DiagnosticReport() = default;
+    explicit DiagnosticReport(const DiagnosticSink& sink) : sink_(&sink) {}
+
+    void Print(const char* format, ...) const
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
 
 private:
-    DiagnosticSink previous_;
+    const DiagnosticSink* sink_ = nullptr;
 };
+
+// Installs `sink` as the process-wide one, where lines printed without a sink
+// of their own go (an empty one restores standard output), and returns the
+// previous one.
+DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
 
 }  // namespace kestrin

@@ -1,7 +1,5 @@
 #include "script/ScriptReader.h"
 
-#include "script/Diagnostics.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -128,11 +126,11 @@ int ScriptLineReader::Open(const std::filesystem::path& path, FileFingerprint* f
         return -1;
     const long long size = MeasureFile(file.get());
     if (size >= 0 && size < 8) {
-        PrintDiagnostic("ERROR!: %s\n", "fileSize < 8");
+        report_.Print("ERROR!: %s\n", "fileSize < 8");
         return -1;
     }
     if (size < 0 || size > UINT32_MAX) {
-        PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
+        report_.Print("ERROR!: %s\n", "\"Unable to read data from file\"");
         return -1;
     }
     path_ = path;
@@ -144,7 +142,7 @@ int ScriptLineReader::Open(std::shared_ptr<const FileBytes> bytes)
 {
     const std::uint32_t size = bytes ? bytes->size() : 0;
     if (size < 8) {
-        PrintDiagnostic("ERROR!: %s\n", "fileSize < 8");
+        report_.Print("ERROR!: %s\n", "fileSize < 8");
         return -1;
     }
     return Start(std::move(bytes), size);
@@ -211,13 +209,13 @@ int ScriptLineReader::Fail(Fault fault)
     refusedLine_ = fault == Fault::LineLength;
     switch (fault) {
     case Fault::Read:
-        PrintDiagnostic("ERROR!: %s\n", "\"Unable to read data from file\"");
+        report_.Print("ERROR!: %s\n", "\"Unable to read data from file\"");
         break;
     case Fault::ZeroByte:
-        PrintDiagnostic("ERROR!: %s\n", "file holds a zero byte");
+        report_.Print("ERROR!: %s\n", "file holds a zero byte");
         break;
     default:
-        PrintDiagnostic("ERROR! Line length > 500!\n");
+        report_.Print("ERROR! Line length > 500!\n");
         break;
     }
     return -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/ByteHasher.h"
+#include "script/Diagnostics.h"
 #include "script/FileBytes.h"
 #include "script/FileFingerprint.h"
 #include "script/FileHandle.h"
@@ -54,11 +55,15 @@ struct ScriptSource {
 // a file that cannot be opened (nothing printed), one shorter than 8 bytes,
 // one that cannot be read or holds a zero byte, then a line of 500 bytes or
 // more. When a line is refused, the rest of the file is still read, so that
-// a later read error or zero byte is the one reported.
+// a later read error or zero byte is the one reported. A failure's message
+// goes into `report`.
 class ScriptLineReader {
 public:
     enum class LineNumbers { Off, On };
-    explicit ScriptLineReader(LineNumbers numbers = LineNumbers::Off) : numbering_(numbers == LineNumbers::On) {}
+    explicit ScriptLineReader(LineNumbers numbers = LineNumbers::Off, DiagnosticReport report = {})
+        : report_(report), numbering_(numbers == LineNumbers::On)
+    {
+    }
 
     // 0, or -1 when the file cannot be opened, measured or is too short.
     // With a `fingerprint`, the file's fingerprint is taken once every byte
@@ -118,6 +123,7 @@ private:
     int Fail(Fault fault);
     void CountLineEnds(const unsigned char* upTo);
 
+    DiagnosticReport report_;
     std::shared_ptr<const FileBytes> bytes_;
     bool reading_ = false;
     bool unreadable_ = false;

@@ -140,5 +140,25 @@ TEST(OpenFolderSink, AnOperationLeavesTheProcessWideSinkAlone)
     EXPECT_EQ(printed, "CopyMaterial( Stone, Nowhere )\n ERROR! Unable to find a material defined of the name: Nowhere\n");
 }
 
+// A save prints into the folder's sink as the operations do: what a face
+// prints from inside it (here why no history was kept) goes elsewhere.
+TEST(OpenFolderSink, ASaveLeavesTheProcessWideSinkAlone)
+{
+    test::TemporaryFolder here;
+    SaveStoneTable(here.path());
+    std::string printed;
+    OpenFolder folder(here.path(), [&printed](std::string_view text) { printed.append(text); });
+    ASSERT_TRUE(folder.Load().done());
+    printed.clear();
+    // A history root that is a file: no entry can be kept.
+    const std::filesystem::path root = here.path() / "history";
+    test::WriteFile(root, "not a folder");
+    folder.DescribeSaves(HistorySettings{root}, "test", [](const std::string&) { PrintDiagnostic("not kept\n"); });
+    test::CapturedDiagnostics elsewhere;
+    EXPECT_TRUE(folder.Save().done());
+    EXPECT_EQ(elsewhere.text(), "not kept\n");
+    EXPECT_EQ(printed, "");
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -37,25 +37,26 @@ void StripQuotes(std::string_view source, std::string& destination, std::size_t 
     }
 }
 
-int MaterialDatabase::LoadDefinitions(const ScriptSource& source)
+int MaterialDatabase::LoadDefinitions(const ScriptSource& source, const DiagnosticReport& report)
 {
     IgnoreLoadedLines ignore;
-    return LoadDefinitionsWith(source, ignore);
+    return LoadDefinitionsWith(source, ignore, report);
 }
 
-int MaterialDatabase::LoadDefinitions(const ScriptSource& source, LoadRecord& record)
+int MaterialDatabase::LoadDefinitions(const ScriptSource& source, LoadRecord& record, const DiagnosticReport& report)
 {
-    return LoadDefinitionsWith(source, record);
+    return LoadDefinitionsWith(source, record, report);
 }
 
 template <typename Observer>
-int MaterialDatabase::LoadDefinitionsWith(const ScriptSource& source, Observer& observer)
+int MaterialDatabase::LoadDefinitionsWith(const ScriptSource& source, Observer& observer,
+                                           const DiagnosticReport& report)
 {
     materials_.clear();
     loadedTexts_.clear();
-    ScriptLineReader reader(Observer::kLineNumbers);
+    ScriptLineReader reader(Observer::kLineNumbers, report);
     if (reader.Open(source) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
+        report.Print(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
     // Room for as many materials as the file could hold (its shortest
@@ -106,10 +107,10 @@ int MaterialDatabase::LoadDefinitionsWith(const ScriptSource& source, Observer& 
     if (read < 0) {
         observer.Failed(reader);
         materials_.clear();
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
+        report.Print(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
-    PrintDiagnostic(" # Materials: %d\n", count);
+    report.Print(" # Materials: %d\n", count);
     return 0;
 }
 

@@ -312,14 +312,14 @@ private:
     std::vector<bool> explained_;           // by saved line
 };
 
-// Loads into `database` with `load`, the diagnostics caught; the load's
+// Loads with `load`, which prints into the report it is given; the load's
 // result and what it printed.
 template <typename Load>
 std::pair<int, std::string> QuietLoad(Load load)
 {
     std::string messages;
-    const ScopedDiagnosticSink capture([&messages](std::string_view text) { messages.append(text); });
-    const int result = load();
+    const DiagnosticSink capture = [&messages](std::string_view text) { messages.append(text); };
+    const int result = load(DiagnosticReport(capture));
     return {result, std::move(messages)};
 }
 
@@ -433,8 +433,8 @@ std::vector<Finding> CheckFiles(const ScriptSource& define, const ScriptSource& 
     std::vector<Finding> findings;
     MaterialDatabase database;
     LoadRecord defineRecord(database.Materials());
-    const auto [defineResult, defineMessages] =
-        QuietLoad([&] { return database.LoadDefinitions(define, defineRecord); });
+    const auto [defineResult, defineMessages] = QuietLoad(
+        [&](const DiagnosticReport& report) { return database.LoadDefinitions(define, defineRecord, report); });
     if (defineResult != 0) {
         findings.push_back(LoadFailure(kDefineFileName, defineRecord, defineMessages));
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
@@ -443,8 +443,8 @@ std::vector<Finding> CheckFiles(const ScriptSource& define, const ScriptSource& 
     CheckDefineFile(define, database.Materials(), defineRecord, findings);
 
     LoadRecord settingsRecord(database.Materials());
-    const auto [settingsResult, settingsMessages] =
-        QuietLoad([&] { return database.LoadSettings(settings, settingsRecord); });
+    const auto [settingsResult, settingsMessages] = QuietLoad(
+        [&](const DiagnosticReport& report) { return database.LoadSettings(settings, settingsRecord, report); });
     if (settingsResult != 0)
         findings.push_back(LoadFailure(kSettingsFileName, settingsRecord, settingsMessages));
     else

@@ -8,10 +8,10 @@
 namespace kestrin {
 
 // The model's line for a file that a save could not write, naming the file
-// without its folders.
-inline void PrintWriteError(const std::filesystem::path& path)
+// without its folders, into `report`.
+inline void PrintWriteError(const std::filesystem::path& path, const DiagnosticReport& report = {})
 {
-    PrintDiagnostic("ERROR! Unable to write to file: %s\n", FileNameText(path).c_str());
+    report.Print("ERROR! Unable to write to file: %s\n", FileNameText(path).c_str());
 }
 
 }  // namespace kestrin

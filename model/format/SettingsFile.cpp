@@ -20,15 +20,15 @@
 
 namespace kestrin {
 
-int MaterialDatabase::LoadSettings(const ScriptSource& source)
+int MaterialDatabase::LoadSettings(const ScriptSource& source, const DiagnosticReport& report)
 {
     IgnoreLoadedLines ignore;
-    return LoadSettingsWith(source, ignore);
+    return LoadSettingsWith(source, ignore, report);
 }
 
-int MaterialDatabase::LoadSettings(const ScriptSource& source, LoadRecord& record)
+int MaterialDatabase::LoadSettings(const ScriptSource& source, LoadRecord& record, const DiagnosticReport& report)
 {
-    return LoadSettingsWith(source, record);
+    return LoadSettingsWith(source, record, report);
 }
 
 namespace {
@@ -47,11 +47,12 @@ SettingsRead ReadSettingsLines(ScriptLineReader& reader, SettingsLoad<Observer>&
 }  // namespace
 
 template <typename Observer>
-int MaterialDatabase::LoadSettingsWith(const ScriptSource& source, Observer& observer)
+int MaterialDatabase::LoadSettingsWith(const ScriptSource& source, Observer& observer,
+                                        const DiagnosticReport& report)
 {
-    ScriptLineReader reader(Observer::kLineNumbers);
+    ScriptLineReader reader(Observer::kLineNumbers, report);
     if (reader.Open(source) != 0) {
-        PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
+        report.Print(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
     const auto text = std::make_shared<LoadedText>(reader.bytes(), kSettingsLinePrefix);
@@ -64,7 +65,7 @@ int MaterialDatabase::LoadSettingsWith(const ScriptSource& source, Observer& obs
         linesASaveDrops_ += load.dropped();
         return 0;
     case SettingsRead::CellWithoutIds:
-        PrintDiagnostic("ERROR! not enough arguments (3) on .createCell setting\n");
+        report.Print("ERROR! not enough arguments (3) on .createCell setting\n");
         return -1;
     case SettingsRead::Unreadable:
         break;
@@ -72,7 +73,7 @@ int MaterialDatabase::LoadSettingsWith(const ScriptSource& source, Observer& obs
     observer.Failed(reader);
     load.Undo();
     loadedTexts_.pop_back();
-    PrintDiagnostic(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
+    report.Print(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
     return -1;
 }
 

@@ -75,10 +75,11 @@ std::optional<Outcome> WriteNewFile(SafeFileWriter& file, const char* name, Writ
     return std::nullopt;
 }
 
-Outcome Reported(Outcome outcome)
+// The outcome, after its write error line when it has one.
+Outcome Reported(Outcome outcome, const DiagnosticReport& report)
 {
     if (outcome.kind == Kind::WriteFailed || outcome.kind == Kind::NameTooLongToSave)
-        PrintWriteError(outcome.file);
+        PrintWriteError(outcome.file, report);
     return outcome;
 }
 
@@ -156,12 +157,14 @@ PairStates StatesOf(const FileFingerprint& defineBefore, const FileFingerprint& 
 Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define, SafeFileWriter& settings,
                     FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                     const std::function<void()>& onLockWait, const SaveHistory* history,
-                    const MaterialDatabase* database, bool overStuckRecord, FileSystem& files)
+                    const MaterialDatabase* database, bool overStuckRecord, FileSystem& files,
+                    const DiagnosticReport& report)
 {
     const FolderLock lock(folder, onLockWait);
     if (!lock.held())
         return Reported(WriteFailed(lock.failedFile().empty() ? kDefineFileName : lock.failedFile().c_str(),
-                                    lock.failureReason()));
+                                    lock.failureReason()),
+                        report);
     if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint, database); !changed.done())
         return changed;
     if (!overStuckRecord)
@@ -175,14 +178,14 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
     if (std::string reason;
         !overStuckRecord && !WritePendingSave(folder, {Waiting(define), Waiting(settings)}, reason, files)) {
         DropHistoryEntry(entry);
-        return Reported(WriteFailed(kDefineFileName, reason));
+        return Reported(WriteFailed(kDefineFileName, reason), report);
     }
 
     if (!define.Replace()) {
         if (!overStuckRecord)
             RemovePendingSave(folder);
         DropHistoryEntry(entry);
-        return Reported(WriteFailed(kDefineFileName, define.failureReason()));
+        return Reported(WriteFailed(kDefineFileName, define.failureReason()), report);
     }
     defineFingerprint = define.fingerprint();
     PublishReplacedPair(entry);
@@ -192,7 +195,7 @@ Outcome ReplaceBoth(const std::filesystem::path& folder, SafeFileWriter& define,
     if (!settings.Replace()) {
         if (!overStuckRecord)
             RemovePendingSave(folder);
-        return Reported(WriteFailed(kSettingsFileName, settings.failureReason()));
+        return Reported(WriteFailed(kSettingsFileName, settings.failureReason()), report);
     }
     settingsFingerprint = settings.fingerprint();
     // Clearing up after a failure (above) goes to the system directly; the
@@ -208,18 +211,19 @@ template <typename WriteDefine, typename WriteSettings>
 Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, WriteSettings writeSettings,
                  FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                  const std::function<void()>& onLockWait, const SaveHistory* history,
-                 const MaterialDatabase* database, bool overStuckRecord, FileSystem& files)
+                 const MaterialDatabase* database, bool overStuckRecord, FileSystem& files,
+                 const DiagnosticReport& report)
 {
     SafeFileWriter define(MaterialFilePath(folder, kDefineFileName), files);
     if (auto failed = WriteNewFile(define, kDefineFileName, writeDefine))
-        return Reported(std::move(*failed));
+        return Reported(std::move(*failed), report);
     SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName), files);
     if (auto failed = WriteNewFile(settings, kSettingsFileName, writeSettings))
-        return Reported(std::move(*failed));
+        return Reported(std::move(*failed), report);
     // The lock is taken only now, so that the check that nobody changed the
     // files comes right before the replacements, not before the writing.
     Outcome saved = ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait, history,
-                                database, overStuckRecord, files);
+                                database, overStuckRecord, files, report);
     if (saved.done() && history)
         TrimHistory(history->settings, folder);
     return saved;
@@ -228,42 +232,45 @@ Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, W
 }  // namespace
 
 Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const MaterialDatabase& database,
-                              FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint)
+                              FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                              const DiagnosticReport& report)
 {
     if (Outcome changed = FindChangedFile(folder, defineFingerprint, settingsFingerprint, &database); !changed.done())
         return changed;
-    return Reported(FindUnwritableFile(folder, database));
+    return Reported(FindUnwritableFile(folder, database), report);
 }
 
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
                           FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
-                          const std::function<void()>& onLockWait, const SaveHistory* history, FileSystem& files)
+                          const std::function<void()>& onLockWait, const SaveHistory* history, FileSystem& files,
+                          const DiagnosticReport& report)
 {
     // A table that holds bytes another program cut off is not written out at all.
     if (const char* damaged = database.DamagedFile())
         return Failed(Kind::ChangedByOthers, damaged);
-    if (Outcome refused = Reported(FindUnwritableFile(folder, database)); !refused.done())
+    if (Outcome refused = Reported(FindUnwritableFile(folder, database), report); !refused.done())
         return refused;
 
     return SavePair(
         folder, [&](SafeFileWriter& file) { return WriteDefineFile(database.Materials(), file); },
         [&](SafeFileWriter& file) { return WriteSettingsFile(database.MaterialsToChange(), file); }, defineFingerprint,
-        settingsFingerprint, onLockWait, history, &database, false, files);
+        settingsFingerprint, onLockWait, history, &database, false, files, report);
 }
 
 Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::string& defineBytes,
                              const std::string& settingsBytes, FileFingerprint& defineFingerprint,
                              FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
-                             const SaveHistory* history, bool overStuckRecord, FileSystem& files)
+                             const SaveHistory* history, bool overStuckRecord, FileSystem& files,
+                             const DiagnosticReport& report)
 {
     if (!overStuckRecord)
         if (Outcome taken = FindRecordPlaceTaken(folder, false); !taken.done())
             return taken;
     std::string reason;
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
-        return Reported(WriteFailed(kDefineFileName, reason));
+        return Reported(WriteFailed(kDefineFileName, reason), report);
     if (!TargetMayBeWritten(MaterialFilePath(folder, kSettingsFileName), reason))
-        return Reported(WriteFailed(kSettingsFileName, reason));
+        return Reported(WriteFailed(kSettingsFileName, reason), report);
     auto writer = [](const std::string& bytes) {
         return [&bytes](SafeFileWriter& file) -> const Material* {
             file.Write(bytes);
@@ -271,7 +278,7 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::str
         };
     };
     return SavePair(folder, writer(defineBytes), writer(settingsBytes), defineFingerprint, settingsFingerprint,
-                    onLockWait, history, nullptr, overStuckRecord, files);
+                    onLockWait, history, nullptr, overStuckRecord, files, report);
 }
 
 void RemoveSaveLeftovers(const std::filesystem::path& folder, const HistorySettings& history)

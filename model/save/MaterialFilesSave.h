@@ -5,6 +5,7 @@
 #include "model/table/MaterialDatabase.h"
 #include "model/table/Outcome.h"
 #include "model/save/SaveHistory.h"
+#include "script/Diagnostics.h"
 #include "script/FileFingerprint.h"
 
 #include <filesystem>
@@ -15,11 +16,12 @@ namespace kestrin {
 
 // What a save of both material files would end with, for every reason known
 // before anything is written: Done, ChangedByOthers, WriteFailed (a file
-// that may not be written), NameTooLongToSave; a refusal prints the line the
-// save prints for it. A dry run asks it; the save makes the same checks,
+// that may not be written), NameTooLongToSave; a refusal prints into `report`
+// the line the save prints for it. A dry run asks it; the save makes the same checks,
 // the one for changes by others under the folder's lock after writing.
 Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const MaterialDatabase& database,
-                              FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint);
+                              FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                              const DiagnosticReport& report = {});
 
 // The plan's refusals known before writing; both new files written
 // completely and flushed; then under the folder's lock (waited for as
@@ -27,7 +29,7 @@ Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const Materia
 // that nobody changed the files, the pending record (PendingSave.h), the
 // define file replaced, the settings file replaced, the record removed. A
 // failure prints the model's "ERROR! Unable to write to file: <name>" line
-// (a change by another program prints nothing) and comes back as
+// into `report` (a change by another program prints nothing) and comes back as
 // WriteFailed (with the system's reason) or NameTooLongToSave naming the
 // file; a failure of the last replace leaves the new define file beside the
 // old settings file. With `history`, the replaced pair goes into the
@@ -37,7 +39,7 @@ Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const Materia
 Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase& database,
                           FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
                           const std::function<void()>& onLockWait = {}, const SaveHistory* history = nullptr,
-                          FileSystem& files = SystemFiles());
+                          FileSystem& files = SystemFiles(), const DiagnosticReport& report = {});
 
 // Replaces both files with `defineBytes` and `settingsBytes` as
 // SaveMaterialFiles replaces them (the lock, the check for changes by
@@ -49,7 +51,7 @@ Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::str
                              const std::string& settingsBytes, FileFingerprint& defineFingerprint,
                              FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
                              const SaveHistory* history, bool overStuckRecord = false,
-                             FileSystem& files = SystemFiles());
+                             FileSystem& files = SystemFiles(), const DiagnosticReport& report = {});
 
 // Removes what saves of the two files that were killed left in `folder`
 // (see RemoveStaleNewFiles), except the new files a pending record names,

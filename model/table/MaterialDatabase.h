@@ -53,25 +53,25 @@ public:
     // Each load reads a file, or bytes in memory that stand for one (see
     // ScriptSource), and can also hand back the file's fingerprint as it was
     // read (see FileFingerprint). A path may have folders in front of the
-    // file; the lines a failure prints name the file alone.
+    // file; the lines a failure prints into `report` name the file alone.
 
     // Define file: 0 on success, -1 on failure (the table is then empty).
     // The texts of earlier loads go once no copy of the table holds them.
-    int LoadDefinitions(const ScriptSource& source);
+    int LoadDefinitions(const ScriptSource& source, const DiagnosticReport& report = {});
     int LoadDefinitions(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr)
     {
         return LoadDefinitions(ScriptSource{path, fingerprint, nullptr});
     }
     // The same, keeping in `record` what the load did with each line.
-    int LoadDefinitions(const ScriptSource& source, LoadRecord& record);
+    int LoadDefinitions(const ScriptSource& source, LoadRecord& record, const DiagnosticReport& report = {});
 
     // Settings file: loads cells into the materials already in the table.
-    int LoadSettings(const ScriptSource& source);
+    int LoadSettings(const ScriptSource& source, const DiagnosticReport& report = {});
     int LoadSettings(const std::filesystem::path& path, FileFingerprint* fingerprint = nullptr)
     {
         return LoadSettings(ScriptSource{path, fingerprint, nullptr});
     }
-    int LoadSettings(const ScriptSource& source, LoadRecord& record);
+    int LoadSettings(const ScriptSource& source, LoadRecord& record, const DiagnosticReport& report = {});
 
     // The lowest id from 0 to 9999 that no material has, or -1.
     int FindFreeMaterialId() const;
@@ -131,9 +131,9 @@ public:
 private:
     // The loaders, telling `observer` what they do with each line (see LoadObserver.h).
     template <typename Observer>
-    int LoadDefinitionsWith(const ScriptSource& source, Observer& observer);
+    int LoadDefinitionsWith(const ScriptSource& source, Observer& observer, const DiagnosticReport& report);
     template <typename Observer>
-    int LoadSettingsWith(const ScriptSource& source, Observer& observer);
+    int LoadSettingsWith(const ScriptSource& source, Observer& observer, const DiagnosticReport& report);
 
     std::vector<Material> materials_;
     std::size_t linesASaveDrops_ = 0;
