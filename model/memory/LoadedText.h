@@ -2,6 +2,7 @@
 
 #include "script/FileBytes.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -89,8 +90,16 @@ private:
     static constexpr std::size_t kCopiedBlockBytes = std::size_t{1} << kCopiedBlockBits;
     static constexpr unsigned kEntryBlockBits = 21;
     static constexpr std::uint32_t kEntriesPerBlock = (std::size_t{1} << kEntryBlockBits) / sizeof(PackedProperty);
+    // The first block starts at 4 KiB and doubles, moved each time, until it
+    // is as large as the others: a small file's load asks for a few pages
+    // instead of 2 MiB, which a sanitizer build maps, poisons and unmaps on
+    // every load. Gain: the define loader's fuzz target 5,030 against 2,546
+    // inputs a second (README, Performance: "a growing first entry block").
+    static constexpr std::uint32_t kFirstEntries = 4096 / sizeof(PackedProperty);
+    static_assert(kEntriesPerBlock % kFirstEntries == 0 && std::has_single_bit(kEntriesPerBlock / kFirstEntries));
 
     bool Store(std::string_view text, std::uint32_t& offset);
+    void MakeRoomForEntry();
     bool StoreKey(std::string_view key, std::uint16_t& index);
     const PackedProperty& Entry(std::uint32_t entry) const
     {
@@ -109,6 +118,7 @@ private:
     std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
     std::vector<std::unique_ptr<PackedProperty[]>> entryBlocks_;
     std::uint32_t entryCount_ = 0;
+    std::uint32_t entryCapacity_ = 0;
 };
 
 }  // namespace kestrin
