@@ -90,11 +90,13 @@ bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
     }
     if (text.size() > kCopiedBlockBytes)
         return false;
-    if (kCopiedBlockBytes - copiedUsed_ < text.size()) {
+    if (copiedCapacity_ - copiedUsed_ < text.size()) {
         const std::uint64_t nextStart = std::uint64_t{fileSize_} + copiedBlocks_.size() * kCopiedBlockBytes;
         if (nextStart + kCopiedBlockBytes > UINT32_MAX)
             return false;
-        copiedBlocks_.push_back(std::make_unique_for_overwrite<char[]>(kCopiedBlockBytes));
+        const std::size_t grown = copiedCapacity_ == 0 ? kFirstCopiedBytes : copiedCapacity_ * 2;
+        copiedCapacity_ = grown >= text.size() ? std::min(grown, kCopiedBlockBytes) : kCopiedBlockBytes;
+        copiedBlocks_.push_back(std::make_unique_for_overwrite<char[]>(copiedCapacity_));
         copiedUsed_ = 0;
     }
     std::memcpy(copiedBlocks_.back().get() + copiedUsed_, text.data(), text.size());

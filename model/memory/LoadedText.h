@@ -85,9 +85,13 @@ public:
     const FileBytes* file() const { return file_.get(); }
 
 private:
-    // A copied text is never longer than a block.
+    // Each block of copied texts has 64 KiB of offsets, the longest text a
+    // block takes. The first blocks hold less: 4 KiB, doubled for each next
+    // one up to the whole 64 KiB (a longer text gets a whole block), so that
+    // a small file's keys take one small block.
     static constexpr unsigned kCopiedBlockBits = 16;
     static constexpr std::size_t kCopiedBlockBytes = std::size_t{1} << kCopiedBlockBits;
+    static constexpr std::size_t kFirstCopiedBytes = 4096;
     static constexpr unsigned kEntryBlockBits = 21;
     static constexpr std::uint32_t kEntriesPerBlock = (std::size_t{1} << kEntryBlockBits) / sizeof(PackedProperty);
     // The first block starts at 4 KiB and doubles, moved each time, until it
@@ -113,7 +117,8 @@ private:
     // Blocks are never moved or freed before the whole, so views into them
     // stay valid as long as the LoadedText.
     std::vector<std::unique_ptr<char[]>> copiedBlocks_;
-    std::size_t copiedUsed_ = kCopiedBlockBytes;  // in the last block
+    std::size_t copiedUsed_ = 0;      // in the last block
+    std::size_t copiedCapacity_ = 0;  // of the last block
     std::vector<std::string_view> keys_;          // by number, in copiedBlocks_
     std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
     std::vector<std::unique_ptr<PackedProperty[]>> entryBlocks_;
