@@ -88,7 +88,9 @@ private:
     // Each block of copied texts has 64 KiB of offsets, the longest text a
     // block takes. The first blocks hold less: 4 KiB, doubled for each next
     // one up to the whole 64 KiB (a longer text gets a whole block), so that
-    // a small file's keys take one small block.
+    // a small file's keys take one small block. Gain: the define loader's
+    // fuzz target 7,600 against 6,640 inputs a second (README, Performance:
+    // "small first blocks for a load's texts").
     static constexpr unsigned kCopiedBlockBits = 16;
     static constexpr std::size_t kCopiedBlockBytes = std::size_t{1} << kCopiedBlockBits;
     static constexpr std::size_t kFirstCopiedBytes = 4096;
@@ -97,8 +99,9 @@ private:
     // The first block starts at 4 KiB and doubles, moved each time, until it
     // is as large as the others: a small file's load asks for a few pages
     // instead of 2 MiB, which a sanitizer build maps, poisons and unmaps on
-    // every load. Gain: the define loader's fuzz target 5,030 against 2,546
-    // inputs a second (README, Performance: "a growing first entry block").
+    // every load. Gain: the fuzz targets 5,709 against 2,546 (define loader),
+    // 8,212 against 2,692 (settings loader), 1,325 against 426 (round trip)
+    // inputs a second (README, Performance: "small first blocks for a load's texts").
     static constexpr std::uint32_t kFirstEntries = 4096 / sizeof(PackedProperty);
     static_assert(kEntriesPerBlock % kFirstEntries == 0 && std::has_single_bit(kEntriesPerBlock / kFirstEntries));
 
