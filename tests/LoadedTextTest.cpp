@@ -61,6 +61,27 @@ TEST(LoadedText, StoresValuesShorterThan64KiBAcrossBlocks)
     }
 }
 
+// The first blocks start small and grow: entries past each doubling of the
+// first block and into the next block, and copied texts in blocks of every
+// size, a text longer than the next size included, read back as appended.
+TEST(LoadedText, ReadsBackAcrossGrowingBlocks)
+{
+    constexpr std::uint32_t kEntries = (std::uint32_t{1} << 18) + 100;  // past the first 2 MiB block
+    const auto key = [](std::uint32_t entry) { return "key" + std::to_string(entry % 300); };
+    const auto value = [](std::uint32_t entry) {
+        const std::size_t length = entry % 1000 == 7 ? 10000 + entry % 5000 : 1 + entry % 40;
+        return std::string(length, static_cast<char>('a' + entry % 26));
+    };
+    LoadedText text;
+    for (std::uint32_t entry = 0; entry < kEntries; ++entry)
+        ASSERT_TRUE(text.Append(key(entry), value(entry))) << entry;
+    ASSERT_EQ(text.entryCount(), kEntries);
+    for (std::uint32_t entry = 0; entry < kEntries; ++entry) {
+        ASSERT_EQ(text.Key(entry), key(entry)) << entry;
+        ASSERT_EQ(text.Value(entry), value(entry)) << entry;
+    }
+}
+
 // One cell with more distinct keys than a load can number: the ones past the
 // limit are kept as records, and the save writes every line as it was read.
 TEST(LoadedText, ACellPastTheKeyLimitKeepsEveryProperty)

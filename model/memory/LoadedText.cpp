@@ -25,12 +25,29 @@ bool LoadedText::Append(std::string_view key, std::string_view value)
     else if (!Store(value, entry.valueOffset))
         return false;
     entry.valueLength = static_cast<std::uint16_t>(value.size());
-    const std::uint32_t slot = entryCount_ % kEntriesPerBlock;
-    if (slot == 0)
-        entryBlocks_.push_back(std::make_unique_for_overwrite<PackedProperty[]>(kEntriesPerBlock));
-    entryBlocks_.back()[slot] = entry;
+    if (entryCount_ == entryCapacity_)
+        MakeRoomForEntry();
+    entryBlocks_.back()[entryCount_ % kEntriesPerBlock] = entry;
     ++entryCount_;
     return true;
+}
+
+void LoadedText::MakeRoomForEntry()
+{
+    if (entryCapacity_ >= kEntriesPerBlock) {
+        entryBlocks_.push_back(std::make_unique_for_overwrite<PackedProperty[]>(kEntriesPerBlock));
+        entryCapacity_ += kEntriesPerBlock;
+        return;
+    }
+    const std::uint32_t grown = entryCapacity_ == 0 ? kFirstEntries : entryCapacity_ * 2;
+    auto first = std::make_unique_for_overwrite<PackedProperty[]>(grown);
+    if (entryBlocks_.empty()) {
+        entryBlocks_.push_back(std::move(first));
+    } else {
+        std::copy_n(entryBlocks_[0].get(), entryCount_, first.get());
+        entryBlocks_[0] = std::move(first);
+    }
+    entryCapacity_ = grown;
 }
 
 std::pair<std::string_view, std::string_view> LoadedText::LineAt(std::uint32_t offset, std::uint32_t bytes,
@@ -73,11 +90,13 @@ bool LoadedText::Store(std::string_view text, std::uint32_t& offset)
     }
     if (text.size() > kCopiedBlockBytes)
         return false;
-    if (kCopiedBlockBytes - copiedUsed_ < text.size()) {
+    if (copiedCapacity_ - copiedUsed_ < text.size()) {
         const std::uint64_t nextStart = std::uint64_t{fileSize_} + copiedBlocks_.size() * kCopiedBlockBytes;
         if (nextStart + kCopiedBlockBytes > UINT32_MAX)
             return false;
-        copiedBlocks_.push_back(std::make_unique_for_overwrite<char[]>(kCopiedBlockBytes));
+        const std::size_t grown = copiedCapacity_ == 0 ? kFirstCopiedBytes : copiedCapacity_ * 2;
+        copiedCapacity_ = grown >= text.size() ? std::min(grown, kCopiedBlockBytes) : kCopiedBlockBytes;
+        copiedBlocks_.push_back(std::make_unique_for_overwrite<char[]>(copiedCapacity_));
         copiedUsed_ = 0;
     }
     std::memcpy(copiedBlocks_.back().get() + copiedUsed_, text.data(), text.size());

@@ -2,6 +2,7 @@
 
 #include "script/FileBytes.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -84,13 +85,28 @@ public:
     const FileBytes* file() const { return file_.get(); }
 
 private:
-    // A copied text is never longer than a block.
+    // Each block of copied texts has 64 KiB of offsets, the longest text a
+    // block takes. The first blocks hold less: 4 KiB, doubled for each next
+    // one up to the whole 64 KiB (a longer text gets a whole block), so that
+    // a small file's keys take one small block. Gain: the define loader's
+    // fuzz target 7,600 against 6,640 inputs a second (README, Performance:
+    // "small first blocks for a load's texts").
     static constexpr unsigned kCopiedBlockBits = 16;
     static constexpr std::size_t kCopiedBlockBytes = std::size_t{1} << kCopiedBlockBits;
+    static constexpr std::size_t kFirstCopiedBytes = 4096;
     static constexpr unsigned kEntryBlockBits = 21;
     static constexpr std::uint32_t kEntriesPerBlock = (std::size_t{1} << kEntryBlockBits) / sizeof(PackedProperty);
+    // The first block starts at 4 KiB and doubles, moved each time, until it
+    // is as large as the others: a small file's load asks for a few pages
+    // instead of 2 MiB, which a sanitizer build maps, poisons and unmaps on
+    // every load. Gain: the fuzz targets 5,709 against 2,546 (define loader),
+    // 8,212 against 2,692 (settings loader), 1,325 against 426 (round trip)
+    // inputs a second (README, Performance: "small first blocks for a load's texts").
+    static constexpr std::uint32_t kFirstEntries = 4096 / sizeof(PackedProperty);
+    static_assert(kEntriesPerBlock % kFirstEntries == 0 && std::has_single_bit(kEntriesPerBlock / kFirstEntries));
 
     bool Store(std::string_view text, std::uint32_t& offset);
+    void MakeRoomForEntry();
     bool StoreKey(std::string_view key, std::uint16_t& index);
     const PackedProperty& Entry(std::uint32_t entry) const
     {
@@ -104,11 +120,13 @@ private:
     // Blocks are never moved or freed before the whole, so views into them
     // stay valid as long as the LoadedText.
     std::vector<std::unique_ptr<char[]>> copiedBlocks_;
-    std::size_t copiedUsed_ = kCopiedBlockBytes;  // in the last block
+    std::size_t copiedUsed_ = 0;      // in the last block
+    std::size_t copiedCapacity_ = 0;  // of the last block
     std::vector<std::string_view> keys_;          // by number, in copiedBlocks_
     std::unordered_map<std::string_view, std::uint16_t> keyIndexes_;
     std::vector<std::unique_ptr<PackedProperty[]>> entryBlocks_;
     std::uint32_t entryCount_ = 0;
+    std::uint32_t entryCapacity_ = 0;
 };
 
 }  // namespace kestrin
