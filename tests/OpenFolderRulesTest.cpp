@@ -120,16 +120,25 @@ TEST(OpenFolderRules, EachRefusalGivesItsOutcomeItsLinesAndChangesNothing)
     }
 }
 
+// The stone table loaded by a folder whose sink collects into `printed`.
+class OpenFolderSink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SaveStoneTable(here.path());
+        ASSERT_TRUE(folder.Load().done());
+        printed.clear();
+    }
+
+    test::TemporaryFolder here;
+    std::string printed;
+    OpenFolder folder{here.path(), [this](std::string_view text) { printed.append(text); }};
+};
+
 // The folder hands its sink to the table's steps: nothing else printing
 // meanwhile (here the question a copy asks) lands in it.
-TEST(OpenFolderSink, AnOperationLeavesTheProcessWideSinkAlone)
+TEST_F(OpenFolderSink, AnOperationLeavesTheProcessWideSinkAlone)
 {
-    test::TemporaryFolder here;
-    SaveStoneTable(here.path());
-    std::string printed;
-    OpenFolder folder(here.path(), [&printed](std::string_view text) { printed.append(text); });
-    ASSERT_TRUE(folder.Load().done());
-    printed.clear();
     test::CapturedDiagnostics elsewhere;
     const Outcome copied = folder.Copy("Stone", "Nowhere", [](std::string_view) {
         PrintDiagnostic("asked\n");
@@ -142,14 +151,8 @@ TEST(OpenFolderSink, AnOperationLeavesTheProcessWideSinkAlone)
 
 // A save prints into the folder's sink as the operations do: what a face
 // prints from inside it (here why no history was kept) goes elsewhere.
-TEST(OpenFolderSink, ASaveLeavesTheProcessWideSinkAlone)
+TEST_F(OpenFolderSink, ASaveLeavesTheProcessWideSinkAlone)
 {
-    test::TemporaryFolder here;
-    SaveStoneTable(here.path());
-    std::string printed;
-    OpenFolder folder(here.path(), [&printed](std::string_view text) { printed.append(text); });
-    ASSERT_TRUE(folder.Load().done());
-    printed.clear();
     // A history root that is a file: no entry can be kept.
     const std::filesystem::path root = here.path() / "history";
     test::WriteFile(root, "not a folder");
