@@ -49,6 +49,21 @@ protected:
     }
     void TearDown() override { SetFolderLockWaitsForTesting({}); }
 
+    // Saves while another program holds the folder, and lets it go (`letGo`)
+    // 300 ms into the save, well inside a wait of 10 s.
+    template <typename LetGo>
+    Outcome SaveWhileOtherLetsGoAfter300ms(LetGo letGo)
+    {
+        SetFolderLockWaitsForTesting({100ms, 10s});
+        std::thread other([&] {
+            std::this_thread::sleep_for(300ms);
+            letGo();
+        });
+        const Outcome saved = open.Save();
+        other.join();
+        return saved;
+    }
+
     test::TemporaryFolder folder;
     std::vector<std::string> before;
     OpenFolder open{folder.path(), [](std::string_view) {}};
@@ -82,14 +97,8 @@ TEST_F(FolderLockWaitTest, ALockHeldTooLongFailsTheSaveAndChangesNothing)
 
 TEST_F(FolderLockWaitTest, ALockLetGoInTimeIsWaitedFor)
 {
-    SetFolderLockWaitsForTesting({100ms, 10s});
     OtherProgramsLock other(folder.path());
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(300ms);
-        other.Release();
-    });
-    const Outcome saved = open.Save();
-    releaser.join();
+    const Outcome saved = SaveWhileOtherLetsGoAfter300ms([&] { other.Release(); });
     EXPECT_TRUE(saved.done());
     EXPECT_EQ(notices, 1);
 }
@@ -143,14 +152,8 @@ private:
 // save here waits for the other one as for its lock, then finds its files.
 TEST_F(FolderLockWaitTest, ASaveUnderWayIsWaitedForThoughItsRecordIsThere)
 {
-    SetFolderLockWaitsForTesting({100ms, 10s});
     OtherProgramsSave other(folder.path());
-    std::thread finisher([&] {
-        std::this_thread::sleep_for(300ms);
-        other.Finish();
-    });
-    const Outcome saved = open.Save();
-    finisher.join();
+    const Outcome saved = SaveWhileOtherLetsGoAfter300ms([&] { other.Finish(); });
     EXPECT_EQ(saved.kind, Kind::ChangedByOthers);
     EXPECT_EQ(saved.file, kDefineFileName);
     EXPECT_EQ(test::FolderEntries(folder.path()), before);
