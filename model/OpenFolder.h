@@ -136,7 +136,7 @@ private:
     Outcome CheckProperty(bool inCell, std::string_view key, std::string_view value) const;
     // Where the reader, the loaders, the save and the table's steps print an
     // operation's lines: the folder's sink.
-    OperationReport Report() const { return OperationReport(sink_); }
+    DiagnosticReport Report() const { return DiagnosticReport(sink_); }
     Outcome NotePendingSave(Outcome found);
 
     std::filesystem::path folder_;

@@ -42,7 +42,7 @@ void AddDestinationCells(std::vector<Material>& materials, std::int32_t sourceId
 }  // namespace
 
 Outcome MaterialDatabase::CopyMaterial(std::string_view sourceName, std::string_view destinationName,
-                                       const OperationReport& report)
+                                       const DiagnosticReport& report)
 {
     const std::string source(sourceName);
     const std::string destination(destinationName);

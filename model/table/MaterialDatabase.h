@@ -2,7 +2,7 @@
 
 #include "model/memory/LoadedText.h"
 #include "model/table/Material.h"
-#include "model/table/OperationReport.h"
+#include "script/Diagnostics.h"
 #include "model/table/Outcome.h"
 #include "script/FileFingerprint.h"
 #include "script/ScriptReader.h"
@@ -93,7 +93,7 @@ public:
     // Makes the destination a copy of the source, cells included:
     // SourceNotFound or DestinationMissing for a missing name.
     Outcome CopyMaterial(std::string_view sourceName, std::string_view destinationName,
-                         const OperationReport& report = {});
+                         const DiagnosticReport& report = {});
     // Makes the destination (created when missing and `createMissing`, with
     // the source's id if it is free) a copy of the material `sourceName` of
     // `other`: its properties, its cells for the partners' namesakes here,
@@ -104,19 +104,19 @@ public:
     // why. SourceNotInOther or DestinationMissing for a missing name,
     // CreateFailed when no id is free for the destination.
     Outcome ImportMaterial(const MaterialDatabase& other, std::string_view sourceName,
-                           std::string_view destinationName, bool createMissing, const OperationReport& report = {});
+                           std::string_view destinationName, bool createMissing, const DiagnosticReport& report = {});
     // Sets the name, as given (see OpenFolder::Rename for the names refused).
-    Outcome RenameMaterial(std::string_view name, std::string_view newName, const OperationReport& report = {});
+    Outcome RenameMaterial(std::string_view name, std::string_view newName, const DiagnosticReport& report = {});
     // Removes the material with its cells, and every other material's cells
     // for its id unless another material has that id too.
-    Outcome DeleteMaterial(std::string_view name, const OperationReport& report = {});
+    Outcome DeleteMaterial(std::string_view name, const DiagnosticReport& report = {});
     // Replaces the first property of `key` or appends one.
     Outcome SetMaterialProperty(std::string_view name, std::string_view key, std::string_view value,
-                                const OperationReport& report = {});
+                                const DiagnosticReport& report = {});
     // The same in the material's first cell for the partner's id; without
     // such a cell, appends one as a copy makes cells.
     Outcome SetCellProperty(std::string_view name, std::string_view partnerName, std::string_view key,
-                            std::string_view value, const OperationReport& report = {});
+                            std::string_view value, const DiagnosticReport& report = {});
 
     // How many non-blank lines of the loaded files a save does not write
     // again: comments and other commands, properties outside a material or

@@ -11,7 +11,7 @@ namespace kestrin {
 
 namespace {
 
-Material* FindOrReport(MaterialDatabase& database, const std::string& name, const OperationReport& report)
+Material* FindOrReport(MaterialDatabase& database, const std::string& name, const DiagnosticReport& report)
 {
     Material* material = database.FindMaterialByName(name);
     if (!material)
@@ -21,7 +21,7 @@ Material* FindOrReport(MaterialDatabase& database, const std::string& name, cons
 
 // Sets `key` in `properties` and prints the effect after `where`.
 void SetAndReport(PropertyList& properties, const std::string& where, const std::string& key, const std::string& value,
-                  const OperationReport& report)
+                  const DiagnosticReport& report)
 {
     if (Property* property = properties.FindProperty(key)) {
         report.Print(" %s %s: %s -> %s\n", where.c_str(), property->key.c_str(), property->value.c_str(),
@@ -45,7 +45,7 @@ const Material* MaterialDatabase::FindOtherMaterialByName(const Material& materi
     return nullptr;
 }
 
-Outcome MaterialDatabase::RenameMaterial(std::string_view name, std::string_view newName, const OperationReport& report)
+Outcome MaterialDatabase::RenameMaterial(std::string_view name, std::string_view newName, const DiagnosticReport& report)
 {
     const std::string oldText(name);
     const std::string newText(newName);
@@ -57,7 +57,7 @@ Outcome MaterialDatabase::RenameMaterial(std::string_view name, std::string_view
     return Done();
 }
 
-Outcome MaterialDatabase::DeleteMaterial(std::string_view name, const OperationReport& report)
+Outcome MaterialDatabase::DeleteMaterial(std::string_view name, const DiagnosticReport& report)
 {
     const std::string nameText(name);
     report.Print("DeleteMaterial( %s )\n", nameText.c_str());
@@ -87,7 +87,7 @@ Outcome MaterialDatabase::DeleteMaterial(std::string_view name, const OperationR
 }
 
 Outcome MaterialDatabase::SetMaterialProperty(std::string_view name, std::string_view key, std::string_view value,
-                                              const OperationReport& report)
+                                              const DiagnosticReport& report)
 {
     const std::string nameText(name);
     const std::string keyText(key);
@@ -101,7 +101,7 @@ Outcome MaterialDatabase::SetMaterialProperty(std::string_view name, std::string
 }
 
 Outcome MaterialDatabase::SetCellProperty(std::string_view name, std::string_view partnerName, std::string_view key,
-                                          std::string_view value, const OperationReport& report)
+                                          std::string_view value, const DiagnosticReport& report)
 {
     const std::string nameText(name);
     const std::string partnerText(partnerName);

@@ -23,7 +23,7 @@ constexpr char kNotFirstOfItsName[] = "another material of that name comes first
 // Only the source's cell with itself becomes the destination's with itself.
 constexpr char kNamesakeIsDestination[] = "its namesake here is the destination";
 
-void PrintLeftOut(const std::string& owner, const std::string& partner, const char* reason, const OperationReport& report)
+void PrintLeftOut(const std::string& owner, const std::string& partner, const char* reason, const DiagnosticReport& report)
 {
     report.Print(" left out: the cell of %s for %s (%s)\n", owner.c_str(), partner.c_str(), reason);
 }
@@ -83,7 +83,7 @@ using Cells = decltype(Material::cells);
 // The source's cells for the partners' namesakes here; its cell with itself
 // becomes the destination's with itself.
 Cells CellsForNamesakes(const Material& source, const Material& destination, const std::vector<Material>& materials,
-                        const Namesakes& namesakes, const std::string& sourceName, const OperationReport& report)
+                        const Namesakes& namesakes, const std::string& sourceName, const DiagnosticReport& report)
 {
     Cells cells;
     const auto copyFor = [&](const MaterialCell& cell, std::int32_t partnerId) {
@@ -110,7 +110,7 @@ Cells CellsForNamesakes(const Material& source, const Material& destination, con
 // the same cells for the destination, last, in place of those it held for it.
 void CellsOfHolders(const MaterialDatabase& other, const Material& source, std::vector<Material>& materials,
                     const Material& destination, const Namesakes& namesakes, const std::string& sourceName,
-                    const OperationReport& report)
+                    const DiagnosticReport& report)
 {
     const auto isForSource = [&](const MaterialCell& cell) { return cell.partnerId == source.id; };
     std::vector<MaterialCell> gained;
@@ -141,7 +141,7 @@ void CellsOfHolders(const MaterialDatabase& other, const Material& source, std::
 
 Outcome MaterialDatabase::ImportMaterial(const MaterialDatabase& other, std::string_view sourceName,
                                          std::string_view destinationName, bool createMissing,
-                                         const OperationReport& report)
+                                         const DiagnosticReport& report)
 {
     const std::string source(sourceName);
     const std::string destination(destinationName);
