@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 
 constexpr char kRecordName[] = "record";
 constexpr char kMakingPrefix[] = ".making-";
+// The largest file a load reads (FileBytes holds at most 4 GiB - 1).
+constexpr long long kMaxLoadedFileSize = std::numeric_limits<std::uint32_t>::max();
 // Long enough to recognise the folder, short enough for every file system.
 constexpr std::size_t kNamePathLength = 80;
 
@@ -138,16 +140,17 @@ bool OpenKeptFile(const fs::path& place, const char* name, const ContentFingerpr
     if (WhatIsAt(place / name) == PlaceHolds::RegularFile)
         file = OpenRegularFile(place / name);
     const long long size = file ? MeasureFile(file.get()) : -1;
-    if (size >= 0 && static_cast<std::uint64_t>(size) != recorded.size) {
+    // No file larger than a load reads was ever loaded, so none was replaced and kept.
+    if (size >= 0 && (static_cast<std::uint64_t>(size) != recorded.size || size > kMaxLoadedFileSize)) {
         problem = KeptFileNotAsRecorded(name);
         return false;
     }
-    if (size >= 0 && size <= std::numeric_limits<std::uint32_t>::max())
+    if (size >= 0)
         bytes = FileBytes::Read(file.get(), static_cast<std::uint32_t>(size));
     if (bytes)
         return true;
-    // Missing, not a file, unreadable, or too large to map: read whole as
-    // ReadKeptPair reads it, which says why in its words.
+    // Missing, not a file, or unreadable: read whole as ReadKeptPair reads
+    // it, which says why in its words.
     std::string whole;
     if (!ReadKeptFile(place, name, recorded, whole, problem))
         return false;

@@ -66,15 +66,15 @@ bool ReadKeptPair(const HistoryEntry& entry, KeptPair& kept, std::string& proble
 
 // The two files an entry kept, open for a restore that has the system copy
 // them file to file: their bytes mapped where the system allows (FileBytes),
-// alive as long as this, and not yet proven; the restore proves them by the
-// hash of what it wrote (KeptPairProblem).
+// alive as long as this, and not yet proven: the restore proves them by the
+// hash of what it wrote (RestoreMaterialFiles).
 struct KeptFiles {
     std::shared_ptr<const FileBytes> define;
     std::shared_ptr<const FileBytes> settings;
 };
 
 // Opens both kept files of `entry`, regular files that are not links, each
-// of the size the record names, without reading them. False with `problem`
+// of the size the record names, without hashing them. False with `problem`
 // worded as ReadKeptPair words it when either is not.
 bool OpenKeptFiles(const HistoryEntry& entry, KeptFiles& kept, std::string& problem);
 
