@@ -58,26 +58,82 @@ std::size_t UndoCount(const CommandLine& command)
     return error == std::errc() && end == digits.data() + digits.size() ? count : 0;
 }
 
+// The bytes of the folder's file `name` as the load read them (it hashed
+// every byte as it passed), or as they are on disk when the load did not.
+std::optional<ContentFingerprint> LoadedContent(const OpenFolder& folder, const FileFingerprint& loaded,
+                                                const char* name)
+{
+    if (loaded.known)
+        return loaded.content;
+    return HashFile(folder.folder() / name);
+}
+
 // True when both files hold what the latest entry says Kestrin wrote, or
 // what its save left when it was cut short between its two replaces (the
 // new define file beside the old settings file).
-bool FilesAreLastWritten(const std::filesystem::path& folder, const HistoryEntry& latest)
+bool FilesAreLastWritten(const OpenFolder& folder, const HistoryEntry& latest)
 {
-    const std::optional<ContentFingerprint> define = HashFile(folder / kDefineFileName);
-    const std::optional<ContentFingerprint> settings = HashFile(folder / kSettingsFileName);
+    const std::optional<ContentFingerprint> define =
+        LoadedContent(folder, folder.defineFingerprint(), kDefineFileName);
+    const std::optional<ContentFingerprint> settings =
+        LoadedContent(folder, folder.settingsFingerprint(), kSettingsFileName);
     return define && settings && *define == latest.defineAfter &&
            (*settings == latest.settingsAfter || *settings == latest.settingsBefore);
 }
 
-// What the restore would change: the kept pair loaded as a table and
-// compared with the one on disk.
-bool SummarizeRestore(Face& face, const OpenFolder& folder, const HistoryEntry& entry)
+int RefuseDamagedEntry(Face& face, const HistoryEntry& entry, const std::string& problem)
+{
+    face.PrintProgramLine("the history entry " + entry.place.string() + " is damaged: " + problem +
+                          "; nothing was written");
+    return kExitFailure;
+}
+
+// The problem of a kept pair that `kept` loaded (or failed to load), as
+// ReadKeptPair would name it: a loaded pair is proven by the hashes its load
+// took of every byte; anything else is read whole to say why.
+std::string LoadedKeptPairProblem(const HistoryEntry& entry, const OpenFolder& kept, bool loaded)
+{
+    const FileFingerprint& define = kept.defineFingerprint();
+    const FileFingerprint& settings = kept.settingsFingerprint();
+    if (loaded && define.known && settings.known)
+        return KeptPairProblem(entry, define.content, settings.content);
+    KeptPair whole;
+    std::string problem;
+    ReadKeptPair(entry, whole, problem);
+    return problem;
+}
+
+// What the restore would change: the kept pair loaded as a table, which
+// proves it, and compared with the one on disk.
+int SummarizeRestore(Face& face, const OpenFolder& folder, const HistoryEntry& entry)
 {
     OpenFolder kept(entry.place, [](std::string_view) {});
-    if (!kept.Load().done())
-        return face.ShowError("ERROR! The kept files of that save cannot be read.\n");
+    // Never through a link: a load follows one.
+    const bool loaded = KeptFilesStandAsFiles(entry) && kept.Load().done();
+    if (const std::string problem = LoadedKeptPairProblem(entry, kept, loaded); !problem.empty())
+        return RefuseDamagedEntry(face, entry, problem);
+    if (!loaded) {
+        face.ShowError("ERROR! The kept files of that save cannot be read.\n");
+        return kExitFailure;
+    }
     WriteText(stdout, SummarizeChanges(folder.table(), kept.table(), ChangeNotes(), 0));
-    return true;
+    return kExitSuccess;
+}
+
+// Puts back the kept pair of `entry`, copied as it stands and proven by the
+// hash of what was written.
+int RestoreEntry(Face& face, OpenFolder& folder, const HistoryEntry& entry)
+{
+    KeptFiles kept;
+    if (std::string problem; !OpenKeptFiles(entry, kept, problem))
+        return RefuseDamagedEntry(face, entry, problem);
+    const Outcome restored = folder.Restore(entry, kept);
+    if (restored.kind == Outcome::Kind::KeptFileDamaged)
+        return RefuseDamagedEntry(face, entry, KeptFileNotAsRecorded(restored.file));
+    if (!restored.done())
+        return face.ShowSaveFailure(restored) ? kExitSuccess : kExitFailure;
+    face.ShowSuccess(kUndoSucceeded);
+    return kExitSuccess;
 }
 
 }  // namespace
@@ -116,24 +172,12 @@ int RunUndo(const CommandLine& command)
                          " saves; nothing was written");
         return kExitFailure;
     }
-    if (!command.force && !FilesAreLastWritten(folder->folder(), entries.front())) {
+    if (!command.force && !FilesAreLastWritten(*folder, entries.front())) {
         face.PrintProgramLine(kNotLastWritten);
         return kExitFailure;
     }
     const HistoryEntry& entry = entries[count - 1];
-    KeptPair kept;
-    if (std::string problem; !ReadKeptPair(entry, kept, problem)) {
-        face.PrintProgramLine("the history entry " + entry.place.string() + " is damaged: " + problem +
-                         "; nothing was written");
-        return kExitFailure;
-    }
-    if (command.dryRun)
-        return SummarizeRestore(face, *folder, entry) ? kExitSuccess : kExitFailure;
-    if (const Outcome restored = folder->Restore(kept); !restored.done()) {
-        return face.ShowSaveFailure(restored) ? kExitSuccess : kExitFailure;
-    }
-    face.ShowSuccess(kUndoSucceeded);
-    return kExitSuccess;
+    return command.dryRun ? SummarizeRestore(face, *folder, entry) : RestoreEntry(face, *folder, entry);
 }
 
 }  // namespace kestrin

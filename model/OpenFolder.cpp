@@ -269,10 +269,22 @@ Outcome OpenFolder::Save()
                              *files_, Report());
 }
 
+Outcome OpenFolder::Restore(const HistoryEntry& entry, const KeptFiles& kept)
+{
+    // README, Performance: "undo copies the kept files": the kept files go to the new ones file to file.
+    const RestoredPair pair{{ViewOf(*kept.define), kept.define->sourceFile(), 0},
+                            {ViewOf(*kept.settings), kept.settings->sourceFile(), 0},
+                            entry.defineBefore,
+                            entry.settingsBefore};
+    return RestoreMaterialFiles(folder_, pair, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_,
+                                stuckSave_, *files_, Report());
+}
+
 Outcome OpenFolder::Restore(const KeptPair& kept)
 {
-    return RestoreMaterialFiles(folder_, kept.define, kept.settings, defineFingerprint_, settingsFingerprint_,
-                                lockWaitNotice_, &history_, stuckSave_, *files_, Report());
+    const RestoredPair pair{{kept.define}, {kept.settings}, FingerprintOf(kept.define), FingerprintOf(kept.settings)};
+    return RestoreMaterialFiles(folder_, pair, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_,
+                                stuckSave_, *files_, Report());
 }
 
 }  // namespace kestrin

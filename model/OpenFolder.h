@@ -127,9 +127,19 @@ public:
     std::size_t LinesASaveDrops() const { return table_.LinesASaveDrops(); }
     // Saves both files as a pair (see SaveMaterialFiles).
     Outcome Save();
-    // Puts back the pair that a history entry kept (proven by ReadKeptPair),
-    // as one pair save (see RestoreMaterialFiles); the table is not loaded again.
+    // Puts back the pair that the history entry `entry` kept, opened by
+    // OpenKeptFiles, as one pair save (see RestoreMaterialFiles): the kept
+    // files are copied as they stand and proven against the entry's record
+    // by the hash of what was written; KeptFileDamaged names a file that is
+    // not as recorded. The table is not loaded again.
+    Outcome Restore(const HistoryEntry& entry, const KeptFiles& kept);
+    // The same for a kept pair read whole and proven (ReadKeptPair).
     Outcome Restore(const KeptPair& kept);
+
+    // Each file's bytes as last read or written: their count and the hash
+    // taken as they passed (unknown when the load did not read them all).
+    const FileFingerprint& defineFingerprint() const { return defineFingerprint_; }
+    const FileFingerprint& settingsFingerprint() const { return settingsFingerprint_; }
 
 private:
     Outcome LoadDefinitions(const ScriptSource& define);

@@ -21,6 +21,13 @@ bool TakenTooCloseToChange(const FileFingerprint& fingerprint)
 
 }  // namespace
 
+ContentFingerprint FingerprintOf(std::string_view bytes)
+{
+    ByteHasher hasher;
+    hasher.Update(bytes.data(), bytes.size());
+    return {bytes.size(), hasher.Digest()};
+}
+
 std::optional<ContentFingerprint> HashFile(const std::filesystem::path& path)
 {
     FileHandle file = OpenRegularFile(path);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace kestrin {
 
@@ -24,6 +25,9 @@ struct FileFingerprint {
     std::int64_t modified = 0;
     std::int64_t takenAt = 0;
 };
+
+// The count and hash of bytes in memory.
+ContentFingerprint FingerprintOf(std::string_view bytes);
 
 // The count and hash of the regular file's bytes, or nullopt when it cannot
 // be read.

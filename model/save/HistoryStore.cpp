@@ -5,6 +5,7 @@
 #include "model/disk/OwnFiles.h"
 #include "script/ByteHasher.h"
 #include "script/FileFingerprint.h"
+#include "script/FileHandle.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 
 constexpr char kRecordName[] = "record";
 constexpr char kMakingPrefix[] = ".making-";
+// The largest file a load reads (FileBytes holds at most 4 GiB - 1).
+constexpr long long kMaxLoadedFileSize = std::numeric_limits<std::uint32_t>::max();
 // Long enough to recognise the folder, short enough for every file system.
 constexpr std::size_t kNamePathLength = 80;
 
@@ -121,12 +124,37 @@ bool ReadKeptFile(const fs::path& place, const char* name, const ContentFingerpr
         return false;
     }
     bytes = std::move(kept.bytes);
-    ByteHasher hasher;
-    hasher.Update(bytes.data(), bytes.size());
-    if (ContentFingerprint{bytes.size(), hasher.Digest()} != recorded) {
-        problem = std::string(name) + ": not the bytes its record names";
+    if (FingerprintOf(bytes) != recorded) {
+        problem = KeptFileNotAsRecorded(name);
         return false;
     }
+    return true;
+}
+
+// The kept file `name` of `place` as OpenKeptFiles opens it: a regular file
+// that is not a link, mapped, of the size `recorded` names.
+bool OpenKeptFile(const fs::path& place, const char* name, const ContentFingerprint& recorded,
+                  std::shared_ptr<const FileBytes>& bytes, std::string& problem)
+{
+    FileHandle file;
+    if (WhatIsAt(place / name) == PlaceHolds::RegularFile)
+        file = OpenRegularFile(place / name);
+    const long long size = file ? MeasureFile(file.get()) : -1;
+    // No file larger than a load reads was ever loaded, so none was replaced and kept.
+    if (size >= 0 && (static_cast<std::uint64_t>(size) != recorded.size || size > kMaxLoadedFileSize)) {
+        problem = KeptFileNotAsRecorded(name);
+        return false;
+    }
+    if (size >= 0)
+        bytes = FileBytes::Read(file.get(), static_cast<std::uint32_t>(size));
+    if (bytes)
+        return true;
+    // Missing, not a file, or unreadable: read whole as ReadKeptPair reads
+    // it, which says why in its words.
+    std::string whole;
+    if (!ReadKeptFile(place, name, recorded, whole, problem))
+        return false;
+    bytes = FileBytes::Copy(whole);
     return true;
 }
 
@@ -217,6 +245,44 @@ bool ReadKeptPair(const HistoryEntry& entry, KeptPair& kept, std::string& proble
 {
     return ReadKeptFile(entry.place, kDefineFileName, entry.defineBefore, kept.define, problem) &&
            ReadKeptFile(entry.place, kSettingsFileName, entry.settingsBefore, kept.settings, problem);
+}
+
+bool OpenKeptFiles(const HistoryEntry& entry, KeptFiles& kept, std::string& problem)
+{
+    if (!OpenKeptFile(entry.place, kDefineFileName, entry.defineBefore, kept.define, problem))
+        return false;
+    if (OpenKeptFile(entry.place, kSettingsFileName, entry.settingsBefore, kept.settings, problem))
+        return true;
+    // A define file that is damaged too is named first, as ReadKeptPair names it.
+    if (FingerprintOf(ViewOf(*kept.define)) != entry.defineBefore)
+        problem = KeptFileNotAsRecorded(kDefineFileName);
+    return false;
+}
+
+bool KeptFilesStandAsFiles(const HistoryEntry& entry)
+{
+    return WhatIsAt(entry.place / kDefineFileName) == PlaceHolds::RegularFile &&
+           WhatIsAt(entry.place / kSettingsFileName) == PlaceHolds::RegularFile;
+}
+
+std::string KeptPairProblem(const HistoryEntry& entry, const ContentFingerprint& define,
+                            const ContentFingerprint& settings)
+{
+    if (define != entry.defineBefore)
+        return KeptFileNotAsRecorded(kDefineFileName);
+    if (settings != entry.settingsBefore)
+        return KeptFileNotAsRecorded(kSettingsFileName);
+    return {};
+}
+
+std::string KeptFileNotAsRecorded(std::string_view name)
+{
+    return std::string(name) + ": not the bytes its record names";
+}
+
+std::string_view ViewOf(const FileBytes& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace kestrin

@@ -2,11 +2,14 @@
 
 #include "model/save/HistoryRecord.h"
 #include "model/save/HistorySettings.h"
+#include "script/FileBytes.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrin {
@@ -60,5 +63,36 @@ struct KeptPair {
 // "before" states. False with `problem` ("MaterialManagerDefine.con: not the
 // bytes its record names") when either is not as recorded.
 bool ReadKeptPair(const HistoryEntry& entry, KeptPair& kept, std::string& problem);
+
+// The two files an entry kept, open for a restore that has the system copy
+// them file to file: their bytes mapped where the system allows (FileBytes),
+// alive as long as this, and not yet proven: the restore proves them by the
+// hash of what it wrote (RestoreMaterialFiles).
+struct KeptFiles {
+    std::shared_ptr<const FileBytes> define;
+    std::shared_ptr<const FileBytes> settings;
+};
+
+// Opens both kept files of `entry`, regular files that are not links, each
+// of the size the record names, without hashing them. False with `problem`
+// worded as ReadKeptPair words it when either is not.
+bool OpenKeptFiles(const HistoryEntry& entry, KeptFiles& kept, std::string& problem);
+
+// Whether both kept files of `entry` stand as regular files, not links: a
+// load of the entry's folder then reads the kept files themselves.
+bool KeptFilesStandAsFiles(const HistoryEntry& entry);
+
+// The problem ReadKeptPair would name when the kept files hold `define` and
+// `settings` (their size and hash, as a load or a write of every byte took
+// them): "MaterialManagerDefine.con: not the bytes its record names" for the
+// first that is not as the record's "before" says; empty when both are.
+std::string KeptPairProblem(const HistoryEntry& entry, const ContentFingerprint& define,
+                            const ContentFingerprint& settings);
+
+// "MaterialManagerDefine.con: not the bytes its record names" for `name`.
+std::string KeptFileNotAsRecorded(std::string_view name);
+
+// The kept bytes as text, viewed for as long as `bytes` lives.
+std::string_view ViewOf(const FileBytes& bytes);
 
 }  // namespace kestrin

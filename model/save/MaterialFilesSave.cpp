@@ -229,6 +229,26 @@ Outcome SavePair(const std::filesystem::path& folder, WriteDefine writeDefine, W
     return saved;
 }
 
+// Writes a restored file's run as it stands.
+auto WriteRun(const KeptRun& run)
+{
+    return [&run](SafeFileWriter& file) -> const Material* {
+        file.Write(run);
+        return nullptr;
+    };
+}
+
+// KeptFileDamaged naming the first file of `pair` whose bytes, as `define`
+// and `settings` give them, are not the ones recorded; Done when both are.
+Outcome FindDamagedRun(const RestoredPair& pair, const ContentFingerprint& define, const ContentFingerprint& settings)
+{
+    if (define != pair.defineRecorded)
+        return Failed(Kind::KeptFileDamaged, kDefineFileName);
+    if (settings != pair.settingsRecorded)
+        return Failed(Kind::KeptFileDamaged, kSettingsFileName);
+    return Done();
+}
+
 }  // namespace
 
 Outcome PlanMaterialFilesSave(const std::filesystem::path& folder, const MaterialDatabase& database,
@@ -257,28 +277,42 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
         settingsFingerprint, onLockWait, history, &database, false, files, report);
 }
 
-Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::string& defineBytes,
-                             const std::string& settingsBytes, FileFingerprint& defineFingerprint,
-                             FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
-                             const SaveHistory* history, bool overStuckRecord, FileSystem& files,
-                             const DiagnosticReport& report)
+Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const RestoredPair& pair,
+                             FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                             const std::function<void()>& onLockWait, const SaveHistory* history,
+                             bool overStuckRecord, FileSystem& files, const DiagnosticReport& report)
 {
+    // Refused before the writer hashed every byte: the runs are hashed here,
+    // so that a damaged entry is still the refusal named first.
+    const auto refuse = [&](Outcome refusal) {
+        if (Outcome damaged = FindDamagedRun(pair, FingerprintOf(pair.define.bytes), FingerprintOf(pair.settings.bytes));
+            !damaged.done())
+            return damaged;
+        return Reported(std::move(refusal), report);
+    };
     if (!overStuckRecord)
         if (Outcome taken = FindRecordPlaceTaken(folder, false); !taken.done())
-            return taken;
+            return refuse(std::move(taken));
     std::string reason;
     if (!TargetMayBeWritten(MaterialFilePath(folder, kDefineFileName), reason))
-        return Reported(WriteFailed(kDefineFileName, reason), report);
+        return refuse(WriteFailed(kDefineFileName, reason));
     if (!TargetMayBeWritten(MaterialFilePath(folder, kSettingsFileName), reason))
-        return Reported(WriteFailed(kSettingsFileName, reason), report);
-    auto writer = [](const std::string& bytes) {
-        return [&bytes](SafeFileWriter& file) -> const Material* {
-            file.Write(bytes);
-            return nullptr;
-        };
-    };
-    return SavePair(folder, writer(defineBytes), writer(settingsBytes), defineFingerprint, settingsFingerprint,
-                    onLockWait, history, nullptr, overStuckRecord, files, report);
+        return refuse(WriteFailed(kSettingsFileName, reason));
+    SafeFileWriter define(MaterialFilePath(folder, kDefineFileName), files);
+    if (auto failed = WriteNewFile(define, kDefineFileName, WriteRun(pair.define)))
+        return refuse(std::move(*failed));
+    SafeFileWriter settings(MaterialFilePath(folder, kSettingsFileName), files);
+    if (auto failed = WriteNewFile(settings, kSettingsFileName, WriteRun(pair.settings)))
+        return refuse(std::move(*failed));
+    // The writers hashed every byte they wrote: the kept files are proven
+    // without being read a second time.
+    if (Outcome damaged = FindDamagedRun(pair, define.written(), settings.written()); !damaged.done())
+        return damaged;
+    Outcome restored = ReplaceBoth(folder, define, settings, defineFingerprint, settingsFingerprint, onLockWait,
+                                   history, nullptr, overStuckRecord, files, report);
+    if (restored.done() && history)
+        TrimHistory(history->settings, folder);
+    return restored;
 }
 
 void RemoveSaveLeftovers(const std::filesystem::path& folder, const HistorySettings& history)

@@ -2,6 +2,7 @@
 
 #include "model/disk/FileSystem.h"
 #include "model/disk/FolderFilePath.h"
+#include "model/disk/KeptRun.h"
 #include "model/table/MaterialDatabase.h"
 #include "model/table/Outcome.h"
 #include "model/save/SaveHistory.h"
@@ -41,17 +42,31 @@ Outcome SaveMaterialFiles(const std::filesystem::path& folder, MaterialDatabase&
                           const std::function<void()>& onLockWait = {}, const SaveHistory* history = nullptr,
                           FileSystem& files = SystemFiles(), const DiagnosticReport& report = {});
 
-// Replaces both files with `defineBytes` and `settingsBytes` as
-// SaveMaterialFiles replaces them (the lock, the check for changes by
-// others, the history), without the checks of the table's lines. With
+// A pair that a restore puts back: each file's bytes as a kept run (copied
+// from its open file where it has one), and the size and hash the history
+// record names for them.
+struct RestoredPair {
+    KeptRun define;
+    KeptRun settings;
+    ContentFingerprint defineRecorded;
+    ContentFingerprint settingsRecorded;
+};
+
+// Replaces both files with the pair's runs as SaveMaterialFiles replaces
+// them (the lock, the check for changes by others, the history), without
+// the checks of the table's lines. The hash of what was written proves each
+// run against its recorded size and hash before the lock is taken: a run
+// that is not as recorded is KeptFileDamaged naming its file, and nothing
+// in the folder changes; so is one refused before it was all written, so
+// that a damaged entry is named before any other refusal. With
 // `overStuckRecord`, the folder holds the record of a save that was cut short
 // and could not be finished: this save writes no record of its own and
 // removes that one once it has replaced both files.
-Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const std::string& defineBytes,
-                             const std::string& settingsBytes, FileFingerprint& defineFingerprint,
-                             FileFingerprint& settingsFingerprint, const std::function<void()>& onLockWait,
-                             const SaveHistory* history, bool overStuckRecord = false,
-                             FileSystem& files = SystemFiles(), const DiagnosticReport& report = {});
+Outcome RestoreMaterialFiles(const std::filesystem::path& folder, const RestoredPair& pair,
+                             FileFingerprint& defineFingerprint, FileFingerprint& settingsFingerprint,
+                             const std::function<void()>& onLockWait, const SaveHistory* history,
+                             bool overStuckRecord = false, FileSystem& files = SystemFiles(),
+                             const DiagnosticReport& report = {});
 
 // Removes what saves of the two files that were killed left in `folder`
 // (see RemoveStaleNewFiles), except the new files a pending record names,

@@ -45,6 +45,7 @@ struct Outcome {
         ChangedByOthers,     // another program changed `file` since it was loaded or saved
         WriteFailed,         // `file` could not be written (or the folder's lock not taken)
         NameTooLongToSave,   // the material `text` has a line the reader would refuse
+        KeptFileDamaged,     // a restore's kept `file` is not the bytes its history record names; nothing was written
         // What a killed save left, found at start.
         PendingSaveFinished, // `file` was replaced with the new file a killed save had completed
         PendingSaveStuck,    // a killed save's new `file` is gone or not what it wrote (`text`); nothing changed,

@@ -194,6 +194,83 @@ TEST(History, KeptFileChangedThroughAnotherNameIsRefused)
     EXPECT_EQ(problem, std::string(kSettingsFileName) + ": not the bytes its record names");
 }
 
+// A set on the example files, saved with history. The entry holds hard
+// links to the replaced files, or copies when those had a second name.
+HistoryEntry SavedSetEntry(bool copies)
+{
+    test::CopyExamplesInto(".");
+    if (copies) {
+        std::filesystem::create_hard_link(kDefineFileName, "define-second-name");
+        std::filesystem::create_hard_link(kSettingsFileName, "settings-second-name");
+    }
+    OpenFolder folder(".", [](std::string_view) {});
+    KeepHistory(folder);
+    EXPECT_TRUE(folder.Load().done());
+    EXPECT_TRUE(folder.SetProperty("Glass", "friction", "0.5").done());
+    EXPECT_TRUE(folder.Save().done());
+    const std::vector<HistoryEntry> entries = ReadHistory(*HistoryFolderFor(ReadHistorySettings(), "."));
+    EXPECT_EQ(entries.size(), 1u);
+    return entries.empty() ? HistoryEntry{} : entries[0];
+}
+
+// An undo copies the kept files as they stand and proves them by the hash of
+// what it wrote: a kept file changed in place after its record was written
+// (same size, other bytes) is refused, naming it, before any other refusal,
+// and the folder keeps its files; an intact entry, of links or of copies, is
+// put back.
+TEST(History, RestoreProvesTheKeptFilesByWhatItWrote)
+{
+    struct Case {
+        bool copies;
+        const char* damaged;  // the kept file changed in place, or nullptr
+        bool readOnlyTarget;  // a refusal that comes before the writing
+    };
+    const Case cases[] = {
+        {false, nullptr, false},          {true, nullptr, false},
+        {false, kDefineFileName, false},  {true, kSettingsFileName, false},
+        {false, kSettingsFileName, true}, {true, kDefineFileName, true},
+    };
+    const std::string examples = KESTRIN_EXAMPLES_DIR;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.copies ? "copies" : "links") + ", damaged " + (c.damaged ? c.damaged : "none") +
+                     (c.readOnlyTarget ? ", read-only target" : ""));
+        ScratchFolder scratch;
+        ScratchStore store;
+        const HistoryEntry entry = SavedSetEntry(c.copies);
+        if (c.damaged) {
+            std::fstream inPlace(entry.place / c.damaged, std::ios::in | std::ios::out | std::ios::binary);
+            inPlace.write("X", 1);
+        }
+        if (c.readOnlyTarget)
+            std::filesystem::permissions(kDefineFileName, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+        const std::string define = test::ReadFile(kDefineFileName);
+        const std::string settings = test::ReadFile(kSettingsFileName);
+        const std::vector<std::string> names = test::FolderEntries(".");
+
+        OpenFolder folder(".", [](std::string_view) {});
+        KeepHistory(folder);
+        ASSERT_TRUE(folder.Load().done());
+        KeptFiles kept;
+        std::string problem;
+        ASSERT_TRUE(OpenKeptFiles(entry, kept, problem)) << problem;
+        const Outcome restored = folder.Restore(entry, kept);
+
+        if (!c.damaged) {
+            EXPECT_TRUE(restored.done()) << restored.reason;
+            EXPECT_EQ(test::ReadFile(kDefineFileName), test::ReadFile(examples + "/" + kDefineFileName));
+            EXPECT_EQ(test::ReadFile(kSettingsFileName), test::ReadFile(examples + "/" + kSettingsFileName));
+            continue;
+        }
+        EXPECT_EQ(restored.kind, Outcome::Kind::KeptFileDamaged);
+        EXPECT_EQ(restored.file, c.damaged);
+        EXPECT_EQ(test::ReadFile(kDefineFileName), define);
+        EXPECT_EQ(test::ReadFile(kSettingsFileName), settings);
+        EXPECT_EQ(test::FolderEntries("."), names);
+        EXPECT_EQ(store.EntriesOf("."), 1u);
+    }
+}
+
 HistoryEntry SampleEntry()
 {
     HistoryEntry entry;

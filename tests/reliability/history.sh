@@ -147,6 +147,7 @@ same_as before || fail "--force did not restore the pair before the save"
 damages=(
   'echo garbage >"$entry/MaterialManagerDefine.con"'
   'printf X | dd of="$entry/MaterialManagerSettings.con" conv=notrunc 2>/dev/null'
+  'printf X | dd of="$entry/MaterialManagerDefine.con" conv=notrunc 2>/dev/null'
   'rm "$entry/MaterialManagerDefine.con"; ln -s "$work/before/MaterialManagerDefine.con" "$entry/MaterialManagerDefine.con"'
   'rm "$entry/MaterialManagerSettings.con"'
 )
