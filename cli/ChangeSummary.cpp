@@ -5,8 +5,8 @@
 #include "model/table/TableDiff.h"
 
 #include <algorithm>
-#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kestrin {
 
