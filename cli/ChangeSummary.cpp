@@ -37,6 +37,17 @@ void ReadInto(std::vector<PropertyView>& views, const PropertyList& properties)
         views.push_back(property);
 }
 
+bool RepeatsAKey(const std::vector<PropertyView>& properties)
+{
+    for (std::size_t later = 1; later < properties.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (EqualsNoCase(properties[earlier].key, properties[later].key))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Compares property lists as a save rewrites them: each property after with
 // the first of its key before (found A-Z case aside), so that a key given
 // twice is told once per differing occurrence, and one whose letter case
@@ -51,6 +62,9 @@ public:
         KeyChanges changes;
         ReadInto(after_, after);
         const bool same = before.SameLoadedRun(after);
+        // Only a key given twice with two values differs from itself.
+        if (same && !RepeatsAKey(after_))
+            return changes;
         if (!same)
             ReadInto(before_, before);
         const std::vector<PropertyView>& old = same ? after_ : before_;
