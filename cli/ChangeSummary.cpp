@@ -52,8 +52,9 @@ bool RepeatsAKey(const std::vector<PropertyView>& properties)
 // the first of its key before (found A-Z case aside), so that a key given
 // twice is told once per differing occurrence, and one whose letter case
 // alone changed is set. Each list is read once, into views kept from list to
-// list; two lists of the same loaded bytes are read as one (undo --dry-run
-// on the large set: see README, Performance).
+// list; two lists of the same loaded bytes are read as one, and passed over
+// when no key stands twice. Gain: set --dry-run on the large set 0.33
+// against 1.4 s (README, Performance: "lists compared by their bytes").
 class PropertyComparison {
 public:
     // The views name keys of `before` and `after`, which must outlive them.

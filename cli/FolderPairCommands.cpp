@@ -34,8 +34,9 @@ int RunDiff(const CommandLine& command)
     ConsoleFace face;
     const std::string& otherName = command.operands[0];
     // The other folder loads on a second thread while this one loads; what it
-    // has to say waits for this folder's. Gain on the large set: see README,
-    // Performance ("the two folders of diff loaded side by side").
+    // has to say waits for this folder's. Gain: diff on the large set 0.18
+    // against 0.24 s with a core to spare, none on a busy machine (README,
+    // Performance: "diff's two folders loaded side by side").
     std::future<QuietLoad> otherLoad = std::async(std::launch::async, LoadKeepingLines, SystemPath(otherName));
     SayWhatACutSaveLeft(face, CommandFolder(command));
     const std::optional<OpenFolder> folder =

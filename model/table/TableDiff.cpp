@@ -37,7 +37,9 @@ bool IsSkipped(std::string_view key, std::string_view skipped)
 // values, `skipped`'s aside: then no key's values differ. Most lists of two
 // related tables are so, and this is much cheaper than gathering each key's
 // values; most of those are the same loaded bytes, found so without reading
-// a line (diff on the large set: see README, Performance).
+// a line. Gain, with SameCellsInOrder: diff on the large set 0.30 against
+// 0.44 s, the folders loaded one after the other (README, Performance:
+// "lists compared by their bytes").
 bool SameInOrder(const PropertyList& here, const PropertyList& there, std::string_view skipped)
 {
     if (here.SameLoadedRun(there))
@@ -345,8 +347,8 @@ private:
 
     // Whether each cell pairs with the one in its place on the other side and
     // holds the same properties in the same order: then no pair of cells
-    // differs, told without gathering the cells by partner (diff on the
-    // large set: see README, Performance).
+    // differs, told without gathering the cells by partner (README,
+    // Performance: "lists compared by their bytes").
     bool SameCellsInOrder(const Material& here, const Material& there) const
     {
         if (here.cells.size() != there.cells.size())
