@@ -35,9 +35,11 @@ int RunDiff(const CommandLine& command)
     const std::string& otherName = command.operands[0];
     // The other folder loads on a second thread while this one loads; what it
     // has to say waits for this folder's. Gain: diff on the large set 0.18
-    // against 0.24 s with a core to spare, none on a busy machine (README,
-    // Performance: "diff's two folders loaded side by side").
-    std::future<QuietLoad> otherLoad = std::async(std::launch::async, LoadKeepingLines, SystemPath(otherName));
+    // against 0.24 s with a core to spare, 0.51 against 0.60 s at load 3
+    // (README, Performance: "diff's two folders loaded side by side").
+    // Without a thread to be had it loads when asked for, as before.
+    std::future<QuietLoad> otherLoad =
+        std::async(std::launch::async | std::launch::deferred, LoadKeepingLines, SystemPath(otherName));
     SayWhatACutSaveLeft(face, CommandFolder(command));
     const std::optional<OpenFolder> folder =
         LoadQuietly(face, CommandFolder(command), command.folder.empty() ? "." : command.folder);
