@@ -5,8 +5,8 @@
 #include "model/table/TableDiff.h"
 
 #include <algorithm>
-#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kestrin {
 
@@ -17,32 +17,81 @@ std::string Count(std::size_t count, std::string_view one, std::string_view many
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-std::optional<PropertyView> FindKey(const PropertyList& properties, std::string_view key)
+// The keys a summary names for one list: new or different, and gone.
+struct KeyChanges {
+    std::vector<std::string_view> set;
+    std::vector<std::string_view> removed;
+};
+
+const PropertyView* FindKey(const std::vector<PropertyView>& properties, std::string_view key)
 {
     const auto found = std::find_if(properties.begin(), properties.end(),
                                     [key](const PropertyView property) { return EqualsNoCase(property.key, key); });
-    return found == properties.end() ? std::nullopt : std::optional(*found);
+    return found == properties.end() ? nullptr : &*found;
 }
 
-// "set N properties of WHAT: a, b" for what is new or different, "remove
-// ..." for keys that are gone. Each property after is compared with the
-// first of its key before (found A-Z case aside): a key given twice is told
-// once per differing occurrence, and one whose letter case alone changed is
-// set.
-void AppendPropertyChanges(std::string& out, const PropertyList& before, const PropertyList& after,
-                           const std::string& what)
+void ReadInto(std::vector<PropertyView>& views, const PropertyList& properties)
 {
-    std::vector<std::string_view> set;
-    std::vector<std::string_view> removed;
-    for (const PropertyView property : after) {
-        const std::optional<PropertyView> old = FindKey(before, property.key);
-        if (!old || !(*old == property))
-            set.push_back(property.key);
+    views.clear();
+    for (const PropertyView property : properties)
+        views.push_back(property);
+}
+
+bool RepeatsAKey(const std::vector<PropertyView>& properties)
+{
+    for (std::size_t later = 1; later < properties.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (EqualsNoCase(properties[earlier].key, properties[later].key))
+                return true;
+        }
     }
-    for (const PropertyView property : before) {
-        if (!FindKey(after, property.key))
-            removed.push_back(property.key);
+    return false;
+}
+
+// Compares property lists as a save rewrites them: each property after with
+// the first of its key before (found A-Z case aside), so that a key given
+// twice is told once per differing occurrence, and one whose letter case
+// alone changed is set. Each list is read once, into views kept from list to
+// list; two lists of the same loaded bytes are read as one, and passed over
+// when no key stands twice. Gain: set --dry-run on the large set 0.33
+// against 1.4 s (README, Performance: "lists compared by their bytes").
+class PropertyComparison {
+public:
+    // The views name keys of `before` and `after`, which must outlive them.
+    KeyChanges Compare(const PropertyList& before, const PropertyList& after)
+    {
+        KeyChanges changes;
+        ReadInto(after_, after);
+        const bool same = before.SameLoadedRun(after);
+        // Only a key given twice with two values differs from itself.
+        if (same && !RepeatsAKey(after_))
+            return changes;
+        if (!same)
+            ReadInto(before_, before);
+        const std::vector<PropertyView>& old = same ? after_ : before_;
+        for (const PropertyView property : after_) {
+            const PropertyView* first = FindKey(old, property.key);
+            if (!first || !(*first == property))
+                changes.set.push_back(property.key);
+        }
+        if (same)
+            return changes;
+        for (const PropertyView property : before_) {
+            if (!FindKey(after_, property.key))
+                changes.removed.push_back(property.key);
+        }
+        return changes;
     }
+
+private:
+    std::vector<PropertyView> before_;
+    std::vector<PropertyView> after_;
+};
+
+// "set N properties of WHAT: a, b" for what is new or different, "remove
+// ..." for keys that are gone.
+void AppendPropertyChanges(std::string& out, const KeyChanges& changes, const std::string& what)
+{
     const auto appendKeys = [&](std::string_view verb, const std::vector<std::string_view>& keys) {
         if (keys.empty())
             return;
@@ -51,8 +100,8 @@ void AppendPropertyChanges(std::string& out, const PropertyList& before, const P
             out.append(i == 0 ? ": " : ", ").append(keys[i]);
         out += "\n";
     };
-    appendKeys("set", set);
-    appendKeys("remove", removed);
+    appendKeys("set", changes.set);
+    appendKeys("remove", changes.removed);
 }
 
 // "the cell of X for Y", the partner by the first material with its id.
@@ -69,7 +118,7 @@ std::string CellLabel(const MaterialDatabase& table, const std::string& owner, s
 // order, new ones at the end. The cells kept are told by what changed in
 // them, the others as counts.
 void AppendCellChanges(std::string& out, const Material& before, const Material& after, const MaterialDatabase& table,
-                       const std::string& label)
+                       const std::string& label, PropertyComparison& comparison)
 {
     std::size_t kept = 0;  // in `after`
     std::size_t removed = 0;
@@ -78,8 +127,9 @@ void AppendCellChanges(std::string& out, const Material& before, const Material&
             ++removed;
             continue;
         }
-        AppendPropertyChanges(out, cell.properties, after.cells[kept].properties,
-                              CellLabel(table, label, cell.partnerId));
+        const KeyChanges changes = comparison.Compare(cell.properties, after.cells[kept].properties);
+        if (!changes.set.empty() || !changes.removed.empty())
+            AppendPropertyChanges(out, changes, CellLabel(table, label, cell.partnerId));
         ++kept;
     }
     if (removed > 0)
@@ -92,19 +142,20 @@ void AppendCellChanges(std::string& out, const Material& before, const Material&
 // created one), compared as a save rewrites it: keys by their first
 // occurrence before, cells by place.
 void AppendPairChanges(std::string& out, const Material* before, const Material& material,
-                       const MaterialDatabase& after, const ChangeNotes& notes)
+                       const MaterialDatabase& after, const ChangeNotes& notes, PropertyComparison& comparison)
 {
     const std::string label = MaterialLabel(material);
     if (!before)
         out += "  create " + label + " with id " + std::to_string(material.id) + "\n";
-    AppendPropertyChanges(out, before ? before->properties : PropertyList(), material.properties, label);
+    AppendPropertyChanges(out, comparison.Compare(before ? before->properties : PropertyList(), material.properties),
+                          label);
 
     const std::size_t cellsBefore = before ? before->cells.size() : 0;
     const std::size_t cellsAfter = material.cells.size();
     const auto& destinations = notes.destinations;
     if (std::find(destinations.begin(), destinations.end(), &material) == destinations.end()) {
         if (before)
-            AppendCellChanges(out, *before, material, after, label);
+            AppendCellChanges(out, *before, material, after, label, comparison);
         else if (cellsAfter > 0)
             out += "  add " + Count(cellsAfter, "cell", "cells") + " to " + label + "\n";
     } else if (cellsBefore == 0 && cellsAfter > 0) {
@@ -123,10 +174,11 @@ std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatab
     std::string out = "Dry run: nothing was written. A save would\n";
     const std::size_t lengthBefore = out.size();
     const MaterialPairs pairs = PairMaterials(before, after, Pairing::ByNameInOneFolder);
+    PropertyComparison comparison;
     for (std::size_t i = 0; i < before.Materials().size(); ++i) {
         const Material& old = before.Materials()[i];
         if (pairs.hereToThere[i] != kNoCounterpart) {
-            AppendPairChanges(out, &old, after.Materials()[pairs.hereToThere[i]], after, notes);
+            AppendPairChanges(out, &old, after.Materials()[pairs.hereToThere[i]], after, notes, comparison);
             continue;
         }
         out += "  remove " + MaterialLabel(old) + " with id " + std::to_string(old.id) + " and its " +
@@ -134,7 +186,7 @@ std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatab
     }
     for (std::size_t i = 0; i < after.Materials().size(); ++i) {
         if (pairs.thereToHere[i] == kNoCounterpart)
-            AppendPairChanges(out, nullptr, after.Materials()[i], after, notes);
+            AppendPairChanges(out, nullptr, after.Materials()[i], after, notes, comparison);
     }
     if (droppedLines > 0)
         out += "  drop " + Count(droppedLines, "line", "lines") + " of the files (kestrin-cli check lists them)\n";

@@ -66,17 +66,28 @@ std::optional<std::string> TypedName(const std::string& argument)
 
 std::optional<OpenFolder> LoadQuietly(Face& face, const std::filesystem::path& path, const std::string& shownName)
 {
+    return ShowQuietLoad(face, LoadKeepingLines(path), shownName);
+}
+
+QuietLoad LoadKeepingLines(const std::filesystem::path& path)
+{
     // Kept back, and shown only when the load fails.
     const auto diagnostics = std::make_shared<std::string>();
     std::optional<OpenFolder> folder(std::in_place, path,
                                      [diagnostics](std::string_view text) { diagnostics->append(text); });
-    if (const Outcome loaded = folder->Load(); !loaded.done()) {
+    const Outcome loaded = folder->Load();
+    return {std::move(folder), loaded, diagnostics};
+}
+
+std::optional<OpenFolder> ShowQuietLoad(Face& face, QuietLoad load, const std::string& shownName)
+{
+    if (!load.loaded.done()) {
         face.PrintProgramLine("cannot load the files in " + shownName);
-        face.ShowOutcome(loaded);
-        WriteText(stderr, *diagnostics);
+        face.ShowOutcome(load.loaded);
+        WriteText(stderr, *load.diagnostics);
         return std::nullopt;
     }
-    return folder;
+    return std::move(load.folder);
 }
 
 bool SaveOrSummarize(Face& face, OpenFolder& folder, const std::optional<MaterialDatabase>& before,

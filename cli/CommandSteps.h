@@ -6,6 +6,7 @@
 #include "model/OpenFolder.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,16 @@ std::optional<std::string> TypedName(const std::string& argument);
 // nullopt after a line naming the folder, the load error's box and the
 // loaders' lines on standard error.
 std::optional<OpenFolder> LoadQuietly(Face& face, const std::filesystem::path& path, const std::string& shownName);
+
+// LoadQuietly in two halves: the load, which prints nothing and may run on
+// another thread, and what LoadQuietly then shows, on the face's thread.
+struct QuietLoad {
+    std::optional<OpenFolder> folder;
+    Outcome loaded;
+    std::shared_ptr<std::string> diagnostics;  // the loaders' lines, kept back
+};
+QuietLoad LoadKeepingLines(const std::filesystem::path& path);
+std::optional<OpenFolder> ShowQuietLoad(Face& face, QuietLoad load, const std::string& shownName);
 
 // Ends a change made in memory on the folder's table. With `before` (the
 // table as loaded: a dry run) it prints what a save would change, or the

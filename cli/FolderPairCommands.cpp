@@ -7,6 +7,7 @@
 #include "faces/SystemPath.h"
 #include "model/table/TableDiff.h"
 
+#include <future>
 #include <optional>
 #include <string>
 
@@ -31,13 +32,20 @@ std::optional<std::string> DefaultDestination(const OpenFolder& other, const std
 int RunDiff(const CommandLine& command)
 {
     ConsoleFace face;
+    const std::string& otherName = command.operands[0];
+    // The other folder loads on a second thread while this one loads; what it
+    // has to say waits for this folder's. Gain: diff on the large set 0.18
+    // against 0.24 s with a core to spare, 0.51 against 0.60 s at load 3
+    // (README, Performance: "diff's two folders loaded side by side").
+    // Without a thread to be had it loads when asked for, as before.
+    std::future<QuietLoad> otherLoad =
+        std::async(std::launch::async | std::launch::deferred, LoadKeepingLines, SystemPath(otherName));
     SayWhatACutSaveLeft(face, CommandFolder(command));
     const std::optional<OpenFolder> folder =
         LoadQuietly(face, CommandFolder(command), command.folder.empty() ? "." : command.folder);
     if (!folder)
         return kExitFailure;
-    const std::string& otherName = command.operands[0];
-    const std::optional<OpenFolder> other = LoadQuietly(face, SystemPath(otherName), otherName);
+    const std::optional<OpenFolder> other = ShowQuietLoad(face, otherLoad.get(), otherName);
     if (!other)
         return kExitFailure;
     std::string out;

@@ -108,5 +108,37 @@ TEST(SummarizeChanges, ComparesEachKeyWithItsFirstValueBefore)
                                                           "  set 1 property of \"Cased\": colour\n");
 }
 
+// Loaded cells of the same bytes are compared as any others: a key given
+// twice with two values is set though unchanged, whether the table after is
+// a copy of the one before or a load of the same bytes; a cell whose bytes
+// differ is told by its keys.
+TEST(SummarizeChanges, ComparesLoadedCellsAsAnyOthers)
+{
+    const std::string define = "Material.active 1\r\nMaterial.name \"Stone\"\r\n"
+                               "Material.active 2\r\nMaterial.name \"Wood\"\r\n";
+    const std::string twice = "MaterialManager.createCell 1 2\r\n"
+                              "MaterialManager.friction 0.5\r\nMaterialManager.friction 0.7\r\n";
+    const std::string plain = "MaterialManager.createCell 2 1\r\nMaterialManager.friction 0.4\r\n"
+                              "MaterialManager.sound s_ws\r\n";
+    const std::string setTwice = "  set 1 property of the cell of \"Stone\" for \"Wood\": friction\n";
+    const MaterialDatabase before = test::LoadedTable(define, twice + plain);
+    ASSERT_TRUE(before.Materials().at(1).cells.at(0).properties.KeptLines(kSettingsLinePrefix));
+    struct LoadedCase {
+        const char* after;
+        MaterialDatabase table;
+        std::string expected;
+    };
+    const LoadedCase cases[] = {
+        {"a copy of the table", before, setTwice},
+        {"the same bytes loaded again", test::LoadedTable(define, twice + plain), setTwice},
+        {"a cell's value and a key gone",
+         test::LoadedTable(define, twice + "MaterialManager.createCell 2 1\r\nMaterialManager.friction 0.6\r\n"),
+         setTwice + "  set 1 property of the cell of \"Wood\" for \"Stone\": friction\n"
+                    "  remove 1 property of the cell of \"Wood\" for \"Stone\": sound\n"},
+    };
+    for (const LoadedCase& c : cases)
+        EXPECT_EQ(SummarizeChanges(before, c.table, {}, 0), kHeading + c.expected) << c.after;
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -4,6 +4,7 @@
 #include "model/table/MaterialDatabase.h"
 #include "model/table/MaterialFileFormat.h"
 #include "model/disk/SafeFileWriter.h"
+#include "tests/SmallTables.h"
 #include "tests/TestSupport.h"
 #include "tests/support/SaveOneFile.h"
 
@@ -144,6 +145,45 @@ TEST(PropertyList, ALineListIteratesAsItsLines)
     EXPECT_EQ(index, lines.size());
     EXPECT_EQ(lines.GetValue("FRICTION"), "0.5");
     EXPECT_EQ(lines.GetValue("missing"), std::nullopt);
+}
+
+// Two loaded lists are known to be the same without reading a line only
+// when they are one run of one load, or lines of the same bytes; any other
+// pair tells nothing, however alike.
+TEST(PropertyList, SameLoadedRunOnlyForTheSameLoadedBytes)
+{
+    const std::string define = "Material.active 3\r\nMaterial.name \"Oak\"\r\n";
+    const std::string cell = "MaterialManager.createCell 3 3\r\nMaterialManager.friction 0.5\r\n";
+    const auto cellOf = [](const MaterialDatabase& table) -> const PropertyList& {
+        return table.Materials().at(0).cells.at(0).properties;
+    };
+    struct RunCase {
+        const char* there;
+        std::string settings;
+        bool same;
+    };
+    const RunCase cases[] = {
+        {"the same bytes", cell, true},
+        {"a value of the same length", "MaterialManager.createCell 3 3\r\nMaterialManager.friction 0.7\r\n", false},
+        {"a key in other letter case", "MaterialManager.createCell 3 3\r\nMaterialManager.Friction 0.5\r\n", false},
+        {"a line more", cell + "MaterialManager.sound s_hit\r\n", false},
+        {"the same properties, one line cut at a tab",
+         "MaterialManager.createCell 3 3\r\nMaterialManager.friction\t0.5\r\n", false},
+    };
+    const MaterialDatabase here = test::LoadedTable(define, cell);
+    ASSERT_TRUE(cellOf(here).KeptLines(kSettingsLinePrefix));
+    for (const RunCase& c : cases) {
+        const MaterialDatabase there = test::LoadedTable(define, c.settings);
+        EXPECT_EQ(cellOf(here).SameLoadedRun(cellOf(there)), c.same) << c.there;
+        EXPECT_EQ(cellOf(there).SameLoadedRun(cellOf(here)), c.same) << c.there;
+    }
+
+    const MaterialDatabase tableCopy = here;  // shares the loaded texts
+    EXPECT_TRUE(cellOf(here).SameLoadedRun(cellOf(tableCopy)));
+    EXPECT_TRUE(here.Materials()[0].properties.SameLoadedRun(tableCopy.Materials()[0].properties));
+    const PropertyList records = cellOf(here);
+    EXPECT_FALSE(records.SameLoadedRun(cellOf(here)));
+    EXPECT_FALSE(records.SameLoadedRun(records));
 }
 
 // A view from any const call stays valid through any other const call, on a

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/table/MaterialDatabase.h"
+#include "model/table/MaterialFileFormat.h"
+#include "script/Diagnostics.h"
+#include "script/ScriptReader.h"
 
 #include <string>
 #include <utility>
@@ -57,6 +60,19 @@ inline void AddStoneTable(MaterialDatabase& database)
     Material& dest = AddMaterial(database, 20, "Dest");
     dest.properties.SetValue("extra", "gone");
     AddCell(dest, 4, "D-old");
+}
+
+// Loads a table from the bytes of its two files, as a folder's load does:
+// its lists view those bytes (lines that stand as a save writes them stay
+// lines). The loaders' lines are dropped.
+inline MaterialDatabase LoadedTable(const std::string& define, const std::string& settings)
+{
+    const DiagnosticSink dropped = [](std::string_view) {};
+    MaterialDatabase database;
+    database.LoadDefinitions(ScriptSource::InMemory(define, kDefineFileName), DiagnosticReport(dropped));
+    database.LoadSettings(ScriptSource::InMemory(std::string(kSettingsHeader) + settings, kSettingsFileName),
+                          DiagnosticReport(dropped));
+    return database;
 }
 
 }  // namespace kestrin::test

@@ -166,6 +166,56 @@ TEST(DiffTables, PairsMaterialsOfOneNameInTableOrder)
     }
 }
 
+// Tables loaded from files, whose cells are their files' lines: cells of
+// the same bytes are equal where they pair with the same materials, and
+// whatever moved, changed or now names another material is found.
+TEST(DiffTables, ComparesLoadedTablesByTheirMaterials)
+{
+    const auto material = [](int id, const char* name) {
+        return "Material.active " + std::to_string(id) + "\r\nMaterial.name \"" + name + "\"\r\n";
+    };
+    const auto cell = [](const char* ids, const std::string& lines) {
+        return "MaterialManager.createCell " + std::string(ids) + "\r\n" + lines;
+    };
+    const std::string stoneWood = cell("1 2", "MaterialManager.friction 0.5\r\nMaterialManager.sound s_sw\r\n");
+    const std::string stoneGlass = cell("1 3", "MaterialManager.friction 0.6\r\n");
+    const std::string woodStone = cell("2 1", "MaterialManager.friction 0.7\r\n");
+    const std::string define = material(1, "Stone") + material(2, "Wood") + material(3, "Glass");
+    const std::string settings = stoneWood + stoneGlass + woodStone;
+    struct LoadedCase {
+        const char* there;
+        std::string define;
+        std::string settings;
+        Lines expected;
+    };
+    const LoadedCase cases[] = {
+        {"the same bytes", define, settings, {}},
+        {"a cell's value", define, stoneWood + cell("1 3", "MaterialManager.friction 0.9\r\n") + woodStone,
+         {"Stone / Glass: friction: 0.6 -> 0.9"}},
+        {"cells in another order", define, woodStone + stoneGlass + stoneWood, {}},
+        {"a cell's keys in another order", define,
+         cell("1 2", "MaterialManager.sound s_sw\r\nMaterialManager.friction 0.5\r\n") + stoneGlass + woodStone, {}},
+        {"a cell's createCell alone", define, stoneWood + cell("1  3", "MaterialManager.friction 0.6\r\n") + woodStone,
+         {}},
+        {"two ids swapped, the cells' bytes kept", material(1, "Stone") + material(3, "Wood") + material(2, "Glass"),
+         settings,
+         {"Glass: id 3 -> 2", "Glass / Stone: only there", "Stone / Glass: friction: 0.6 -> 0.5",
+          "Stone / Glass: sound: (none) -> s_sw", "Stone / Wood: friction: 0.5 -> 0.6",
+          "Stone / Wood: sound: s_sw -> (none)", "Wood: id 2 -> 3", "Wood / Stone: only here"}},
+        {"a material renamed", material(1, "Stone") + material(2, "Wood") + material(3, "Crystal"), settings,
+         {"Crystal: only there", "Glass: only here", "Stone / Crystal: only there", "Stone / Glass: only here"}},
+        {"a material removed, one added", material(1, "Stone") + material(3, "Glass") + material(4, "Sand"),
+         stoneGlass + cell("4 1", "MaterialManager.friction 0.7\r\n"),
+         {"Sand: only there", "Stone / Wood: only here", "Wood: only here"}},
+    };
+    const MaterialDatabase here = test::LoadedTable(define, settings);
+    ASSERT_TRUE(here.Materials().at(0).cells.at(0).properties.KeptLines(kSettingsLinePrefix));
+    for (const LoadedCase& c : cases) {
+        const MaterialDatabase there = test::LoadedTable(c.define, c.settings);
+        EXPECT_EQ(DiffTables(here, there), c.expected) << c.there;
+    }
+}
+
 TEST(DiffTables, SortsLinesAsTheDialogSortsNamesThenByPartner)
 {
     MaterialDatabase here;

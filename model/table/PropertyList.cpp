@@ -103,6 +103,17 @@ std::optional<KeptRun> PropertyList::KeptLines(std::string_view prefix) const
     return KeptRun{text_->FileText(first_, LineBytes()), text_->file()->sourceFile(), first_};
 }
 
+bool PropertyList::SameLoadedRun(const PropertyList& other) const
+{
+    if (!text_ || !other.text_ || count_ != other.count_)
+        return false;
+    if (text_ == other.text_ && first_ == other.first_)
+        return true;
+    // Equal counts of the lines form are equal line counts and bytes.
+    return linesForm() && text_->linePrefix() == other.text_->linePrefix() &&
+           text_->FileText(first_, LineBytes()) == other.text_->FileText(other.first_, other.LineBytes());
+}
+
 void PropertyList::SetValue(std::string_view key, std::string_view value, bool alwaysAppend)
 {
     if (!alwaysAppend) {

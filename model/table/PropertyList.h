@@ -98,6 +98,10 @@ public:
     // lines, line ends included, as AppendLines would write them, for a save
     // to write again as they stand.
     std::optional<KeptRun> KeptLines(std::string_view prefix) const;
+    // True when both lists are still as loaded and hold the same properties
+    // in the same order, told without reading a line: one run of one load's
+    // table, or lines of the same bytes with one prefix. False tells nothing.
+    bool SameLoadedRun(const PropertyList& other) const;
     PropertyView operator[](std::size_t index) const;
     const_iterator begin() const;
     const_iterator end() const;
