@@ -19,7 +19,8 @@ struct MemoryFile {
     void Write(const KeptRun& run) { bytes.append(run.bytes); }
 };
 
-// Each writes the whole file to `file` (a SafeFileWriter or a MemoryFile)
+// Each writes the whole file to `file` (a SafeFileWriter, a MemoryFile or a
+// SaveComparison)
 // and returns nullptr; or the first material with a line that the reader
 // would refuse when the file is loaded again (kLineLengthLimit bytes or
 // more), and the file must not replace its target.
