@@ -174,6 +174,44 @@ TEST(FileCheck, ACopyOntoAnExistingMaterialLeavesNothingToFind)
     EXPECT_EQ(ReadFile(kSettingsFileName), copied);
 }
 
+// A settings file of 8 MiB or more is read in blocks, most cells taken
+// whole: its findings are still those of every line, with their numbers.
+TEST(FileCheck, ALargeFileReadInBlocksFindsWhatEachLineDoes)
+{
+    constexpr int kOwners = 60;
+    constexpr int kPartners = 1500;
+    std::string define;
+    std::string settings = kHeader;
+    for (int owner = 1; owner <= kOwners; ++owner) {
+        define += "Material.active " + std::to_string(owner) + "\r\nMaterial.name \"M" + std::to_string(owner) +
+                  "\"\r\n\r\n";
+        for (int partner = 0; partner < kPartners; ++partner) {
+            settings += "MaterialManager.createCell " + std::to_string(owner) + " " + std::to_string(partner) +
+                        "\r\nMaterialManager.friction 0.5\r\nMaterialManager.elasticity 0.25\r\n";
+        }
+    }
+    ASSERT_GE(settings.size(), std::size_t{8} << 20);
+    const std::size_t tail = 4 + std::size_t{kOwners} * kPartners * 3;
+    settings += "rem note\r\n"
+                "MaterialManager.createCell 1 5\r\nMaterialManager.extra 1\r\n"
+                "MaterialManager.createCell 1 9999\r\n"
+                "MaterialManager.createCell 777 1\r\nMaterialManager.a 1\r\n";
+    ScratchFolder scratch;
+    WriteFile(kDefineFileName, define);
+    WriteFile(kSettingsFileName, settings);
+    const std::string file = "MaterialManagerSettings.con:";
+    const std::vector<std::string> expected{
+        file + std::to_string(tail) +
+            ": not a MaterialManager. property (a comment or another command): a save drops the line\n",
+        file + std::to_string(tail + 1) +
+            ": another createCell for ids 1 and 5: a save moves this cell's lines into the cell of line 19\n",
+        file + std::to_string(tail + 3) + ": a save moves this cell's lines up, before line " +
+            std::to_string(4 + kPartners * 3) + ": it writes cells in the order of their owners\n",
+        file + std::to_string(tail + 4) +
+            ": the cell's owner id 777 names no material: a save drops the cell's 2 lines\n"};
+    EXPECT_EQ(FormattedFindings(), expected);
+}
+
 TEST(FileCheck, CountsTheLinesTheLoadersDrop)
 {
     const std::string findings = std::string(KESTRIN_EXAMPLES_DIR) + "/../tests/cli/findings/";
