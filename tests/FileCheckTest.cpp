@@ -81,6 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "MaterialManager.createCell 1 2\r\nMaterialManager.b 2\r\n",
                   {"MaterialManagerSettings.con:6: another createCell for ids 1 and 2: a save moves this cell's "
                    "lines into the cell of line 4\n"}},
+        CheckCase{"CellOpenAgainBeforeAndAfterANewCell", kTwoMaterials,
+                  kHeader + "MaterialManager.createCell 1 0\r\nMaterialManager.a 1\r\n"
+                            "MaterialManager.createCell 1 0\r\nMaterialManager.x 1\r\nrem\r\nMaterialManager.y 1\r\n"
+                            "MaterialManager.createCell 1 1\r\nMaterialManager.b 1\r\n"
+                            "MaterialManager.createCell 2 0\r\nMaterialManager.createCell 1 0\r\nMaterialManager.z 1\r\n",
+                  {"MaterialManagerSettings.con:8: one word alone, not a property: a save drops the line\n",
+                   "MaterialManagerSettings.con:13: another createCell for ids 1 and 0: a save moves this cell's "
+                   "lines into the cell of line 4\n"}},
         CheckCase{"CellsInAnotherOrderOfOwners", kTwoMaterials,
                   kHeader + "MaterialManager.createCell 2 1\r\nMaterialManager.createCell 1 2\r\n"
                             "MaterialManager.a 1\r\n",

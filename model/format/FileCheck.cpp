@@ -180,18 +180,17 @@ private:
             return headerLines;
         return lists_.starts[ListOf(run.target.material, run.target.cell)] + run.target.property;
     }
-    // How many lines of a list came before the first createCell line that
-    // went into it when its cell was open already, by list.
-    std::unordered_map<std::size_t, std::size_t> LinesBeforeMerges(const std::vector<LineRun>& runs) const
+    // By list: the properties at which a createCell line went into it
+    // while its cell was open already, rising.
+    using MergePoints = std::unordered_map<std::size_t, std::vector<std::size_t>>;
+    MergePoints FindMergePoints(const std::vector<LineRun>& runs) const
     {
-        std::unordered_map<std::size_t, std::size_t> before;
+        MergePoints merges;
         for (const LineRun& run : runs) {
-            if (run.outcome == LineOutcome::OpensCell && run.target.property > 0) {
-                const auto [at, isNew] = before.emplace(ListOf(run.target.material, run.target.cell), run.target.property);
-                at->second = std::min(at->second, run.target.property);
-            }
+            if (run.outcome == LineOutcome::OpensCell && run.target.property > 0)
+                merges[ListOf(run.target.material, run.target.cell)].push_back(run.target.property);
         }
-        return before;
+        return merges;
     }
 
     // Gives every kept run its saved line. A run that went on into the next
@@ -199,7 +198,7 @@ private:
     // into one of them.
     void PlaceRuns(const std::vector<LineRun>& recorded)
     {
-        const auto merged = LinesBeforeMerges(recorded);
+        const MergePoints merges = FindMergePoints(recorded);
         std::size_t headerLines = 0;
         for (const LineRun& run : recorded) {
             if (IsDropped(run.outcome) || run.outcome == LineOutcome::CellWithoutIds) {
@@ -210,7 +209,7 @@ private:
             const bool spansCells = run.lastCell != run.target.cell;
             if (spansCells && lists_.starts[ListOf(run.target.material, run.lastCell)] + run.lastProperty + 1 !=
                                   output + run.lines) {
-                SplitByCell(run, merged);
+                SplitByCell(run, merges);
             } else {
                 placed_.push_back({output, runs_.size()});
                 runs_.push_back(run);
@@ -225,16 +224,20 @@ private:
             rank_[placed_[i].run] = i;
         placedRuns_.assign(runs_.size(), false);
     }
-    void SplitByCell(const LineRun& run, const std::unordered_map<std::size_t, std::size_t>& merged)
+    void SplitByCell(const LineRun& run, const MergePoints& merges)
     {
         FileLines lines(bytes_, run.offset);
         std::size_t taken = 0;
         for (std::size_t cell = run.target.cell; cell <= run.lastCell; ++cell) {
             const std::size_t list = ListOf(run.target.material, cell);
-            const auto found = merged.find(list);
             const std::size_t first = cell == run.target.cell ? run.target.property : 0;
-            const std::size_t count = cell == run.lastCell ? run.lines - taken
-                                                           : (found != merged.end() ? found->second : listSizes_[list]) - first;
+            // The run's lines end where the list ends or the first later createCell line went into it.
+            std::size_t end = listSizes_[list];
+            if (const auto found = merges.find(list); found != merges.end()) {
+                const auto later = std::upper_bound(found->second.begin(), found->second.end(), first);
+                end = later == found->second.end() ? end : *later;
+            }
+            const std::size_t count = cell == run.lastCell ? run.lines - taken : end - first;
             LineRun piece = run;
             piece.number = run.number + taken;
             piece.offset = static_cast<std::size_t>(lines.Next().data() - bytes_.data());
@@ -284,16 +287,17 @@ private:
             while (!placedRuns_[placed_[after].run])
                 ++after;
             const std::size_t next = runs_[placed_[after].run].number;
-            // The lines left in the list of the line at hand, and that list's cell.
+            // The cell of the line at hand and the lines left in its list:
+            // a run that goes on into the next cells takes them whole.
             std::size_t cell = run.target.cell;
             std::size_t leftInList =
                 cell == kNone ? run.lines : listSizes_[ListOf(run.target.material, cell)] - run.target.property;
             for (std::size_t i = 0; i < run.lines; ++i, --leftInList) {
-                if (leftInList == 0)
+                bool opener = i == 0 && run.outcome == LineOutcome::OpensCell;
+                if (leftInList == 0) {
                     leftInList = listSizes_[ListOf(run.target.material, ++cell)];
-                const bool opener = i == 0 ? run.outcome == LineOutcome::OpensCell : cell != run.target.cell &&
-                                                                                        leftInList ==
-                                                                                            listSizes_[ListOf(run.target.material, cell)];
+                    opener = true;
+                }
                 const std::size_t number = run.number + i;
                 if (opener && i == 0 && run.target.property > 0) {
                     const std::string text(FileLines(bytes_, run.offset).Next());
