@@ -1,7 +1,8 @@
 #pragma once
 
 // The bytes of the two material files, written the same way by the save of
-// both (SaveMaterialFiles) and into memory for `kestrin-cli check`.
+// both (SaveMaterialFiles), into memory, and into the comparison of
+// `kestrin-cli check` (SaveComparison).
 
 #include "model/table/Material.h"
 #include "model/disk/SafeFileWriter.h"
