@@ -81,6 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "MaterialManager.createCell 1 2\r\nMaterialManager.b 2\r\n",
                   {"MaterialManagerSettings.con:6: another createCell for ids 1 and 2: a save moves this cell's "
                    "lines into the cell of line 4\n"}},
+        CheckCase{"CellOpenAgainBeforeAndAfterANewCell", kTwoMaterials,
+                  kHeader + "MaterialManager.createCell 1 0\r\nMaterialManager.a 1\r\n"
+                            "MaterialManager.createCell 1 0\r\nMaterialManager.x 1\r\nrem\r\nMaterialManager.y 1\r\n"
+                            "MaterialManager.createCell 1 1\r\nMaterialManager.b 1\r\n"
+                            "MaterialManager.createCell 2 0\r\nMaterialManager.createCell 1 0\r\nMaterialManager.z 1\r\n",
+                  {"MaterialManagerSettings.con:8: one word alone, not a property: a save drops the line\n",
+                   "MaterialManagerSettings.con:13: another createCell for ids 1 and 0: a save moves this cell's "
+                   "lines into the cell of line 4\n"}},
         CheckCase{"CellsInAnotherOrderOfOwners", kTwoMaterials,
                   kHeader + "MaterialManager.createCell 2 1\r\nMaterialManager.createCell 1 2\r\n"
                             "MaterialManager.a 1\r\n",
@@ -172,6 +180,44 @@ TEST(FileCheck, ACopyOntoAnExistingMaterialLeavesNothingToFind)
     const std::string copied = ReadFile(kSettingsFileName);
     loadAndSave([](MaterialDatabase&) {});
     EXPECT_EQ(ReadFile(kSettingsFileName), copied);
+}
+
+// A settings file of 8 MiB or more is read in blocks, most cells taken
+// whole: its findings are still those of every line, with their numbers.
+TEST(FileCheck, ALargeFileReadInBlocksFindsWhatEachLineDoes)
+{
+    constexpr int kOwners = 60;
+    constexpr int kPartners = 1500;
+    std::string define;
+    std::string settings = kHeader;
+    for (int owner = 1; owner <= kOwners; ++owner) {
+        define += "Material.active " + std::to_string(owner) + "\r\nMaterial.name \"M" + std::to_string(owner) +
+                  "\"\r\n\r\n";
+        for (int partner = 0; partner < kPartners; ++partner) {
+            settings += "MaterialManager.createCell " + std::to_string(owner) + " " + std::to_string(partner) +
+                        "\r\nMaterialManager.friction 0.5\r\nMaterialManager.elasticity 0.25\r\n";
+        }
+    }
+    ASSERT_GE(settings.size(), std::size_t{8} << 20);
+    const std::size_t tail = 4 + std::size_t{kOwners} * kPartners * 3;
+    settings += "rem note\r\n"
+                "MaterialManager.createCell 1 5\r\nMaterialManager.extra 1\r\n"
+                "MaterialManager.createCell 1 9999\r\n"
+                "MaterialManager.createCell 777 1\r\nMaterialManager.a 1\r\n";
+    ScratchFolder scratch;
+    WriteFile(kDefineFileName, define);
+    WriteFile(kSettingsFileName, settings);
+    const std::string file = "MaterialManagerSettings.con:";
+    const std::vector<std::string> expected{
+        file + std::to_string(tail) +
+            ": not a MaterialManager. property (a comment or another command): a save drops the line\n",
+        file + std::to_string(tail + 1) +
+            ": another createCell for ids 1 and 5: a save moves this cell's lines into the cell of line 19\n",
+        file + std::to_string(tail + 3) + ": a save moves this cell's lines up, before line " +
+            std::to_string(4 + kPartners * 3) + ": it writes cells in the order of their owners\n",
+        file + std::to_string(tail + 4) +
+            ": the cell's owner id 777 names no material: a save drops the cell's 2 lines\n"};
+    EXPECT_EQ(FormattedFindings(), expected);
 }
 
 TEST(FileCheck, CountsTheLinesTheLoadersDrop)

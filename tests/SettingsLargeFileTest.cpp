@@ -1,8 +1,8 @@
 // A large settings file is read by two threads: one reads the lines up to a
 // point near the middle while the other cuts the rest into blocks. Whatever
 // the rest holds, the load must end as a load that reads every line in
-// order: the one that records the lines (for `check`) still does.
-#include "model/format/LoadRecord.h"
+// order, as ReadLinesInOrder asks for.
+#include "model/format/LoadObserver.h"
 #include "model/table/MaterialDatabase.h"
 #include "model/format/MaterialFileContents.h"
 #include "model/table/MaterialFileFormat.h"
@@ -64,16 +64,16 @@ struct LoadResult {
     FileFingerprint fingerprint;
 };
 
-// Loads both files, the settings file with or without a record of its lines.
-LoadResult Load(bool recordLines)
+// Loads both files, the settings file in blocks or every line in order.
+LoadResult Load(bool inOrder)
 {
     LoadResult result;
     CapturedDiagnostics diagnostics;
     MaterialDatabase database;
     EXPECT_EQ(database.LoadDefinitions(kDefineFileName), 0);
-    LoadRecord record(database.Materials());
+    ReadLinesInOrder readInOrder;
     const ScriptSource source{kSettingsFileName, &result.fingerprint, nullptr};
-    result.status = recordLines ? database.LoadSettings(source, record) : database.LoadSettings(source);
+    result.status = inOrder ? database.LoadSettings(source, readInOrder) : database.LoadSettings(source);
     result.diagnostics = diagnostics.text();
     result.dropped = database.LinesASaveDrops();
     for (const Material& material : database.Materials()) {

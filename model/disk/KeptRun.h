@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,7 @@ struct KeptRun {
     std::string_view bytes;        // the run as loaded, viewed for as long as the load's texts live
     std::intptr_t openFile = -1;   // the loaded file, open for reading, or -1
     std::uint64_t offset = 0;      // where the run begins in that file
+    std::size_t lines = 0;         // how many lines it holds
 
     // Whether `next` goes on where this run ends, in the same file.
     bool ContinuedBy(const KeptRun& next) const
@@ -21,7 +23,11 @@ struct KeptRun {
                bytes.data() + bytes.size() == next.bytes.data();
     }
     // This run and `next`, which goes on where it ends, as one.
-    void Join(const KeptRun& next) { bytes = std::string_view(bytes.data(), bytes.size() + next.bytes.size()); }
+    void Join(const KeptRun& next)
+    {
+        bytes = std::string_view(bytes.data(), bytes.size() + next.bytes.size());
+        lines += next.lines;
+    }
 };
 
 }  // namespace kestrin

@@ -7,6 +7,7 @@
 #include "model/memory/LoadedText.h"
 #include "model/table/MaterialFileFormat.h"
 #include "model/format/MaterialFileContents.h"
+#include "model/format/SaveComparison.h"
 #include "model/table/ParseId.h"
 #include "script/Diagnostics.h"
 #include "script/FileNameText.h"
@@ -54,11 +55,12 @@ int MaterialDatabase::LoadDefinitionsWith(const ScriptSource& source, Observer& 
 {
     materials_.clear();
     loadedTexts_.clear();
-    ScriptLineReader reader(Observer::kLineNumbers, report);
+    ScriptLineReader reader(ScriptLineReader::LineNumbers::Off, report);
     if (reader.Open(source) != 0) {
         report.Print(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
+    observer.Start(reader);
     // Room for as many materials as the file could hold (its shortest
     // "active" line has 18 bytes), so that the list is never moved.
     materials_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(reader.fileSize() / 18 + 1, kReservedMaterialsLimit)));
@@ -102,7 +104,7 @@ int MaterialDatabase::LoadDefinitionsWith(const ScriptSource& source, Observer& 
         }
         if (IsDropped(outcome))
             ++linesASaveDrops_;
-        observer.Line(reader, outcome, target, form.key);
+        observer.Line(reader.line(), outcome, target, form.key);
     }
     if (read < 0) {
         observer.Failed(reader);
@@ -132,5 +134,6 @@ const Material* WriteDefineFile(const std::vector<Material>& materials, File& fi
 
 template const Material* WriteDefineFile(const std::vector<Material>&, SafeFileWriter&);
 template const Material* WriteDefineFile(const std::vector<Material>&, MemoryFile&);
+template const Material* WriteDefineFile(const std::vector<Material>&, SaveComparison&);
 
 }  // namespace kestrin

@@ -8,14 +8,15 @@
 #include "model/disk/FolderFilePath.h"
 #include "model/table/ParseId.h"
 #include "model/format/Quoted.h"
+#include "model/format/SaveComparison.h"
 #include "model/table/StorableName.h"
 #include "script/Diagnostics.h"
-#include "script/FileHandle.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kestrin {
 
@@ -23,71 +24,6 @@ namespace {
 
 constexpr std::size_t kNone = LineTarget::kNone;
 constexpr std::string_view kDropped = ": a save drops the line";
-
-// The lines of bytes that a writer wrote, each ended by kLineEnd.
-std::vector<std::string_view> SplitSavedLines(std::string_view bytes)
-{
-    std::vector<std::string_view> lines;
-    while (!bytes.empty()) {
-        const std::size_t end = std::min(bytes.find(kLineEnd), bytes.size());
-        lines.push_back(bytes.substr(0, end));
-        bytes.remove_prefix(std::min(end + kLineEnd.size(), bytes.size()));
-    }
-    return lines;
-}
-
-// The writers write the lists' properties in table order, after `skipped`
-// other non-blank lines: the line of each list's first property.
-std::vector<std::size_t> ListStarts(const std::vector<std::string_view>& lines, std::size_t skipped,
-                                    const std::vector<std::size_t>& listSizes)
-{
-    std::vector<std::size_t> starts;
-    std::size_t line = 0;
-    const auto skipBlankLines = [&] {
-        while (line < lines.size() && lines[line].empty())
-            ++line;
-    };
-    for (std::size_t i = 0; i < skipped; ++i, ++line)
-        skipBlankLines();
-    for (const std::size_t size : listSizes) {
-        skipBlankLines();
-        starts.push_back(line);
-        line += size;
-    }
-    return starts;
-}
-
-// What a save writes, line by line, and where each property list begins.
-struct SavedFile {
-    // The writers' `bytes`: `skipped` non-blank lines, then lists of `listSizes` properties.
-    SavedFile(std::string written, std::size_t skipped, const std::vector<std::size_t>& listSizes)
-        : bytes(std::move(written)), lines(SplitSavedLines(bytes)), listStarts(ListStarts(lines, skipped, listSizes))
-    {
-    }
-    std::string bytes;
-    std::vector<std::string_view> lines;  // without their ends
-    std::vector<std::size_t> listStarts;  // the line of each list's first property, in table order
-};
-
-// Whether bytes lay out their lines otherwise than a save does: a
-// byte-order mark, a line end other than CR LF, blanks before a line or on
-// a line of their own, a last line without its end.
-bool HasOtherLayout(std::string_view bytes)
-{
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return true;
-    bool lineStart = true;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
-            return true;
-        if (lineStart && (c == ' ' || c == '\t'))
-            return true;
-        lineStart = c == '\r';
-        i += lineStart ? 1 : 0;
-    }
-    return !lineStart;
-}
 
 std::string LinesText(std::size_t count)
 {
@@ -104,71 +40,89 @@ std::string FirstMessageLine(std::string_view messages)
 Finding LoadFailure(const char* file, const LoadRecord& record, const std::string& messages)
 {
     const bool readerSpoke = !messages.starts_with(" ERROR! Unable to parse file:");
-    if (!record.readerFailed() && !record.lines().empty() &&
-        record.lines().back().outcome == LineOutcome::CellWithoutIds) {
-        return {file, record.lines().back().number, "the loader refuses the line: " + FirstMessageLine(messages), 0};
-    }
+    if (!record.readerFailed() && record.cellWithoutIdsLine() != 0)
+        return {file, record.cellWithoutIdsLine(), "the loader refuses the line: " + FirstMessageLine(messages), 0};
     if (!record.readerFailed() && !readerSpoke)
         return {file, 0, "cannot be opened (missing, or not a regular file)", 0};
     if (record.refusedLine()) {
-        const std::string where = record.lines().empty()
-                                      ? "the first line"
-                                      : "the next line after line " + std::to_string(record.lines().back().number);
+        const std::size_t last = record.LastLineBeforeRefusal();
+        const std::string where = last == 0 ? "the first line" : "the next line after line " + std::to_string(last);
         return {file, 0, "the reader refuses " + where + ": " + FirstMessageLine(messages), 0};
     }
     return {file, 0, "cannot be read: " + FirstMessageLine(messages), 0};
 }
 
-// One file compared with what a save writes for it.
-class FileComparison {
-public:
-    // `firstCellLists` gives the number of each material's first cell list
-    // in table order (the settings file), or is empty (the define file).
-    FileComparison(const char* file, std::string_view prefix, const LoadRecord& record, const SavedFile& saved,
-                   std::vector<std::size_t> firstCellLists, std::vector<Finding>& findings)
-        : file_(file), prefix_(prefix), record_(record), saved_(saved), firstCellLists_(std::move(firstCellLists)),
-          findings_(findings),
-          outputLines_(record.lines().size(), kNone), sourceLines_(saved.lines.size(), 0),
-          explained_(saved.lines.size(), false)
-    {
-    }
+// The lists of a table in the order a save writes them: each material's
+// properties (the define file), or every cell's (the settings file).
+struct SavedLists {
+    std::vector<std::size_t> starts;          // by list: the saved line of its first property
+    std::vector<std::size_t> firstCellLists;  // by material: its first cell's list (settings only)
+};
 
-    // Puts every kept line on the saved line the writer wrote for it.
-    void PlaceLines()
-    {
-        std::size_t headerLine = 0;
-        for (std::size_t index = 0; index < record_.lines().size(); ++index) {
-            const RecordedLine& line = record_.lines()[index];
-            std::size_t output = kNone;
-            if (line.outcome == LineOutcome::Header)
-                output = headerLine++;
-            else if (!IsDropped(line.outcome))
-                output = saved_.listStarts[ListOf(line.target)] + line.target.property;
-            else
-                continue;
-            outputLines_[index] = output;
-            sourceLines_[output] = line.number;
+SavedLists DefineLists(const std::vector<Material>& materials)
+{
+    SavedLists lists;
+    std::size_t line = 0;
+    for (const Material& material : materials) {
+        lists.starts.push_back(line);
+        line += material.properties.size();
+    }
+    return lists;
+}
+
+SavedLists SettingsLists(const std::vector<Material>& materials)
+{
+    SavedLists lists;
+    std::size_t line = kSettingsHeaderLines.size();
+    for (const Material& material : materials) {
+        lists.firstCellLists.push_back(lists.starts.size());
+        for (const MaterialCell& cell : material.cells) {
+            lists.starts.push_back(line);
+            line += cell.properties.size();
         }
     }
-    // The source line that the saved line of `list`'s property came from.
+    return lists;
+}
+
+// One file compared with what a save writes for it, run by run.
+class FileComparison {
+public:
+    // `listSizes` gives the number of properties of each list, as SavedLists numbers them.
+    FileComparison(const char* file, std::string_view prefix, const LoadRecord& record, SavedLists lists,
+                   std::vector<std::size_t> listSizes, std::vector<Finding>& findings)
+        : file_(file), prefix_(prefix), bytes_(record.bytes()), lists_(std::move(lists)),
+          listSizes_(std::move(listSizes)), findings_(findings)
+    {
+        PlaceRuns(record.runs());
+    }
+
+    const std::vector<LineRun>& runs() const { return runs_; }
+    const std::vector<PlacedRun>& placed() const { return placed_; }
+
+    // The source line that the saved line of `list`'s property came from, or 0.
     std::size_t SourceLine(std::size_t list, std::size_t property) const
     {
-        return sourceLines_[saved_.listStarts[list] + property];
+        const std::size_t output = lists_.starts[list] + property;
+        auto after = std::upper_bound(placed_.begin(), placed_.end(), output,
+                                      [](std::size_t o, const PlacedRun& p) { return o < p.output; });
+        if (after == placed_.begin())
+            return 0;
+        const PlacedRun& at = *(after - 1);
+        const LineRun& run = runs_[at.run];
+        return output < at.output + run.lines ? run.number + (output - at.output) : 0;
     }
     // Another finding tells why the saved line of `list`'s property differs.
-    void Explain(std::size_t list, std::size_t property) { explained_[saved_.listStarts[list] + property] = true; }
+    void Explain(std::size_t list, std::size_t property) { explained_.insert(lists_.starts[list] + property); }
     void Add(std::size_t line, std::string what, std::size_t dropped = 0)
     {
         findings_.push_back({file_, line, std::move(what), dropped});
     }
 
-    // Every dropped, changed, moved and added line, then the whole file.
-    void Compare(const std::string& openerName, const std::optional<std::string>& sourceBytes)
+    // Every dropped, changed, moved and added line, then the whole file,
+    // from what a save wrote into `saved`.
+    void Compare(const std::string& openerName, const SaveComparison& saved)
     {
         const std::size_t before = findings_.size();
-        std::size_t furthest = 0;
-        bool cellMoved = false;
-        std::vector<bool> placed(saved_.lines.size(), false);
         std::optional<Finding> orphanCell;
         const auto endOrphanCell = [&] {
             if (orphanCell) {
@@ -177,58 +131,38 @@ public:
                 orphanCell.reset();
             }
         };
-        for (std::size_t index = 0; index < record_.lines().size(); ++index) {
-            const RecordedLine& line = record_.lines()[index];
-            const std::string_view text = record_.Text(line);
-            if (line.outcome == LineOutcome::MissingOwner) {
-                if (OpensCell(text)) {
-                    endOrphanCell();
-                    orphanCell = Finding{file_, line.number,
-                                         "the cell's owner id " + std::to_string(ParseId(Token(text, 1))) +
-                                             " names no material: a save drops the cell's ",
-                                         0};
+        for (std::size_t index = 0; index < runs_.size(); ++index) {
+            const LineRun& run = runs_[index];
+            if (run.outcome == LineOutcome::MissingOwner) {
+                FileLines lines(bytes_, run.offset);
+                for (std::size_t i = 0; i < run.lines; ++i) {
+                    const std::string_view text = lines.Next();
+                    if (OpensCell(text)) {
+                        endOrphanCell();
+                        orphanCell = Finding{file_, run.number + i,
+                                             "the cell's owner id " + std::to_string(ParseId(Token(text, 1))) +
+                                                 " names no material: a save drops the cell's ",
+                                             0};
+                    }
+                    // A cell's lines after a line of another kind belong to no finding.
+                    if (orphanCell)
+                        ++orphanCell->droppedLines;
                 }
-                ++orphanCell->droppedLines;
                 continue;
             }
             endOrphanCell();
-            if (IsDropped(line.outcome)) {
-                Add(line.number, DropReason(line, text, openerName), 1);
+            if (IsDropped(run.outcome)) {
+                Add(run.number, DropReason(run, FileLines(bytes_, run.offset).Next(), openerName), 1);
                 continue;
             }
-            const std::size_t output = outputLines_[index];
-            const std::string_view written = saved_.lines[output];
-            if (text != written && !explained_[output])
-                Add(line.number, ChangeReason(text, written));
-            const bool opener = line.outcome == LineOutcome::OpensCell;
-            if (output < furthest) {
-                std::size_t after = output + 1;
-                while (!placed[after])
-                    ++after;
-                const std::size_t next = sourceLines_[after];
-                if (opener && line.target.property > 0) {
-                    Add(line.number, "another createCell for ids " + std::to_string(ParseId(Token(text, 1))) + " and " +
-                                         std::to_string(ParseId(Token(text, 2))) +
-                                         ": a save moves this cell's lines into the cell of line " +
-                                         std::to_string(SourceLine(ListOf(line.target), 0)));
-                } else if (opener) {
-                    Add(line.number, "a save moves this cell's lines up, before line " + std::to_string(next) +
-                                         ": it writes cells in the order of their owners");
-                } else if (!cellMoved) {
-                    Add(line.number, "a save moves this line up, before line " + std::to_string(next));
-                }
-                cellMoved = cellMoved || opener;
-            } else if (opener) {
-                cellMoved = false;
-            }
-            furthest = std::max(furthest, output);
-            placed[output] = true;
+            AddChangedLines(index, saved.changed());
+            AddMovedLines(index);
         }
         endOrphanCell();
-        AddAddedLines();
-        if (!sourceBytes || *sourceBytes == saved_.bytes)
+        AddAddedLines(saved.added());
+        if (saved.same())
             return;
-        if (findings_.size() == before || HasOtherLayout(*sourceBytes)) {
+        if (findings_.size() == before || saved.LayoutDiffers()) {
             Add(0, "line ends, blank lines, blanks before lines or a byte-order mark differ from what a save "
                    "writes (each line ends in CR LF)");
         }
@@ -236,9 +170,152 @@ public:
 
 private:
     // The number of the list, in table order, that a kept line went to.
-    std::size_t ListOf(const LineTarget& target) const
+    std::size_t ListOf(std::size_t material, std::size_t cell) const
     {
-        return target.cell == kNone ? target.material : firstCellLists_[target.material] + target.cell;
+        return cell == kNone ? material : lists_.firstCellLists[material] + cell;
+    }
+    std::size_t OutputOf(const LineRun& run, std::size_t headerLines) const
+    {
+        if (run.outcome == LineOutcome::Header)
+            return headerLines;
+        return lists_.starts[ListOf(run.target.material, run.target.cell)] + run.target.property;
+    }
+    // By list: the properties at which a createCell line went into it
+    // while its cell was open already, rising.
+    using MergePoints = std::unordered_map<std::size_t, std::vector<std::size_t>>;
+    MergePoints FindMergePoints(const std::vector<LineRun>& runs) const
+    {
+        MergePoints merges;
+        for (const LineRun& run : runs) {
+            if (run.outcome == LineOutcome::OpensCell && run.target.property > 0)
+                merges[ListOf(run.target.material, run.target.cell)].push_back(run.target.property);
+        }
+        return merges;
+    }
+
+    // Gives every kept run its saved line. A run that went on into the next
+    // cells is split by cell where a later createCell line put more lines
+    // into one of them.
+    void PlaceRuns(const std::vector<LineRun>& recorded)
+    {
+        const MergePoints merges = FindMergePoints(recorded);
+        std::size_t headerLines = 0;
+        for (const LineRun& run : recorded) {
+            if (IsDropped(run.outcome) || run.outcome == LineOutcome::CellWithoutIds) {
+                runs_.push_back(run);
+                continue;
+            }
+            const std::size_t output = OutputOf(run, headerLines);
+            const bool spansCells = run.lastCell != run.target.cell;
+            if (spansCells && lists_.starts[ListOf(run.target.material, run.lastCell)] + run.lastProperty + 1 !=
+                                  output + run.lines) {
+                SplitByCell(run, merges);
+            } else {
+                placed_.push_back({output, runs_.size()});
+                runs_.push_back(run);
+            }
+            if (run.outcome == LineOutcome::Header)
+                headerLines += run.lines;
+        }
+        std::sort(placed_.begin(), placed_.end(),
+                  [](const PlacedRun& a, const PlacedRun& b) { return a.output < b.output; });
+        rank_.assign(runs_.size(), kNone);
+        for (std::size_t i = 0; i < placed_.size(); ++i)
+            rank_[placed_[i].run] = i;
+        placedRuns_.assign(runs_.size(), false);
+    }
+    void SplitByCell(const LineRun& run, const MergePoints& merges)
+    {
+        FileLines lines(bytes_, run.offset);
+        std::size_t taken = 0;
+        for (std::size_t cell = run.target.cell; cell <= run.lastCell; ++cell) {
+            const std::size_t list = ListOf(run.target.material, cell);
+            const std::size_t first = cell == run.target.cell ? run.target.property : 0;
+            // The run's lines end where the list ends or the first later createCell line went into it.
+            std::size_t end = listSizes_[list];
+            if (const auto found = merges.find(list); found != merges.end()) {
+                const auto later = std::upper_bound(found->second.begin(), found->second.end(), first);
+                end = later == found->second.end() ? end : *later;
+            }
+            const std::size_t count = cell == run.lastCell ? run.lines - taken : end - first;
+            LineRun piece = run;
+            piece.number = run.number + taken;
+            piece.offset = static_cast<std::size_t>(lines.Next().data() - bytes_.data());
+            for (std::size_t i = 1; i < count; ++i)
+                lines.Next();
+            piece.lines = count;
+            piece.outcome = taken == 0 ? run.outcome : LineOutcome::OpensCell;
+            piece.target.cell = cell;
+            piece.target.property = first;
+            piece.lastCell = cell;
+            piece.lastProperty = first + count - 1;
+            placed_.push_back({lists_.starts[list] + first, runs_.size()});
+            runs_.push_back(piece);
+            taken += count;
+        }
+    }
+
+    // The changed lines among a kept run's, from the lines a save built.
+    void AddChangedLines(std::size_t index, const std::vector<WrittenLine>& changed)
+    {
+        const LineRun& run = runs_[index];
+        const std::size_t output = placed_[rank_[index]].output;
+        auto at = std::lower_bound(changed.begin(), changed.end(), output,
+                                   [](const WrittenLine& line, std::size_t o) { return line.output < o; });
+        FileLines lines(bytes_, run.offset);
+        std::size_t walked = 0;
+        std::string_view text = lines.Next();
+        for (; at != changed.end() && at->output < output + run.lines; ++at) {
+            for (; walked < at->output - output; ++walked)
+                text = lines.Next();
+            if (!explained_.contains(at->output))
+                Add(run.number + walked, ChangeReason(text, at->text));
+        }
+    }
+
+    // The lines of a kept run that a save writes before lines it placed already.
+    void AddMovedLines(std::size_t index)
+    {
+        const LineRun& run = runs_[index];
+        const std::size_t output = placed_[rank_[index]].output;
+        const std::size_t last = output + run.lines - 1;
+        const bool opensCells = run.outcome == LineOutcome::OpensCell || run.lastCell != run.target.cell;
+        if (output >= furthest_) {
+            cellMoved_ = cellMoved_ && !opensCells;
+        } else {
+            std::size_t after = rank_[index] + 1;
+            while (!placedRuns_[placed_[after].run])
+                ++after;
+            const std::size_t next = runs_[placed_[after].run].number;
+            // The cell of the line at hand and the lines left in its list:
+            // a run that goes on into the next cells takes them whole.
+            std::size_t cell = run.target.cell;
+            std::size_t leftInList =
+                cell == kNone ? run.lines : listSizes_[ListOf(run.target.material, cell)] - run.target.property;
+            for (std::size_t i = 0; i < run.lines; ++i, --leftInList) {
+                bool opener = i == 0 && run.outcome == LineOutcome::OpensCell;
+                if (leftInList == 0) {
+                    leftInList = listSizes_[ListOf(run.target.material, ++cell)];
+                    opener = true;
+                }
+                const std::size_t number = run.number + i;
+                if (opener && i == 0 && run.target.property > 0) {
+                    const std::string text(FileLines(bytes_, run.offset).Next());
+                    Add(number, "another createCell for ids " + std::to_string(ParseId(Token(text, 1))) + " and " +
+                                    std::to_string(ParseId(Token(text, 2))) +
+                                    ": a save moves this cell's lines into the cell of line " +
+                                    std::to_string(SourceLine(ListOf(run.target.material, run.target.cell), 0)));
+                } else if (opener) {
+                    Add(number, "a save moves this cell's lines up, before line " + std::to_string(next) +
+                                    ": it writes cells in the order of their owners");
+                } else if (!cellMoved_) {
+                    Add(number, "a save moves this line up, before line " + std::to_string(next));
+                }
+                cellMoved_ = cellMoved_ || opener;
+            }
+        }
+        furthest_ = std::max(furthest_, last);
+        placedRuns_[index] = true;
     }
 
     static std::string Token(std::string_view text, std::size_t index)
@@ -255,7 +332,7 @@ private:
         return ClassifySettingsLine(tokens, kSettingsHeaderLines.size()).outcome == LineOutcome::OpensCell;
     }
 
-    std::string DropReason(const RecordedLine& line, std::string_view text, const std::string& openerName) const
+    std::string DropReason(const LineRun& line, std::string_view text, const std::string& openerName) const
     {
         switch (line.outcome) {
         case LineOutcome::LoneWord:
@@ -268,7 +345,7 @@ private:
         default: {
             const std::string key = Token(text, 0).substr(prefix_.size());
             return Quoted(key) + " again in this material" + std::string(kDropped) + " and writes its value on line " +
-                   std::to_string(SourceLine(ListOf(line.target), line.target.property));
+                   std::to_string(SourceLine(ListOf(line.target.material, line.target.cell), line.target.property));
         }
         }
     }
@@ -287,29 +364,31 @@ private:
     }
 
     // The saved lines that no line of the file gave, before the line they precede.
-    void AddAddedLines()
+    void AddAddedLines(const std::vector<WrittenLine>& added)
     {
-        for (std::size_t output = 0; output < saved_.lines.size(); ++output) {
-            if (saved_.lines[output].empty() || sourceLines_[output] != 0)
-                continue;
+        for (const WrittenLine& line : added) {
             std::size_t before = 0;
-            for (std::size_t index = 0; index < outputLines_.size() && before == 0; ++index) {
-                if (outputLines_[index] != kNone && outputLines_[index] > output)
-                    before = record_.lines()[index].number;
+            for (std::size_t index = 0; index < runs_.size() && before == 0; ++index) {
+                if (rank_[index] != kNone && placed_[rank_[index]].output > line.output)
+                    before = runs_[index].number;
             }
-            Add(before, "a save adds the line " + Quoted(saved_.lines[output]));
+            Add(before, "a save adds the line " + Quoted(line.text));
         }
     }
 
     const char* file_;
     std::string_view prefix_;
-    const LoadRecord& record_;
-    const SavedFile& saved_;
-    std::vector<std::size_t> firstCellLists_;
+    std::string_view bytes_;
+    SavedLists lists_;
+    std::vector<std::size_t> listSizes_;
     std::vector<Finding>& findings_;
-    std::vector<std::size_t> outputLines_;  // by record line: the saved line, or kNone
-    std::vector<std::size_t> sourceLines_;  // by saved line: the file's line number, or 0
-    std::vector<bool> explained_;           // by saved line
+    std::vector<LineRun> runs_;          // the record's, in file order
+    std::vector<PlacedRun> placed_;      // the kept runs in the order a save writes them
+    std::vector<std::size_t> rank_;      // by run: its place in placed_, or kNone
+    std::vector<bool> placedRuns_;       // by run: whether the comparison reached it
+    std::unordered_set<std::size_t> explained_;  // saved lines
+    std::size_t furthest_ = 0;
+    bool cellMoved_ = false;
 };
 
 // Loads with `load`, which prints into the report it is given; the load's
@@ -373,51 +452,36 @@ void AddAmbiguities(const std::vector<Material>& materials, FileComparison& defi
     }
 }
 
-// The bytes a source stands for, read again from its file if it has no bytes of its own.
-std::optional<std::string> SourceBytes(const ScriptSource& source)
+void CheckDefineFile(const std::vector<Material>& materials, const LoadRecord& record,
+                     std::vector<Finding>& findings)
 {
-    if (!source.bytes)
-        return ReadRegularFile(source.path);
-    return std::string(reinterpret_cast<const char*>(source.bytes->data()), source.bytes->size());
-}
-
-void CheckDefineFile(const ScriptSource& source, const std::vector<Material>& materials,
-                     const LoadRecord& record, std::vector<Finding>& findings)
-{
-    MemoryFile file;
-    WriteDefineFile(materials, file);
     std::vector<std::size_t> sizes;
     for (const Material& material : materials)
         sizes.push_back(material.properties.size());
-    const SavedFile saved(std::move(file.bytes), 0, sizes);
-
-    FileComparison define(kDefineFileName, kDefineLinePrefix, record, saved, {}, findings);
-    define.PlaceLines();
-    for (const RecordedLine& line : record.lines()) {
-        if (line.outcome == LineOutcome::KeyAgain)
-            define.Explain(line.target.material, line.target.property);
+    FileComparison define(kDefineFileName, kDefineLinePrefix, record, DefineLists(materials), std::move(sizes),
+                          findings);
+    SaveComparison saved(record.bytes(), define.runs(), define.placed());
+    WriteDefineFile(materials, saved);
+    for (const LineRun& run : define.runs()) {
+        if (run.outcome == LineOutcome::KeyAgain)
+            define.Explain(run.target.material, run.target.property);
     }
     AddAmbiguities(materials, define);
-    define.Compare(std::string(kDefineLinePrefix) + std::string(kOpenMaterialKey), SourceBytes(source));
+    define.Compare(std::string(kDefineLinePrefix) + std::string(kOpenMaterialKey), saved);
 }
 
-void CheckSettingsFile(const ScriptSource& source, std::vector<Material>& materials,
-                       const LoadRecord& record, std::vector<Finding>& findings)
+void CheckSettingsFile(std::vector<Material>& materials, const LoadRecord& record, std::vector<Finding>& findings)
 {
-    MemoryFile file;
-    WriteSettingsFile(materials, file);
     std::vector<std::size_t> sizes;
-    std::vector<std::size_t> firstCellLists;
     for (const Material& material : materials) {
-        firstCellLists.push_back(sizes.size());
         for (const MaterialCell& cell : material.cells)
             sizes.push_back(cell.properties.size());
     }
-    const SavedFile saved(std::move(file.bytes), kSettingsHeaderLines.size(), sizes);
-
-    FileComparison settings(kSettingsFileName, kSettingsLinePrefix, record, saved, firstCellLists, findings);
-    settings.PlaceLines();
-    settings.Compare(std::string(kOpenCellKey), SourceBytes(source));
+    FileComparison settings(kSettingsFileName, kSettingsLinePrefix, record, SettingsLists(materials),
+                            std::move(sizes), findings);
+    SaveComparison saved(record.bytes(), settings.runs(), settings.placed());
+    WriteSettingsFile(materials, saved);
+    settings.Compare(std::string(kOpenCellKey), saved);
 }
 
 }  // namespace
@@ -432,7 +496,7 @@ std::vector<Finding> CheckFiles(const ScriptSource& define, const ScriptSource& 
 {
     std::vector<Finding> findings;
     MaterialDatabase database;
-    LoadRecord defineRecord(database.Materials());
+    LoadRecord defineRecord(database.Materials(), false);
     const auto [defineResult, defineMessages] = QuietLoad(
         [&](const DiagnosticReport& report) { return database.LoadDefinitions(define, defineRecord, report); });
     if (defineResult != 0) {
@@ -440,15 +504,15 @@ std::vector<Finding> CheckFiles(const ScriptSource& define, const ScriptSource& 
         findings.push_back({kSettingsFileName, 0, "not checked, as the define file cannot be loaded", 0});
         return findings;
     }
-    CheckDefineFile(define, database.Materials(), defineRecord, findings);
+    CheckDefineFile(database.Materials(), defineRecord, findings);
 
-    LoadRecord settingsRecord(database.Materials());
+    LoadRecord settingsRecord(database.Materials(), true);
     const auto [settingsResult, settingsMessages] = QuietLoad(
         [&](const DiagnosticReport& report) { return database.LoadSettings(settings, settingsRecord, report); });
     if (settingsResult != 0)
         findings.push_back(LoadFailure(kSettingsFileName, settingsRecord, settingsMessages));
     else
-        CheckSettingsFile(settings, database.MaterialsToChange(), settingsRecord, findings);
+        CheckSettingsFile(database.MaterialsToChange(), settingsRecord, findings);
 
     // By file, then by line; what concerns a whole file comes after its lines.
     const auto order = [](const Finding& finding) {

@@ -18,9 +18,10 @@ struct Finding {
     std::size_t droppedLines;   // lines of the file that a save drops
 };
 
-// Loads both files in `folder` with the loaders, writes them with the
-// writers into memory, and compares each line with what the save writes for
-// it. No findings means that a save writes both files back byte for byte and
+// Loads both files in `folder` with the loaders, and compares what the
+// writers write for them, as they write it, with each file as loaded (see
+// SaveComparison): a run of lines that a save writes again as it stands and
+// where it stood is equal without reading it. No findings means that a save writes both files back byte for byte and
 // that nothing in them is ambiguous. The findings come in file order: the
 // define file's, then the settings file's, each by line, what concerns a
 // whole file after its lines.

@@ -4,6 +4,7 @@
 #include "script/ScriptReader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kestrin {
@@ -19,20 +20,32 @@ struct LineTarget {
 };
 
 // What the loaders tell an observer, a template parameter of theirs, so
-// that the plain load pays nothing for it:
-//   kLineNumbers                       whether the reader counts lines
-//   kRecordsLines                      whether it keeps anything of Line:
-//                                      then every line reaches it in order
-//   Line(reader, outcome, target, key) once per line the reader gave, after
-//                                      the load applied it (`key` of a
-//                                      property line, without the prefix)
+// that the plain load pays nothing for it. Every line the reader gives
+// reaches it once, in file order, after the load applied it:
+//   Start(reader)                      once the file is open (its bytes in reader.bytes())
+//   Line(line, outcome, target, key)   one line, a view of the file's bytes
+//                                      (`key` of a property line, without the prefix)
+//   Lines(lines, count, outcome, target)
+//                                      `count` lines taken at once, each ended
+//                                      by CR LF: a whole cell, kept (`target`
+//                                      of its first line) or MissingOwner
 //   Failed(reader)                     when the reader failed part-way
+//   kReadsInOrder                      whether a large settings file is read
+//                                      line by line in order rather than in
+//                                      blocks on several threads
 // This one is told and keeps nothing: the plain load.
 struct IgnoreLoadedLines {
-    static constexpr ScriptLineReader::LineNumbers kLineNumbers = ScriptLineReader::LineNumbers::Off;
-    static constexpr bool kRecordsLines = false;
-    void Line(const ScriptLineReader&, LineOutcome, const LineTarget&, std::string_view) {}
+    static constexpr bool kReadsInOrder = false;
+    void Start(const ScriptLineReader&) {}
+    void Line(std::string_view, LineOutcome, const LineTarget&, std::string_view) {}
+    void Lines(std::string_view, std::uint32_t, LineOutcome, const LineTarget&) {}
     void Failed(const ScriptLineReader&) {}
+};
+
+// The plain load, reading every line in order: what the block path must
+// match, for the tests.
+struct ReadLinesInOrder : IgnoreLoadedLines {
+    static constexpr bool kReadsInOrder = true;
 };
 
 }  // namespace kestrin

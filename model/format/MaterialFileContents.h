@@ -1,7 +1,8 @@
 #pragma once
 
 // The bytes of the two material files, written the same way by the save of
-// both (SaveMaterialFiles) and into memory for `kestrin-cli check`.
+// both (SaveMaterialFiles), into memory, and into the comparison of
+// `kestrin-cli check` (SaveComparison).
 
 #include "model/table/Material.h"
 #include "model/disk/SafeFileWriter.h"
@@ -19,7 +20,8 @@ struct MemoryFile {
     void Write(const KeptRun& run) { bytes.append(run.bytes); }
 };
 
-// Each writes the whole file to `file` (a SafeFileWriter or a MemoryFile)
+// Each writes the whole file to `file` (a SafeFileWriter, a MemoryFile or a
+// SaveComparison)
 // and returns nullptr; or the first material with a line that the reader
 // would refuse when the file is loaded again (kLineLengthLimit bytes or
 // more), and the file must not replace its target.

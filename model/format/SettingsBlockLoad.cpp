@@ -1,5 +1,6 @@
 #include "model/format/SettingsBlockLoad.h"
 
+#include "model/format/LoadRecord.h"
 #include "model/format/SettingsBlocks.h"
 #include "model/format/SettingsRestBlocks.h"
 
@@ -46,7 +47,8 @@ std::jthread RunBeside(Work work)
 
 // Takes the rest's blocks while a third thread checks its bytes. What is
 // taken before a fault comes to light is taken back by the caller.
-SettingsRead TakeRest(ScriptLineReader& reader, SettingsLoad<IgnoreLoadedLines>& load, SettingsRestBlocks& rest)
+template <typename Observer>
+SettingsRead TakeRest(ScriptLineReader& reader, SettingsLoad<Observer>& load, SettingsRestBlocks& rest)
 {
     int checked = 0;
     std::jthread check = RunBeside([&reader, &checked] { checked = reader.CheckRest(); });
@@ -74,7 +76,8 @@ SettingsRead TakeRest(ScriptLineReader& reader, SettingsLoad<IgnoreLoadedLines>&
 
 }  // namespace
 
-SettingsRead ReadSettingsInBlocks(ScriptLineReader& reader, SettingsLoad<IgnoreLoadedLines>& load)
+template <typename Observer>
+SettingsRead ReadSettingsInBlocks(ScriptLineReader& reader, SettingsLoad<Observer>& load)
 {
     const std::uint32_t from = SplitPoint(reader);
     if (from == 0)
@@ -92,5 +95,8 @@ SettingsRead ReadSettingsInBlocks(ScriptLineReader& reader, SettingsLoad<IgnoreL
     }
     return TakeRest(reader, load, *rest);
 }
+
+template SettingsRead ReadSettingsInBlocks(ScriptLineReader&, SettingsLoad<IgnoreLoadedLines>&);
+template SettingsRead ReadSettingsInBlocks(ScriptLineReader&, SettingsLoad<LoadRecord>&);
 
 }  // namespace kestrin

@@ -12,8 +12,9 @@ namespace kestrin {
 // file, while a second cuts the rest into blocks (SettingsRestBlocks); then
 // this one takes the rest's blocks, a stretch at a time as they are cut,
 // while a third checks the rest's bytes (the reader's CheckRest). Faults are
-// those of reading in order, in the same order. Only a load that keeps
-// nothing of each line can take it: LoadRecord needs every line in order.
-SettingsRead ReadSettingsInBlocks(ScriptLineReader& reader, SettingsLoad<IgnoreLoadedLines>& load);
+// those of reading in order, in the same order; the observer is told every
+// line in file order, a cell taken whole as one block of lines.
+template <typename Observer>
+SettingsRead ReadSettingsInBlocks(ScriptLineReader& reader, SettingsLoad<Observer>& load);
 
 }  // namespace kestrin

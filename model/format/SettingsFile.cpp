@@ -4,6 +4,7 @@
 
 #include "model/format/LoadRecord.h"
 #include "model/format/MaterialFileContents.h"
+#include "model/format/SaveComparison.h"
 #include "model/format/SaveFile.h"
 #include "model/format/SettingsBlockLoad.h"
 #include "model/format/SettingsLoad.h"
@@ -31,14 +32,20 @@ int MaterialDatabase::LoadSettings(const ScriptSource& source, LoadRecord& recor
     return LoadSettingsWith(source, record, report);
 }
 
+int MaterialDatabase::LoadSettings(const ScriptSource& source, ReadLinesInOrder& inOrder,
+                                   const DiagnosticReport& report)
+{
+    return LoadSettingsWith(source, inOrder, report);
+}
+
 namespace {
 
-// The file's lines into `load`: in order for a load that records every line,
-// a large file otherwise in blocks (SettingsBlockLoad.h).
+// The file's lines into `load`: a large file in blocks (SettingsBlockLoad.h)
+// unless the observer asks for every line in order.
 template <typename Observer>
 SettingsRead ReadSettingsLines(ScriptLineReader& reader, SettingsLoad<Observer>& load)
 {
-    if constexpr (Observer::kRecordsLines)
+    if constexpr (Observer::kReadsInOrder)
         return load.ReadLines();
     else
         return ReadSettingsInBlocks(reader, load);
@@ -50,11 +57,12 @@ template <typename Observer>
 int MaterialDatabase::LoadSettingsWith(const ScriptSource& source, Observer& observer,
                                         const DiagnosticReport& report)
 {
-    ScriptLineReader reader(Observer::kLineNumbers, report);
+    ScriptLineReader reader(ScriptLineReader::LineNumbers::Off, report);
     if (reader.Open(source) != 0) {
         report.Print(" ERROR! Unable to parse file: %s\n", FileNameText(source.path).c_str());
         return -1;
     }
+    observer.Start(reader);
     const auto text = std::make_shared<LoadedText>(reader.bytes(), kSettingsLinePrefix);
     loadedTexts_.push_back(text);
     // Lines are applied as they are read. A file that the reader refuses
@@ -140,5 +148,6 @@ const Material* WriteSettingsFile(std::vector<Material>& materials, File& file)
 
 template const Material* WriteSettingsFile(std::vector<Material>&, SafeFileWriter&);
 template const Material* WriteSettingsFile(std::vector<Material>&, MemoryFile&);
+template const Material* WriteSettingsFile(std::vector<Material>&, SaveComparison&);
 
 }  // namespace kestrin

@@ -70,7 +70,7 @@ public:
         if (current_ && headerRead() && SplitSettingsLineAsSaved(line, hasTab, key, value)) {
             ++lineCount_;
             AppendProperty(key, value, line);
-            observer_.Line(reader_, LineOutcome::Property, target_, key);
+            observer_.Line(line, LineOutcome::Property, target_, key);
             return true;
         }
         tokens_.clear();
@@ -78,7 +78,7 @@ public:
         const LineForm form = ClassifySettingsLine(tokens_, lineCount_++);
         LineOutcome outcome = form.outcome;
         if (outcome == LineOutcome::CellWithoutIds) {
-            observer_.Line(reader_, outcome, LineTarget{}, form.key);
+            observer_.Line(line, outcome, LineTarget{}, form.key);
             return false;
         }
         if (outcome == LineOutcome::OpensCell)
@@ -87,7 +87,7 @@ public:
             outcome = cellSeen_ ? LineOutcome::MissingOwner : LineOutcome::BeforeFirstBlock;
         if (IsDropped(outcome)) {
             ++dropped_;
-            observer_.Line(reader_, outcome, LineTarget{}, form.key);
+            observer_.Line(line, outcome, LineTarget{}, form.key);
             return true;
         }
         if (outcome != LineOutcome::Header) {
@@ -95,7 +95,7 @@ public:
             AppendProperty(form.key, value,
                            IsLineAsSaved(line, kSettingsLinePrefix, form.key, value) ? line : std::string_view());
         }
-        observer_.Line(reader_, outcome, outcome == LineOutcome::Header ? LineTarget{} : target_, form.key);
+        observer_.Line(line, outcome, outcome == LineOutcome::Header ? LineTarget{} : target_, form.key);
         return true;
     }
 
@@ -106,21 +106,26 @@ public:
         if (!block.cell)
             return TakeLines(block.offset, block.bytes);
         OpenCell(block.ownerId, block.partnerId);
+        const std::string_view cellLines = text_.FileText(block.offset, block.bytes);
         if (!current_) {
             lineCount_ += block.lines;
             dropped_ += block.lines;
+            observer_.Lines(cellLines, block.lines, LineOutcome::MissingOwner, LineTarget{});
             return true;
         }
         if (current_->properties.AppendLoadedLines(text_, block.offset, block.lines, block.bytes, access_)) {
             lineCount_ += block.lines;
+            target_.property = 0;
+            observer_.Lines(cellLines, block.lines, LineOutcome::OpensCell, target_);
+            target_.property = block.lines - 1;
             return true;
         }
         // A cell that holds properties already takes the lines one by one:
         // its createCell line as a property, then the others.
-        const std::string_view cellLines = text_.FileText(block.offset, block.bytes);
         const std::string_view line = cellLines.substr(0, cellLines.find('\r'));
         AppendProperty(kOpenCellKey, line.substr(kSettingsLinePrefix.size() + kOpenCellKey.size() + 1), line);
         ++lineCount_;
+        observer_.Line(line, LineOutcome::OpensCell, target_, kOpenCellKey);
         const auto lineBytes = static_cast<std::uint32_t>(line.size() + 2);
         return TakeLines(block.offset + lineBytes, block.bytes - lineBytes);
     }

@@ -17,6 +17,7 @@
 namespace kestrin {
 
 class LoadRecord;
+struct ReadLinesInOrder;
 
 inline constexpr char kDefineFileName[] = "MaterialManagerDefine.con";
 inline constexpr char kSettingsFileName[] = "MaterialManagerSettings.con";
@@ -72,6 +73,8 @@ public:
         return LoadSettings(ScriptSource{path, fingerprint, nullptr});
     }
     int LoadSettings(const ScriptSource& source, LoadRecord& record, const DiagnosticReport& report = {});
+    // The same as the plain load, every line read in order (see LoadObserver.h).
+    int LoadSettings(const ScriptSource& source, ReadLinesInOrder& inOrder, const DiagnosticReport& report = {});
 
     // The lowest id from 0 to 9999 that no material has, or -1.
     int FindFreeMaterialId() const;

@@ -100,7 +100,7 @@ std::optional<KeptRun> PropertyList::KeptLines(std::string_view prefix) const
 {
     if (!text_ || !linesForm() || text_->linePrefix() != prefix)
         return std::nullopt;
-    return KeptRun{text_->FileText(first_, LineBytes()), text_->file()->sourceFile(), first_};
+    return KeptRun{text_->FileText(first_, LineBytes()), text_->file()->sourceFile(), first_, LineCount()};
 }
 
 bool PropertyList::SameLoadedRun(const PropertyList& other) const
