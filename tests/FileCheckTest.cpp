@@ -57,6 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CheckCase{"SavedBytes", kTwoMaterials,
                   kHeader + "MaterialManager.createCell 1 2\r\nMaterialManager.a 1\r\n", {}},
+        CheckCase{"OrphanCellGoesOnPastAComment", kTwoMaterials,
+                  kHeader + "MaterialManager.createCell 777 1\r\nMaterialManager.a 1\r\nrem note\r\n"
+                            "MaterialManager.b 2\r\nMaterialManager.createCell 1 2\r\nMaterialManager.a 1\r\n",
+                  {"MaterialManagerSettings.con:4: the cell's owner id 777 names no material: a save drops the "
+                   "cell's 3 lines\n",
+                   "MaterialManagerSettings.con:6: not a MaterialManager. property (a comment or another command): a "
+                   "save drops the line\n"}},
         CheckCase{"IdsWithLeadingZeros", kTwoMaterials,
                   kHeader + "MaterialManager.createCell 001 2\r\n",
                   {"MaterialManagerSettings.con:4: a save writes the line as \"MaterialManager.createCell 1 2\"\n"}},

@@ -144,17 +144,18 @@ public:
                                                  " names no material: a save drops the cell's ",
                                              0};
                     }
-                    // A cell's lines after a line of another kind belong to no finding.
                     if (orphanCell)
                         ++orphanCell->droppedLines;
                 }
                 continue;
             }
-            endOrphanCell();
+            // A line dropped for what it is (a comment) has its own finding;
+            // the orphan cell's lines after it are still the cell's.
             if (IsDropped(run.outcome)) {
                 Add(run.number, DropReason(run, FileLines(bytes_, run.offset).Next(), openerName), 1);
                 continue;
             }
+            endOrphanCell();
             AddChangedLines(index, saved.changed());
             AddMovedLines(index);
         }
