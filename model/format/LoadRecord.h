@@ -71,7 +71,7 @@ private:
     std::shared_ptr<const FileBytes> file_;
     std::vector<LineRun> runs_;
     const char* countedTo_ = nullptr;  // line ends are counted up to here
-    std::size_t number_ = 1;           // of the line that ends at countedTo_
+    std::size_t number_ = 1;           // of the line that ends at countedTo_, or after a block begins there
     bool readerFailed_ = false;
     bool refusedLine_ = false;
     std::size_t cellWithoutIdsLine_ = 0;
