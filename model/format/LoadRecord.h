@@ -35,6 +35,9 @@ struct LineRun {
 class LoadRecord {
 public:
     static constexpr bool kReadsInOrder = false;
+    // Its lines cost more each than the plain load's, so the first part is
+    // smaller (check 147 against 155 ms on the large set).
+    static constexpr std::uint32_t kFirstPartPercent = 30;
 
     // `materials` is the table the load fills; `settingsFile` whether the
     // file is a settings file (else a define file).
