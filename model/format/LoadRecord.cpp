@@ -68,7 +68,7 @@ void LoadRecord::Lines(std::string_view lines, std::uint32_t count, LineOutcome 
     Add(number, lines.data(), count, outcome, target);
     // Past the last line's CR LF: the next line's number is then counted
     // without reading the block's last bytes, which the load never touched
-    // (a cache miss a block: check 117 against 135 ms on the large set).
+    // (a cache miss a block: check 181 against 210 ms on the large set).
     number_ = number + count;
     countedTo_ = lines.data() + lines.size();
 }
