@@ -190,7 +190,8 @@ TEST(FileCheck, ACopyOntoAnExistingMaterialLeavesNothingToFind)
 }
 
 // A settings file of 8 MiB or more is read in blocks, most cells taken
-// whole: its findings are still those of every line, with their numbers.
+// whole: its findings are still those of every line, with their numbers,
+// blank lines after a cell taken whole counted too.
 TEST(FileCheck, ALargeFileReadInBlocksFindsWhatEachLineDoes)
 {
     constexpr int kOwners = 60;
@@ -207,22 +208,22 @@ TEST(FileCheck, ALargeFileReadInBlocksFindsWhatEachLineDoes)
     }
     ASSERT_GE(settings.size(), std::size_t{8} << 20);
     const std::size_t tail = 4 + std::size_t{kOwners} * kPartners * 3;
-    settings += "rem note\r\n"
+    settings += "\r\n\r\nrem note\r\n"
                 "MaterialManager.createCell 1 5\r\nMaterialManager.extra 1\r\n"
-                "MaterialManager.createCell 1 9999\r\n"
+                "MaterialManager.createCell 1 9999\r\n\r\n"
                 "MaterialManager.createCell 777 1\r\nMaterialManager.a 1\r\n";
     ScratchFolder scratch;
     WriteFile(kDefineFileName, define);
     WriteFile(kSettingsFileName, settings);
     const std::string file = "MaterialManagerSettings.con:";
     const std::vector<std::string> expected{
-        file + std::to_string(tail) +
+        file + std::to_string(tail + 2) +
             ": not a MaterialManager. property (a comment or another command): a save drops the line\n",
-        file + std::to_string(tail + 1) +
+        file + std::to_string(tail + 3) +
             ": another createCell for ids 1 and 5: a save moves this cell's lines into the cell of line 19\n",
-        file + std::to_string(tail + 3) + ": a save moves this cell's lines up, before line " +
+        file + std::to_string(tail + 5) + ": a save moves this cell's lines up, before line " +
             std::to_string(4 + kPartners * 3) + ": it writes cells in the order of their owners\n",
-        file + std::to_string(tail + 4) +
+        file + std::to_string(tail + 7) +
             ": the cell's owner id 777 names no material: a save drops the cell's 2 lines\n"};
     EXPECT_EQ(FormattedFindings(), expected);
 }

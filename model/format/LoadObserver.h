@@ -33,9 +33,12 @@ struct LineTarget {
 //   kReadsInOrder                      whether a large settings file is read
 //                                      line by line in order rather than in
 //                                      blocks on several threads
+//   kFirstPartPercent                  if in blocks, where the file is split,
+//                                      in hundredths (SettingsBlockLoad.h)
 // This one is told and keeps nothing: the plain load.
 struct IgnoreLoadedLines {
     static constexpr bool kReadsInOrder = false;
+    static constexpr std::uint32_t kFirstPartPercent = 40;
     void Start(const ScriptLineReader&) {}
     void Line(std::string_view, LineOutcome, const LineTarget&, std::string_view) {}
     void Lines(std::string_view, std::uint32_t, LineOutcome, const LineTarget&) {}

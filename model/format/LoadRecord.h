@@ -35,6 +35,9 @@ struct LineRun {
 class LoadRecord {
 public:
     static constexpr bool kReadsInOrder = false;
+    // Its lines cost more each than the plain load's, so the first part is
+    // smaller (check 147 against 155 ms on the large set).
+    static constexpr std::uint32_t kFirstPartPercent = 30;
 
     // `materials` is the table the load fills; `settingsFile` whether the
     // file is a settings file (else a define file).
@@ -71,7 +74,7 @@ private:
     std::shared_ptr<const FileBytes> file_;
     std::vector<LineRun> runs_;
     const char* countedTo_ = nullptr;  // line ends are counted up to here
-    std::size_t number_ = 1;           // of the line that ends at countedTo_
+    std::size_t number_ = 1;           // of the line that ends at countedTo_, or after a block begins there
     bool readerFailed_ = false;
     bool refusedLine_ = false;
     std::size_t cellWithoutIdsLine_ = 0;

@@ -18,18 +18,16 @@ namespace {
 // Performance: "block-parallel settings load"). Smaller files are read by one thread: a second one would cost more to
 // start than it saves.
 constexpr std::uint32_t kSplitFrom = std::uint32_t{8} << 20;
-// Where the split lies, in hundredths of the file: the first part's lines
-// cost more each than the scan of the rest does.
-constexpr std::uint32_t kSplitAtPercent = 40;
-
-// Where the rest begins (a line's start), or 0 when the file is read in order.
-std::uint32_t SplitPoint(const ScriptLineReader& reader)
+// Where the rest begins (a line's start), or 0 when the file is read in
+// order. The split lies at `percent` hundredths of the file: the first
+// part's lines cost more each than the scan of the rest does.
+std::uint32_t SplitPoint(const ScriptLineReader& reader, std::uint32_t percent)
 {
     const std::shared_ptr<const FileBytes>& bytes = reader.bytes();
     // With one core the second thread's work would only be added to this one's.
     if (!bytes || bytes->size() < kSplitFrom || std::thread::hardware_concurrency() < 2)
         return 0;
-    return SettingsSplitPoint(bytes->data(), bytes->size(), bytes->size() / 100 * kSplitAtPercent);
+    return SettingsSplitPoint(bytes->data(), bytes->size(), bytes->size() / 100 * percent);
 }
 
 // Runs `work` on a thread of its own, which is joined when the result is
@@ -79,7 +77,7 @@ SettingsRead TakeRest(ScriptLineReader& reader, SettingsLoad<Observer>& load, Se
 template <typename Observer>
 SettingsRead ReadSettingsInBlocks(ScriptLineReader& reader, SettingsLoad<Observer>& load)
 {
-    const std::uint32_t from = SplitPoint(reader);
+    const std::uint32_t from = SplitPoint(reader, Observer::kFirstPartPercent);
     if (from == 0)
         return load.ReadLines();
     reader.StopLinesAt(reader.bytes()->data() + from);
