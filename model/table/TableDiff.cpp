@@ -6,6 +6,8 @@
 #include "model/table/MaterialIndex.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -236,16 +238,17 @@ void PairTables(IndexedTable& here, IndexedTable& there, Pairing pairing)
         PairLeftoversById(here, there);
 }
 
+// Compares the paired materials of two tables, here's from one place up to
+// another; each Differ keeps its own room, so that two can run at once.
 class Differ {
 public:
-    Differ(const MaterialDatabase& here, const MaterialDatabase& there) : here_(here), there_(there)
-    {
-        PairTables(here_, there_, Pairing::ByName);
-    }
+    Differ(const IndexedTable& here, const IndexedTable& there) : here_(here), there_(there) {}
 
-    std::vector<DiffLine> Run()
+    // The lines of here's materials [first, last), and with `onlyThere` those
+    // of there's materials without a counterpart.
+    std::vector<DiffLine> Run(std::size_t first, std::size_t last, bool onlyThere)
     {
-        for (std::size_t i = 0; i < here_.table.Materials().size(); ++i) {
+        for (std::size_t i = first; i < last; ++i) {
             if (!here_.Named(i))
                 continue;
             const Material& material = here_.table.Materials()[i];
@@ -254,7 +257,7 @@ public:
             else
                 CompareMaterials(material, there_.table.Materials()[here_.counterparts[i]]);
         }
-        for (std::size_t i = 0; i < there_.table.Materials().size(); ++i) {
+        for (std::size_t i = 0; onlyThere && i < there_.table.Materials().size(); ++i) {
             if (there_.Named(i) && there_.counterparts[i] == kNone)
                 Add(there_.table.Materials()[i].Name().value_or(""), {}, "only there");
         }
@@ -394,8 +397,8 @@ private:
             CompareProperties(name, partnerName, here, there, kOpenCellKey);
     }
 
-    IndexedTable here_;
-    IndexedTable there_;
+    const IndexedTable& here_;
+    const IndexedTable& there_;
     std::vector<PairCells> hereCells_;
     std::vector<PairCells> thereCells_;
     std::vector<DiffLine> lines_;
@@ -405,7 +408,21 @@ private:
 
 std::vector<std::string> DiffTables(const MaterialDatabase& here, const MaterialDatabase& there)
 {
-    std::vector<DiffLine> lines = Differ(here, there).Run();
+    IndexedTable indexedHere(here);
+    IndexedTable indexedThere(there);
+    PairTables(indexedHere, indexedThere, Pairing::ByName);
+    // The second half of here's materials is compared on a second thread
+    // while this one compares the first: the comparison reads every cell of
+    // both tables after the loads, with a core to spare. Gain: diff on the
+    // large set XXX. Without a thread to be had it runs when asked for.
+    const std::size_t half = here.Materials().size() / 2;
+    std::future<std::vector<DiffLine>> secondHalf =
+        std::async(std::launch::async | std::launch::deferred, [&] {
+            return Differ(indexedHere, indexedThere).Run(half, here.Materials().size(), true);
+        });
+    std::vector<DiffLine> lines = Differ(indexedHere, indexedThere).Run(0, half, false);
+    std::vector<DiffLine> secondLines = secondHalf.get();
+    lines.insert(lines.end(), std::make_move_iterator(secondLines.begin()), std::make_move_iterator(secondLines.end()));
     std::stable_sort(lines.begin(), lines.end(), [](const DiffLine& a, const DiffLine& b) {
         const int byName = CompareNoCase(a.name, b.name);
         return byName != 0 ? byName < 0 : CompareNoCase(a.partner, b.partner) < 0;
