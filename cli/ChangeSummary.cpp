@@ -5,6 +5,7 @@
 #include "model/table/TableDiff.h"
 
 #include <algorithm>
+#include <future>
 #include <string_view>
 #include <vector>
 
@@ -166,16 +167,15 @@ void AppendPairChanges(std::string& out, const Material* before, const Material&
     }
 }
 
-}  // namespace
-
-std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatabase& after, const ChangeNotes& notes,
-                             std::size_t droppedLines)
+// What a save would do to `before`'s materials from `first` up to `last`:
+// each compared with its counterpart after, or removed.
+std::string BeforeMaterialChanges(const MaterialDatabase& before, const MaterialDatabase& after,
+                                  const MaterialPairs& pairs, const ChangeNotes& notes, std::size_t first,
+                                  std::size_t last)
 {
-    std::string out = "Dry run: nothing was written. A save would\n";
-    const std::size_t lengthBefore = out.size();
-    const MaterialPairs pairs = PairMaterials(before, after, Pairing::ByNameInOneFolder);
+    std::string out;
     PropertyComparison comparison;
-    for (std::size_t i = 0; i < before.Materials().size(); ++i) {
+    for (std::size_t i = first; i < last; ++i) {
         const Material& old = before.Materials()[i];
         if (pairs.hereToThere[i] != kNoCounterpart) {
             AppendPairChanges(out, &old, after.Materials()[pairs.hereToThere[i]], after, notes, comparison);
@@ -184,6 +184,29 @@ std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatab
         out += "  remove " + MaterialLabel(old) + " with id " + std::to_string(old.id) + " and its " +
                Count(old.cells.size(), "cell", "cells") + "\n";
     }
+    return out;
+}
+
+}  // namespace
+
+std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatabase& after, const ChangeNotes& notes,
+                             std::size_t droppedLines)
+{
+    std::string out = "Dry run: nothing was written. A save would\n";
+    const std::size_t lengthBefore = out.size();
+    const MaterialPairs pairs = PairMaterials(before, after, Pairing::ByNameInOneFolder);
+    // The second half of the materials is compared on a second thread while
+    // this one compares the first: the summary reads every cell of both
+    // tables after the loads, with a core to spare. Gain: undo --dry-run on
+    // the large set 0.19 against 0.22 s and 0.27 against 0.29 s (medians of
+    // two runs at load 3.7). Without a thread to be had it runs when asked for.
+    const std::size_t half = before.Materials().size() / 2;
+    std::future<std::string> secondHalf = std::async(std::launch::async | std::launch::deferred, [&] {
+        return BeforeMaterialChanges(before, after, pairs, notes, half, before.Materials().size());
+    });
+    out += BeforeMaterialChanges(before, after, pairs, notes, 0, half);
+    out += secondHalf.get();
+    PropertyComparison comparison;
     for (std::size_t i = 0; i < after.Materials().size(); ++i) {
         if (pairs.thereToHere[i] == kNoCounterpart)
             AppendPairChanges(out, nullptr, after.Materials()[i], after, notes, comparison);

@@ -156,6 +156,18 @@ TEST(DiffTables, PairsMaterialsOfOneNameInTableOrder)
          // Here's MUD pairs with there's Mud: there's cell is for it, here's for the Mud left over.
          {"Glass / Mud: only here", "Glass / MUD: only there", "MUD: id 8 -> 5", "MUD: name: MUD -> Mud",
           "Mud: only here"}},
+        // The table's halves are compared apart: lines of one name keep the table's order across them.
+        {"two of a name here, the first changed and the last left over",
+         [](MaterialDatabase& t) {
+             AddMaterial(t, 5, "Mud").properties.SetValue("type", "1");
+             AddMaterial(t, 7, "Stone");
+             AddMaterial(t, 6, "mud");
+         },
+         [](MaterialDatabase& t) {
+             AddMaterial(t, 5, "Mud").properties.SetValue("type", "2");
+             AddMaterial(t, 7, "Stone");
+         },
+         {"Mud: type: 1 -> 2", "mud: only here"}},
     };
     for (const RepeatCase& c : cases) {
         MaterialDatabase here;

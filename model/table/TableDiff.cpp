@@ -1,10 +1,13 @@
 #include "model/table/TableDiff.h"
 
+#include "model/memory/FlatIndex.h"
 #include "model/table/CaseFold.h"
 #include "model/table/MaterialFileFormat.h"
 #include "model/table/MaterialIndex.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -101,18 +104,28 @@ std::string ShownValues(const KeyValues* key)
 
 // One table with its index, and for each of its materials the place of its
 // counterpart in the other table, or kNone. Materials of one name (A-Z case
-// aside) form a chain in table order.
+// aside) form a chain in table order. Each material's name and the first
+// material of each id are looked up once here: a comparison asks for a
+// cell's partner once or twice per cell, and a name is a search through the
+// material's properties. Gain: diff on the large set 0.25 against 0.28 s (load 2.7).
 struct IndexedTable {
     const MaterialDatabase& table;
     MaterialIndex index;
+    std::vector<std::optional<std::string_view>> names;
+    FlatIndex firstById;
     std::vector<std::size_t> firstsOfNames;  // the first material of each name, in table order
     std::vector<std::size_t> nextOfName;     // the next material of the same name, or kNone
     std::vector<std::size_t> counterparts;
 
     explicit IndexedTable(const MaterialDatabase& compared)
-        : table(compared), index(compared), nextOfName(compared.Materials().size(), kNone),
-          counterparts(compared.Materials().size(), kNone)
+        : table(compared), index(compared), firstById(compared.Materials().size()),
+          nextOfName(compared.Materials().size(), kNone), counterparts(compared.Materials().size(), kNone)
     {
+        names.reserve(table.Materials().size());
+        for (std::size_t i = 0; i < table.Materials().size(); ++i) {
+            names.push_back(table.Materials()[i].Name());
+            firstById.InsertFirst(static_cast<std::uint32_t>(table.Materials()[i].id), static_cast<std::uint32_t>(i));
+        }
         std::vector<std::size_t> lastOfName(table.Materials().size(), kNone);
         for (std::size_t i = 0; i < table.Materials().size(); ++i) {
             if (!Named(i))
@@ -126,16 +139,16 @@ struct IndexedTable {
         }
     }
 
-    bool Named(std::size_t place) const { return table.Materials()[place].Name().has_value(); }
-    std::string_view NameAt(std::size_t place) const { return table.Materials()[place].Name().value_or(""); }
+    bool Named(std::size_t place) const { return names[place].has_value(); }
+    std::string_view NameAt(std::size_t place) const { return names[place].value_or(""); }
 
     // The named partner of a cell, as the table's first material with its id.
     std::optional<std::size_t> Partner(const MaterialCell& cell) const
     {
-        const std::optional<std::size_t> partner = index.FindById(cell.partnerId);
+        const std::uint32_t* partner = firstById.Find(static_cast<std::uint32_t>(cell.partnerId));
         if (!partner || !Named(*partner))
             return std::nullopt;
-        return partner;
+        return *partner;
     }
 };
 
@@ -225,16 +238,17 @@ void PairTables(IndexedTable& here, IndexedTable& there, Pairing pairing)
         PairLeftoversById(here, there);
 }
 
+// Compares the paired materials of two tables, here's from one place up to
+// another; each Differ keeps its own room, so that two can run at once.
 class Differ {
 public:
-    Differ(const MaterialDatabase& here, const MaterialDatabase& there) : here_(here), there_(there)
-    {
-        PairTables(here_, there_, Pairing::ByName);
-    }
+    Differ(const IndexedTable& here, const IndexedTable& there) : here_(here), there_(there) {}
 
-    std::vector<DiffLine> Run()
+    // The lines of here's materials [first, last), and with `onlyThere` those
+    // of there's materials without a counterpart.
+    std::vector<DiffLine> Run(std::size_t first, std::size_t last, bool onlyThere)
     {
-        for (std::size_t i = 0; i < here_.table.Materials().size(); ++i) {
+        for (std::size_t i = first; i < last; ++i) {
             if (!here_.Named(i))
                 continue;
             const Material& material = here_.table.Materials()[i];
@@ -243,7 +257,7 @@ public:
             else
                 CompareMaterials(material, there_.table.Materials()[here_.counterparts[i]]);
         }
-        for (std::size_t i = 0; i < there_.table.Materials().size(); ++i) {
+        for (std::size_t i = 0; onlyThere && i < there_.table.Materials().size(); ++i) {
             if (there_.Named(i) && there_.counterparts[i] == kNone)
                 Add(there_.table.Materials()[i].Name().value_or(""), {}, "only there");
         }
@@ -321,11 +335,11 @@ private:
                 continue;
             const std::size_t counterpart = here_.counterparts[*partner];
             if (counterpart == kNone) {
-                Add(name, here_.table.Materials()[*partner].Name().value_or(""), "only here");
+                Add(name, here_.NameAt(*partner), "only here");
                 continue;
             }
             if (hereCells_[counterpart].empty())
-                order.emplace_back(counterpart, here_.table.Materials()[*partner].Name().value_or(""));
+                order.emplace_back(counterpart, here_.NameAt(*partner));
             hereCells_[counterpart].push_back(&cell.properties);
         }
         for (const MaterialCell& cell : there.cells) {
@@ -372,7 +386,7 @@ private:
     std::string_view NameHere(std::size_t place) const
     {
         const std::size_t counterpart = there_.counterparts[place];
-        return (counterpart == kNone ? there_.table.Materials()[place] : here_.table.Materials()[counterpart]).Name().value_or("");
+        return counterpart == kNone ? there_.NameAt(place) : here_.NameAt(counterpart);
     }
 
     void ComparePair(std::string_view name, std::string_view partnerName, const PairCells& here, const PairCells& there)
@@ -383,8 +397,8 @@ private:
             CompareProperties(name, partnerName, here, there, kOpenCellKey);
     }
 
-    IndexedTable here_;
-    IndexedTable there_;
+    const IndexedTable& here_;
+    const IndexedTable& there_;
     std::vector<PairCells> hereCells_;
     std::vector<PairCells> thereCells_;
     std::vector<DiffLine> lines_;
@@ -394,7 +408,22 @@ private:
 
 std::vector<std::string> DiffTables(const MaterialDatabase& here, const MaterialDatabase& there)
 {
-    std::vector<DiffLine> lines = Differ(here, there).Run();
+    IndexedTable indexedHere(here);
+    IndexedTable indexedThere(there);
+    PairTables(indexedHere, indexedThere, Pairing::ByName);
+    // The second half of here's materials is compared on a second thread
+    // while this one compares the first: the comparison reads every cell of
+    // both tables after the loads, with a core to spare. Gain: diff on the
+    // large set 0.22 against 0.24 s (medians at load 3.6; 0.15 against 0.18 s
+    // at best). Without a thread to be had it runs when asked for.
+    const std::size_t half = here.Materials().size() / 2;
+    std::future<std::vector<DiffLine>> secondHalf =
+        std::async(std::launch::async | std::launch::deferred, [&] {
+            return Differ(indexedHere, indexedThere).Run(half, here.Materials().size(), true);
+        });
+    std::vector<DiffLine> lines = Differ(indexedHere, indexedThere).Run(0, half, false);
+    std::vector<DiffLine> secondLines = secondHalf.get();
+    lines.insert(lines.end(), std::make_move_iterator(secondLines.begin()), std::make_move_iterator(secondLines.end()));
     std::stable_sort(lines.begin(), lines.end(), [](const DiffLine& a, const DiffLine& b) {
         const int byName = CompareNoCase(a.name, b.name);
         return byName != 0 ? byName < 0 : CompareNoCase(a.partner, b.partner) < 0;
