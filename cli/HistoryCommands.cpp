@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <future>
 #include <limits>
 #include <string>
 #include <vector>
@@ -104,33 +103,20 @@ std::string LoadedKeptPairProblem(const HistoryEntry& entry, const OpenFolder& k
     return problem;
 }
 
-// The kept pair of an entry loaded as a table, and whether the load
-// succeeded; it prints nothing.
-struct KeptLoad {
-    std::optional<OpenFolder> kept;
-    bool loaded = false;
-};
-
-KeptLoad LoadKeptPair(const HistoryEntry& entry)
+// What the restore would change: the kept pair loaded as a table, which
+// proves it, and compared with the one on disk.
+int SummarizeRestore(Face& face, const OpenFolder& folder, const HistoryEntry& entry)
 {
-    KeptLoad load;
-    load.kept.emplace(entry.place, [](std::string_view) {});
+    OpenFolder kept(entry.place, [](std::string_view) {});
     // Never through a link: a load follows one.
-    load.loaded = KeptFilesStandAsFiles(entry) && load.kept->Load().done();
-    return load;
-}
-
-// What the restore would change: the kept pair as `load` loaded it, which
-// proves it, compared with the one on disk.
-int SummarizeRestore(Face& face, const OpenFolder& folder, const HistoryEntry& entry, const KeptLoad& load)
-{
-    if (const std::string problem = LoadedKeptPairProblem(entry, *load.kept, load.loaded); !problem.empty())
+    const bool loaded = KeptFilesStandAsFiles(entry) && kept.Load().done();
+    if (const std::string problem = LoadedKeptPairProblem(entry, kept, loaded); !problem.empty())
         return RefuseDamagedEntry(face, entry, problem);
-    if (!load.loaded) {
+    if (!loaded) {
         face.ShowError("ERROR! The kept files of that save cannot be read.\n");
         return kExitFailure;
     }
-    WriteText(stdout, SummarizeChanges(folder.table(), load.kept->table(), ChangeNotes(), 0));
+    WriteText(stdout, SummarizeChanges(folder.table(), kept.table(), ChangeNotes(), 0));
     return kExitSuccess;
 }
 
@@ -175,21 +161,12 @@ int RunUndo(const CommandLine& command)
     const std::optional<std::filesystem::path> store = FolderStore(face, command);
     if (!store)
         return kExitFailure;
-    const std::size_t count = UndoCount(command);
-    // A dry run settles nothing, so its entry is known before the folder
-    // loads: the kept pair loads on a second thread meanwhile, as diff's
-    // other folder does (README, Performance: "the dry run's two pairs
-    // loaded side by side"). Without a thread to be had it loads when asked for.
-    std::vector<HistoryEntry> entries = command.dryRun ? ReadHistory(*store) : std::vector<HistoryEntry>();
-    std::future<KeptLoad> keptLoad;
-    if (command.dryRun && count > 0 && count <= entries.size())
-        keptLoad = std::async(std::launch::async | std::launch::deferred, LoadKeptPair, entries[count - 1]);
     // Loaded first: a start that may save settles what a killed save left in the history.
     std::optional<OpenFolder> folder = LoadFolder(face, command, !command.dryRun);
     if (!folder)
         return kExitFailure;
-    if (!command.dryRun)
-        entries = ReadHistory(*store);
+    const std::vector<HistoryEntry> entries = ReadHistory(*store);
+    const std::size_t count = UndoCount(command);
     if (count == 0 || count > entries.size()) {
         face.PrintProgramLine("the history of this folder holds " + std::to_string(entries.size()) +
                          " saves; nothing was written");
@@ -200,7 +177,7 @@ int RunUndo(const CommandLine& command)
         return kExitFailure;
     }
     const HistoryEntry& entry = entries[count - 1];
-    return command.dryRun ? SummarizeRestore(face, *folder, entry, keptLoad.get()) : RestoreEntry(face, *folder, entry);
+    return command.dryRun ? SummarizeRestore(face, *folder, entry) : RestoreEntry(face, *folder, entry);
 }
 
 }  // namespace kestrin
