@@ -199,7 +199,8 @@ std::string SummarizeChanges(const MaterialDatabase& before, const MaterialDatab
     // this one compares the first: the summary reads every cell of both
     // tables after the loads, with a core to spare. Gain: undo --dry-run on
     // the large set 0.19 against 0.22 s and 0.27 against 0.29 s (medians of
-    // two runs at load 3.7). Without a thread to be had it runs when asked for.
+    // two runs at load 3.7; README, Performance: "the comparison on a second
+    // thread"). Without a thread to be had it runs when asked for.
     const std::size_t half = before.Materials().size() / 2;
     std::future<std::string> secondHalf = std::async(std::launch::async | std::launch::deferred, [&] {
         return BeforeMaterialChanges(before, after, pairs, notes, half, before.Materials().size());

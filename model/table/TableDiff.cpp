@@ -107,7 +107,8 @@ std::string ShownValues(const KeyValues* key)
 // aside) form a chain in table order. Each material's name and the first
 // material of each id are looked up once here: a comparison asks for a
 // cell's partner once or twice per cell, and a name is a search through the
-// material's properties. Gain: diff on the large set 0.25 against 0.28 s (load 2.7).
+// material's properties. Gain: diff on the large set 0.25 against 0.28 s (load 2.7;
+// README, Performance: "names and ids looked up once").
 struct IndexedTable {
     const MaterialDatabase& table;
     MaterialIndex index;
@@ -415,7 +416,8 @@ std::vector<std::string> DiffTables(const MaterialDatabase& here, const Material
     // while this one compares the first: the comparison reads every cell of
     // both tables after the loads, with a core to spare. Gain: diff on the
     // large set 0.22 against 0.24 s (medians at load 3.6; 0.15 against 0.18 s
-    // at best). Without a thread to be had it runs when asked for.
+    // at best; README, Performance: "the comparison on a second thread").
+    // Without a thread to be had it runs when asked for.
     const std::size_t half = here.Materials().size() / 2;
     std::future<std::vector<DiffLine>> secondHalf =
         std::async(std::launch::async | std::launch::deferred, [&] {
