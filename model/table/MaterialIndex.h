@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/memory/FlatIndex.h"
 #include "model/table/MaterialDatabase.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::size_t> byName_;
-    std::unordered_map<std::int32_t, std::size_t> byId_;
+    FlatIndex byId_;  // ids as their 32 bits
 };
 
 }  // namespace kestrin

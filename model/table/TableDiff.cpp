@@ -1,6 +1,5 @@
 #include "model/table/TableDiff.h"
 
-#include "model/memory/FlatIndex.h"
 #include "model/table/CaseFold.h"
 #include "model/table/MaterialFileFormat.h"
 #include "model/table/MaterialIndex.h"
@@ -104,29 +103,25 @@ std::string ShownValues(const KeyValues* key)
 
 // One table with its index, and for each of its materials the place of its
 // counterpart in the other table, or kNone. Materials of one name (A-Z case
-// aside) form a chain in table order. Each material's name and the first
-// material of each id are looked up once here: a comparison asks for a
-// cell's partner once or twice per cell, and a name is a search through the
-// material's properties. Gain: diff on the large set 0.25 against 0.28 s (load 2.7;
+// aside) form a chain in table order. Each material's name is looked up
+// once here: a comparison asks for a cell's partner once or twice per cell,
+// and a name is a search through the material's properties. Gain, with the
+// flat id index: diff on the large set 0.25 against 0.28 s (load 2.7;
 // README, Performance: "names and ids looked up once").
 struct IndexedTable {
     const MaterialDatabase& table;
     MaterialIndex index;
     std::vector<std::optional<std::string_view>> names;
-    FlatIndex firstById;
     std::vector<std::size_t> firstsOfNames;  // the first material of each name, in table order
     std::vector<std::size_t> nextOfName;     // the next material of the same name, or kNone
     std::vector<std::size_t> counterparts;
 
     explicit IndexedTable(const MaterialDatabase& compared)
-        : table(compared), index(compared), firstById(compared.Materials().size()),
-          nextOfName(compared.Materials().size(), kNone), counterparts(compared.Materials().size(), kNone)
+        : table(compared), index(compared), nextOfName(compared.Materials().size(), kNone), counterparts(compared.Materials().size(), kNone)
     {
         names.reserve(table.Materials().size());
-        for (std::size_t i = 0; i < table.Materials().size(); ++i) {
-            names.push_back(table.Materials()[i].Name());
-            firstById.InsertFirst(static_cast<std::uint32_t>(table.Materials()[i].id), static_cast<std::uint32_t>(i));
-        }
+        for (const Material& material : table.Materials())
+            names.push_back(material.Name());
         std::vector<std::size_t> lastOfName(table.Materials().size(), kNone);
         for (std::size_t i = 0; i < table.Materials().size(); ++i) {
             if (!Named(i))
@@ -146,10 +141,10 @@ struct IndexedTable {
     // The named partner of a cell, as the table's first material with its id.
     std::optional<std::size_t> Partner(const MaterialCell& cell) const
     {
-        const std::uint32_t* partner = firstById.Find(static_cast<std::uint32_t>(cell.partnerId));
+        const std::optional<std::size_t> partner = index.FindById(cell.partnerId);
         if (!partner || !Named(*partner))
             return std::nullopt;
-        return *partner;
+        return partner;
     }
 };
 
