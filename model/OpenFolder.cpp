@@ -272,8 +272,8 @@ Outcome OpenFolder::Save()
 Outcome OpenFolder::Restore(const HistoryEntry& entry, const KeptFiles& kept)
 {
     // README, Performance: "undo copies the kept files": the kept files go to the new ones file to file.
-    const RestoredPair pair{{ViewOf(*kept.define), kept.define->sourceFile(), 0},
-                            {ViewOf(*kept.settings), kept.settings->sourceFile(), 0},
+    const RestoredPair pair{{kept.define->text(), kept.define->sourceFile(), 0},
+                            {kept.settings->text(), kept.settings->sourceFile(), 0},
                             entry.defineBefore,
                             entry.settingsBefore};
     return RestoreMaterialFiles(folder_, pair, defineFingerprint_, settingsFingerprint_, lockWaitNotice_, &history_,

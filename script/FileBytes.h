@@ -33,6 +33,8 @@ public:
 
     const unsigned char* data() const { return data_; }
     std::uint32_t size() const { return size_; }
+    // The bytes as text, viewed for as long as this lives.
+    std::string_view text() const { return {reinterpret_cast<const char*>(data_), size_}; }
     // Whether a page was lost to another program since the bytes were taken.
     bool damaged() const;
     // The open file that mapped bytes come from, for a copy from file to

@@ -32,7 +32,7 @@ std::string_view LoadRecord::bytes() const
 {
     if (!file_)
         return {};
-    return std::string_view(reinterpret_cast<const char*>(file_->data()), file_->size());
+    return file_->text();
 }
 
 std::size_t LoadRecord::NumberAt(const char* lineStart)

@@ -254,7 +254,7 @@ bool OpenKeptFiles(const HistoryEntry& entry, KeptFiles& kept, std::string& prob
     if (OpenKeptFile(entry.place, kSettingsFileName, entry.settingsBefore, kept.settings, problem))
         return true;
     // A define file that is damaged too is named first, as ReadKeptPair names it.
-    if (FingerprintOf(ViewOf(*kept.define)) != entry.defineBefore)
+    if (FingerprintOf(kept.define->text()) != entry.defineBefore)
         problem = KeptFileNotAsRecorded(kDefineFileName);
     return false;
 }
@@ -278,11 +278,6 @@ std::string KeptPairProblem(const HistoryEntry& entry, const ContentFingerprint&
 std::string KeptFileNotAsRecorded(std::string_view name)
 {
     return std::string(name) + ": not the bytes its record names";
-}
-
-std::string_view ViewOf(const FileBytes& bytes)
-{
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace kestrin

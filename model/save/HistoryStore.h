@@ -92,7 +92,4 @@ std::string KeptPairProblem(const HistoryEntry& entry, const ContentFingerprint&
 // "MaterialManagerDefine.con: not the bytes its record names" for `name`.
 std::string KeptFileNotAsRecorded(std::string_view name);
 
-// The kept bytes as text, viewed for as long as `bytes` lives.
-std::string_view ViewOf(const FileBytes& bytes);
-
 }  // namespace kestrin
